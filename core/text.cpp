@@ -1,0 +1,30 @@
+#include "core/text.h"
+
+namespace vantrel {
+
+size_t utf8CutLength(const char* text, size_t length, size_t maxBytes) noexcept {
+  if (length <= maxBytes) return length;
+  size_t cut = maxBytes;
+  // Step back over continuation bytes to the lead byte of the sequence that the
+  // cut falls into (at most three steps for well-formed text).
+  size_t back = 0;
+  while (cut > 0 && back < 4 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+    ++back;
+  }
+  if (back == 4) return maxBytes;  // not UTF-8 here: plain byte cut
+  return cut;
+}
+
+size_t utf8CopyBounded(char* dst, size_t dstSize, const char* src) noexcept {
+  if (dstSize == 0) return 0;
+  if (!src) src = "";
+  size_t len = 0;
+  while (len < dstSize && src[len] != '\0') ++len;
+  size_t n = utf8CutLength(src, len, dstSize - 1);
+  for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  dst[n] = '\0';
+  return n;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,43 @@
+// Small text and number helpers shared by every layer: UTF-8 safe cuts and
+// saturating conversions from floating point to integers.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace vantrel {
+
+// Length of the longest prefix of `text` (of `length` bytes) that is at most
+// `maxBytes` long and does not end inside a UTF-8 sequence. A cut never splits a
+// code point: bytes of an unfinished sequence at the cut are dropped.
+size_t utf8CutLength(const char* text, size_t length, size_t maxBytes) noexcept;
+
+inline std::string_view utf8Cut(std::string_view text, size_t maxBytes) noexcept {
+  return text.substr(0, utf8CutLength(text.data(), text.size(), maxBytes));
+}
+
+// Copies `src` into `dst` (capacity `dstSize`, including the terminator), cut at
+// a code-point boundary, always NUL-terminated when dstSize > 0. Returns the
+// number of bytes copied. Async-signal-safe.
+size_t utf8CopyBounded(char* dst, size_t dstSize, const char* src) noexcept;
+
+// Converts a double to an integer type: NaN gives 0, values beyond the range
+// give the nearest limit, everything else is truncated toward zero.
+template <typename Int>
+constexpr Int saturatingCast(double value) noexcept {
+  static_assert(std::is_integral_v<Int>);
+  if (std::isnan(value)) return 0;
+  // The limits as doubles: max() may round up to 2^N, so compare with >=.
+  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
+  if (value <= lo) return std::numeric_limits<Int>::min();
+  if (value >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,44 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using vantrel::saturatingCast;
+using vantrel::utf8Cut;
+
+TEST(Utf8Cut, NeverSplitsACodePoint) {
+  struct Case {
+    std::string_view text;
+    size_t max;
+    std::string_view expect;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 2, "ab"},
+      {"a\xC3\xA9", 2, "a"},             // 2-byte char cut after its lead byte
+      {"a\xC3\xA9", 3, "a\xC3\xA9"},     // fits exactly
+      {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80z", 3, ""},      // 4-byte char, nothing fits
+      {"abc", 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8Cut(c.text, c.max), c.expect) << c.text << " / " << c.max;
+}
+
+TEST(SaturatingCast, ClampsInsteadOfOverflowing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(saturatingCast<int32_t>(std::nan("")), 0);
+  EXPECT_EQ(saturatingCast<int32_t>(inf), INT32_MAX);
+  EXPECT_EQ(saturatingCast<int32_t>(-inf), INT32_MIN);
+  EXPECT_EQ(saturatingCast<int32_t>(3e9), INT32_MAX);
+  EXPECT_EQ(saturatingCast<int32_t>(-2.9), -2);
+  EXPECT_EQ(saturatingCast<int64_t>(9.3e18), INT64_MAX);
+  EXPECT_EQ(saturatingCast<int64_t>(-9.3e18), INT64_MIN);
+  EXPECT_EQ(saturatingCast<uint32_t>(-1.0), 0u);
+  EXPECT_EQ(saturatingCast<uint64_t>(1.8446744073709552e19), UINT64_MAX);
+  EXPECT_EQ(saturatingCast<uint8_t>(255.9), 255);
+}
+
+}  // namespace
