@@ -82,6 +82,34 @@ void writeValue(JsonWriter& w, const Json& value) {
   }
 }
 
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// Members match by key in any order. A key that occurs several times matches by
+// occurrence (the second "a" on one side with the second "a" on the other), so
+// that an object with duplicate keys still equals itself.
+bool objectsEqual(const Members& a, const Members& b) {
+  if (a.size() != b.size()) return false;
+  size_t same = 0;  // the common case: the same keys in the same order
+  while (same < a.size() && a[same].first == b[same].first) ++same;
+  for (size_t i = 0; i < same; ++i) {
+    if (!(a[i].second == b[i].second)) return false;
+  }
+  for (size_t i = same; i < a.size(); ++i) {
+    const std::string& key = a[i].first;
+    size_t occurrence = 0;
+    for (size_t j = 0; j < i; ++j) occurrence += a[j].first == key;
+    const Json* match = nullptr;
+    for (const auto& member : b) {
+      if (member.first == key && occurrence-- == 0) {
+        match = &member.second;
+        break;
+      }
+    }
+    if (!match || !(*match == a[i].second)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const Json* Json::find(std::string_view key) const {
@@ -163,13 +191,7 @@ bool operator==(const Json& a, const Json& b) {
     case Json::Type::Bool: return a.boolValue == b.boolValue;
     case Json::Type::String: return a.stringValue == b.stringValue;
     case Json::Type::Array: return a.arrayValue == b.arrayValue;
-    case Json::Type::Object:
-      if (a.objectValue.size() != b.objectValue.size()) return false;
-      for (const auto& [key, value] : a.objectValue) {
-        const Json* other = b.find(key);
-        if (!other || !(*other == value)) return false;
-      }
-      return true;
+    case Json::Type::Object: return objectsEqual(a.objectValue, b.objectValue);
     case Json::Type::Null:
     default: return true;
   }

@@ -285,6 +285,10 @@ TEST(JsonValue, ComparesDeeply) {
   arr12.arrayValue = {Json(1), Json(2)};
   Json arr21 = Json::array();
   arr21.arrayValue = {Json(2), Json(1)};
+  const Json dup = *Json::parse(R"({"a":1,"a":2,"b":3})");
+  const Json dupMoved = *Json::parse(R"({"b":3,"a":1,"a":2})");
+  const Json dupSwapped = *Json::parse(R"({"a":2,"a":1,"b":3})");
+  const Json dupLess = *Json::parse(R"({"a":1,"b":3,"c":0})");
   Json nullWithMembers;
   nullWithMembers.objectValue.emplace_back("ignored", Json(1));
 
@@ -297,6 +301,10 @@ TEST(JsonValue, ComparesDeeply) {
       {"NaN", Json(kNaN), Json(kNaN), false},
       {"member order", ab, ba, true},
       {"member value", ab, ab2, false},
+      {"duplicate keys, itself", dup, dup, true},
+      {"duplicate keys, other order", dup, dupMoved, true},
+      {"duplicate keys by occurrence", dup, dupSwapped, false},
+      {"duplicate key against distinct keys", dup, dupLess, false},
       {"element order", arr12, arr21, false},
       {"big integers", Json(int64_t{(1LL << 62) + 1}), Json(int64_t{1LL << 62}), false},
       {"null", Json(), Json(nullptr), true},
