@@ -1,0 +1,10 @@
+#include "app/desktop/shell_state.h"
+
+namespace vantrel::desktop {
+
+ShellState& shellState() {
+  static ShellState state;
+  return state;
+}
+
+}  // namespace vantrel::desktop
