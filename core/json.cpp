@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <tuple>
+
 #include "core/json_writer.h"
 #include "core/text.h"
 
@@ -14,39 +16,53 @@ namespace {
 // the per-thread buffers never grow past this bound.
 constexpr size_t kThreadParserLimit = 256 * 1024;
 
-Json fromDom(simdjson::dom::element element) {
+// Fills `out` (a fresh null value) from a DOM element. Values are built in
+// place inside their parent's vectors: no temporary Json is moved around.
+void fromDom(Json& out, simdjson::dom::element element) {
   using simdjson::dom::element_type;
   switch (element.type()) {
     case element_type::OBJECT: {
-      Json out = Json::object();
+      out.type = Json::Type::Object;
       simdjson::dom::object object = element.get_object().value_unsafe();
       out.objectValue.reserve(object.size());
       for (simdjson::dom::key_value_pair member : object) {
-        out.objectValue.emplace_back(std::string(member.key), fromDom(member.value));
+        auto& slot = out.objectValue.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.key),
+                                                  std::forward_as_tuple());
+        fromDom(slot.second, member.value);
       }
-      return out;
+      break;
     }
     case element_type::ARRAY: {
-      Json out = Json::array();
+      out.type = Json::Type::Array;
       simdjson::dom::array array = element.get_array().value_unsafe();
       out.arrayValue.reserve(array.size());
-      for (simdjson::dom::element child : array) out.arrayValue.push_back(fromDom(child));
-      return out;
+      for (simdjson::dom::element child : array) fromDom(out.arrayValue.emplace_back(), child);
+      break;
     }
     case element_type::STRING:
-      return Json(std::string(element.get_string().value_unsafe()));
+      out.type = Json::Type::String;
+      out.stringValue.assign(element.get_string().value_unsafe());
+      break;
     case element_type::INT64:
-      return Json(element.get_int64().value_unsafe());
+      out.type = Json::Type::Int;
+      out.intValue = element.get_int64().value_unsafe();
+      break;
     case element_type::UINT64:
       // Only integers above 2^63 - 1 are reported as unsigned.
-      return Json(static_cast<double>(element.get_uint64().value_unsafe()));
+      out.type = Json::Type::Double;
+      out.doubleValue = static_cast<double>(element.get_uint64().value_unsafe());
+      break;
     case element_type::DOUBLE:
-      return Json(element.get_double().value_unsafe());
+      out.type = Json::Type::Double;
+      out.doubleValue = element.get_double().value_unsafe();
+      break;
     case element_type::BOOL:
-      return Json(element.get_bool().value_unsafe());
+      out.type = Json::Type::Bool;
+      out.boolValue = element.get_bool().value_unsafe();
+      break;
     case element_type::NULL_VALUE:
     default:
-      return Json();
+      break;
   }
 }
 
@@ -55,7 +71,9 @@ std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* data, s
   // because it reads past the end of its input in blocks.
   simdjson::dom::element root;
   if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS) return std::nullopt;
-  return fromDom(root);
+  std::optional<Json> out(std::in_place);
+  fromDom(*out, root);
+  return out;
 }
 
 void writeValue(JsonWriter& w, const Json& value) {
