@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/captcha_bridge.h"
 #include "app/desktop/options.h"
 #include "app/desktop/shell_state.h"
 #include "app/scene.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::create_directories(choice.path, ec);  // errors are ignored
+  vantrel_app::CaptchaBridge::install();
 
   logPrint(kLogInfo, "VantrelDesktop", "Vantrel Native desktop, version %s (%lld), data %s, locale %s", kVersionName,
            kVersionCode, choice.path.c_str(), shell.locale.c_str());
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
            shell.options.noBundle ? " (--no-bundle)" : "",
            shell.options.assetsOffline ? ", --assets-offline (every asset request fails at once)" : "");
 
+  vantrel_app::CaptchaBridge::shutdown();
   logPrint(kLogInfo, "VantrelDesktop", "exit");
   return 0;
 }
