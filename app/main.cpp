@@ -62,6 +62,7 @@ bool envStartsWithOne(const char* name) {
 int main(int argc, char** argv) {
   using namespace vantrel::desktop;
   ShellState& shell = shellState();
+  vantrel::saveStartArguments(argc, argv);  // for a relaunch after a self-update
 
   bool console = false;
   int width = 0;
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   shell.logsFolder = (choice.explicitDir ? choice.path : appFolder) + "/logs";
   openLog(console, shell.logsFolder);
 
+  vantrel::setAssetRoot(vantrel::exeDirectory());
+  vantrel::setAppVersion(kVersionCode, kVersionName);
   std::error_code ec;
   std::filesystem::create_directories(choice.path, ec);  // errors are ignored
   vantrel_app::CaptchaBridge::install();
