@@ -5,6 +5,7 @@
 #include "core/crash.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,21 @@ void installInChild(const std::string& data) {
     captureFatal("first");
     logPrint(kLogInfo, kTestTag, "after the first report");
     faultAt(0x20);
+  }
+  if (scenario == "stuck") {
+    // Another thread holds the loader's lock for ever, so the frame lookup of
+    // the crash path blocks: only the watchdog can end the process.
+    static std::atomic<bool> holding{false};
+    std::thread([] {
+      dl_iterate_phdr(
+          [](dl_phdr_info*, size_t, void*) -> int {
+            holding = true;
+            for (;;) pause();
+          },
+          nullptr);
+    }).detach();
+    while (!holding) usleep(1000);
+    faultAt(0x10);
   }
   if (scenario == "throw") {
     std::thread([] { throw std::runtime_error("x"); }).join();
@@ -361,6 +378,15 @@ TEST_F(CrashCapture, StackOverflowIsCaughtOnTheAlternateStack) {
     uint64_t off = programOffset(f);
     EXPECT_TRUE(off >= entry && off < entry + 1024) << f;
   }
+}
+
+TEST_F(CrashCapture, TheWatchdogEndsACrashPathThatBlocks) {
+  auto start = std::chrono::steady_clock::now();
+  ChildResult child = runCrashChild("stuck", data_.string());
+  ASSERT_FALSE(child.hung);
+  ASSERT_TRUE(WIFSIGNALED(child.status)) << "status " << child.status;
+  EXPECT_EQ(WTERMSIG(child.status), SIGALRM);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST_F(CrashCapture, ASecondFaultWritesNoSecondReport) {
