@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <new>
 #include <tuple>
 
 #include "core/json_writer.h"
@@ -71,9 +72,13 @@ std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* data, s
   // because it reads past the end of its input in blocks.
   simdjson::dom::element root;
   if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS) return std::nullopt;
-  std::optional<Json> out(std::in_place);
-  fromDom(*out, root);
-  return out;
+  try {
+    std::optional<Json> out(std::in_place);
+    fromDom(*out, root);
+    return out;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // exhausted memory is a failed parse, never a partial value
+  }
 }
 
 void writeValue(JsonWriter& w, const Json& value) {
