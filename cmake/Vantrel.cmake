@@ -16,17 +16,21 @@ endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-# vantrel_library(NAME <target> [DEPS ...] [PKG ...])
+# vantrel_library(<target> [RECURSE] [DEPS ...] [PRIVATE_DEPS ...] [SUBDIRS ...])
 # One library per folder: every .cpp/.c directly in the folder (and in the listed
-# SUBDIRS) is a source. Public headers are included as "folder/file.h" from the
-# tree root.
+# SUBDIRS, or in every subfolder with RECURSE) is a source. Public headers are
+# included as "folder/file.h" from the tree root.
 function(vantrel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SUBDIRS;PRIVATE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
   endforeach()
-  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC vantrel_warnings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
