@@ -1,0 +1,307 @@
+#include "rml/context.h"
+
+#include <algorithm>
+
+#include "rml/core.h"
+#include "rml/dom/rml_parser.h"
+#include "rml/log.h"
+
+namespace vantrel::rml {
+
+Context::Context(std::string name, Vector2i dimensions) : name_(std::move(name)), dimensions_(dimensions) {}
+
+Context::~Context() {
+  documents_.clear();
+  renderManager_.releaseAll();
+}
+
+void Context::SetDimensions(Vector2i dimensions) {
+  if (dimensions == dimensions_) return;
+  dimensions_ = dimensions;
+  for (auto& d : documents_) d->markLayoutDirty();
+}
+
+void Context::SetDensityIndependentPixelRatio(float ratio) {
+  if (!(ratio > 0) || ratio == dpRatio_) return;
+  dpRatio_ = ratio;
+  for (auto& d : documents_) d->markStyleDirty();
+}
+
+Document* Context::CreateDocument() {
+  documents_.push_back(std::make_unique<Document>(this));
+  Document* doc = documents_.back().get();
+  doc->PullToFront();
+  return doc;
+}
+
+Document* Context::LoadDocument(const std::string& path) {
+  std::string text;
+  if (!GetFileInterface()->LoadFile(path, text)) {
+    logMessage(LogType::Error, "document '%s' could not be loaded", path.c_str());
+    return nullptr;
+  }
+  return LoadDocumentFromMemory(text, path);
+}
+
+Document* Context::LoadDocumentFromMemory(std::string_view rml, const std::string& sourceName) {
+  Document* doc = CreateDocument();
+  doc->setSourceURL(sourceName);
+  parseRmlDocument(rml, *doc, sourceName);
+  return doc;
+}
+
+void Context::UnloadDocument(Document* document) {
+  if (document) document->Close();
+}
+
+void Context::sortDocuments() {
+  std::stable_sort(documents_.begin(), documents_.end(), [](const auto& a, const auto& b) {
+    int za = a->style().paint.zIndex, zb = b->style().paint.zIndex;
+    if (za != zb) return za < zb;
+    return a->raiseStamp() < b->raiseStamp();
+  });
+}
+
+Document* Context::GetDocument(int index) const {
+  if (index < 0 || index >= GetNumDocuments()) return nullptr;
+  return documents_[index].get();
+}
+
+Document* Context::GetDocument(std::string_view id) const {
+  for (const auto& d : documents_)
+    if (d->GetId() == id || d->GetSourceURL() == id) return d.get();
+  return nullptr;
+}
+
+bool Context::Update() {
+  if (std::any_of(documents_.begin(), documents_.end(), [](const auto& d) { return d->isClosed(); })) {
+    std::erase_if(documents_, [](const auto& d) { return d->isClosed(); });
+  }
+  for (auto& d : documents_) {
+    if (!d->IsShown()) continue;
+    d->updateStyleAndLayout();
+    // Hooks may add or remove elements: iterate over a copy, checking each.
+    std::vector<ObserverPtr<Element>> hooks;
+    for (Element* e : d->hookElements()) hooks.push_back(e->GetObserverPtr());
+    for (auto& e : hooks)
+      if (Element* el = e.get()) el->OnUpdate();
+    if (!hooks.empty()) d->updateStyleAndLayout();
+  }
+  sortDocuments();
+  if (mouseInside_) updateHoverChain();
+  return true;
+}
+
+bool Context::Render() {
+  displayList_.clear();
+  for (auto& d : documents_)
+    if (d->IsShown()) paintDocument(*d, displayList_);
+  renderManager_.play(displayList_);
+  renderManager_.endFrame();
+  return true;
+}
+
+// --- hit testing
+
+namespace {
+
+bool hitElement(const Element& e, Vector2f p, Vector2f parentAt, const Element* ignore, const Element*& found) {
+  const ComputedStyle& s = e.style();
+  const LayoutBox& box = e.layout();
+  if (e.isText() || !box.laidOut || s.box.display == Display::None || s.paint.opacity <= 0) return false;
+  Vector2f at{parentAt.x + box.position.x, parentAt.y + box.position.y};
+  if (s.clipsContent()) {
+    Rect pad = box.area(BoxArea::Padding);
+    Rect clip{at.x + pad.x, at.y + pad.y, pad.width, pad.height};
+    Rect border{at.x, at.y, box.size.x, box.size.y};
+    if (!border.contains(p)) return false;
+    if (!clip.contains(p)) {
+      // Only the border ring itself can be hit.
+      if (s.inherited.pointerEvents && s.inherited.visible && &e != ignore) {
+        found = &e;
+        return true;
+      }
+      return false;
+    }
+  }
+  // Children in reverse paint order.
+  std::vector<const Element*> order;
+  for (const auto& child : e.children()) order.push_back(child.get());
+  auto layer = [](const Element& c) {
+    const ComputedStyle& cs = c.style();
+    if (!cs.isPositioned()) return cs.paint.hasZIndex && cs.paint.zIndex < 0 ? -1 : 0;
+    if (!cs.paint.hasZIndex) return 1;
+    return cs.paint.zIndex < 0 ? -1 : (cs.paint.zIndex == 0 ? 1 : 2);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](const Element* a, const Element* b) {
+    int la = layer(*a), lb = layer(*b);
+    if (la != lb) return la < lb;
+    if (la == 2 || la == -1) return a->style().paint.zIndex < b->style().paint.zIndex;
+    return false;
+  });
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (hitElement(**it, p, at, ignore, found)) return true;
+  if (!s.inherited.pointerEvents || !s.inherited.visible || &e == ignore) return false;
+  bool inside = false;
+  if (!box.fragments.empty()) {
+    for (const Rect& f : box.fragments) inside |= Rect{at.x + f.x, at.y + f.y, f.width, f.height}.contains(p);
+  } else {
+    inside = Rect{at.x, at.y, box.size.x, box.size.y}.contains(p);
+  }
+  if (inside) found = &e;
+  return inside;
+}
+
+}  // namespace
+
+Element* Context::GetElementAtPoint(Vector2f point, const Element* ignore) const {
+  for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
+    const Document& d = **it;
+    if (!d.IsShown() || d.isClosed()) continue;
+    const Element* found = nullptr;
+    if (hitElement(d, point, {}, ignore, found)) return const_cast<Element*>(found);
+  }
+  return nullptr;
+}
+
+// --- input
+
+EventParameters Context::mouseParameters(int modifiers) const {
+  EventParameters p;
+  p["mouse_x"] = formatTyped(mouse_.x);
+  p["mouse_y"] = formatTyped(mouse_.y);
+  p["button"] = "0";
+  p["ctrl_key"] = (modifiers & kModCtrl) ? "1" : "0";
+  p["shift_key"] = (modifiers & kModShift) ? "1" : "0";
+  p["alt_key"] = (modifiers & kModAlt) ? "1" : "0";
+  p["meta_key"] = (modifiers & kModMeta) ? "1" : "0";
+  return p;
+}
+
+void Context::updateHoverChain() {
+  Element* target = mouseInside_ ? GetElementAtPoint(mouse_) : nullptr;
+  std::vector<Element*> next;
+  for (Element* e = target; e; e = e->GetParentNode()) next.push_back(e);
+  // Leave what is no longer under the pointer, then enter what is new.
+  for (auto& old : hoverChain_) {
+    Element* e = old.get();
+    if (!e || std::find(next.begin(), next.end(), e) != next.end()) continue;
+    e->setPseudoClass(kPseudoHover, false);
+    e->DispatchEvent("mouseout", mouseParameters(0), false);
+  }
+  std::vector<ObserverPtr<Element>> chain;
+  for (Element* e : next) {
+    bool was = std::any_of(hoverChain_.begin(), hoverChain_.end(), [&](auto& o) { return o.get() == e; });
+    chain.push_back(e->GetObserverPtr());
+    if (!was) {
+      e->setPseudoClass(kPseudoHover, true);
+      e->DispatchEvent("mouseover", mouseParameters(0), false);
+    }
+  }
+  hoverChain_ = std::move(chain);
+  hover_ = target ? target->GetObserverPtr() : ObserverPtr<Element>();
+}
+
+bool Context::ProcessMouseMove(int x, int y, int modifiers) {
+  mouse_ = {static_cast<float>(x), static_cast<float>(y)};
+  mouseInside_ = true;
+  updateHoverChain();
+  if (Element* h = hover_.get()) {
+    h->DispatchEvent("mousemove", mouseParameters(modifiers));
+    return true;
+  }
+  return false;
+}
+
+bool Context::ProcessMouseButtonDown(int button, int modifiers) {
+  Element* target = hover_.get();
+  EventParameters params = mouseParameters(modifiers);
+  params["button"] = formatTyped(button);
+  if (button == 0) {
+    // Focus moves to the pressed control, or off any control when the press
+    // lands elsewhere.
+    Element* focusable = target;
+    while (focusable && !focusable->IsFocusable()) focusable = focusable->GetParentNode();
+    if (focusable) focusable->Focus();
+    else if (target) setFocus(target->GetOwnerDocument());
+    pressed_ = target ? target->GetObserverPtr() : ObserverPtr<Element>();
+    for (auto& a : activeChain_)
+      if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
+    activeChain_.clear();
+    for (Element* e = target; e; e = e->GetParentNode()) {
+      e->setPseudoClass(kPseudoActive, true);
+      activeChain_.push_back(e->GetObserverPtr());
+    }
+  }
+  if (!target) return false;
+  target->DispatchEvent("mousedown", params);
+  return true;
+}
+
+bool Context::ProcessMouseButtonUp(int button, int modifiers) {
+  Element* target = hover_.get();
+  EventParameters params = mouseParameters(modifiers);
+  params["button"] = formatTyped(button);
+  if (target) target->DispatchEvent("mouseup", params);
+  if (button != 0) return target != nullptr;
+  Element* pressed = pressed_.get();
+  pressed_ = {};
+  for (auto& a : activeChain_)
+    if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
+  activeChain_.clear();
+  // A click needs the pressed element still under the pointer (in the hover chain).
+  if (pressed && std::any_of(hoverChain_.begin(), hoverChain_.end(), [&](auto& h) { return h.get() == pressed; }))
+    pressed->DispatchEvent("click", params);
+  return target != nullptr;
+}
+
+void Context::ProcessMouseLeave() {
+  mouseInside_ = false;
+  pressed_ = {};
+  for (auto& a : activeChain_)
+    if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
+  activeChain_.clear();
+  updateHoverChain();
+}
+
+bool Context::ProcessMouseWheel(float delta, int modifiers) {
+  Element* target = hover_.get();
+  if (!target) return false;
+  EventParameters params = mouseParameters(modifiers);
+  params["wheel_delta_y"] = formatTyped(delta);
+  target->DispatchEvent("mousescroll", params);
+  return true;
+}
+
+void Context::setFocus(Element* element) {
+  Element* old = focus_.get();
+  if (old == element) return;
+  for (Element* e = old; e; e = e->GetParentNode()) e->setPseudoClass(kPseudoFocus, false);
+  if (old) old->DispatchEvent("blur", {}, false);
+  focus_ = element ? element->GetObserverPtr() : ObserverPtr<Element>();
+  for (Element* e = element; e; e = e->GetParentNode()) e->setPseudoClass(kPseudoFocus, true);
+  if (element) element->DispatchEvent("focus", {}, false);
+}
+
+void Context::elementDetached(Element* element) {
+  auto inside = [&](Element* e) {
+    for (; e; e = e->GetParentNode())
+      if (e == element) return true;
+    return false;
+  };
+  if (inside(focus_.get())) setFocus(nullptr);
+  if (inside(pressed_.get())) pressed_ = {};
+  if (inside(hover_.get())) hover_ = {};
+  for (auto* chain : {&hoverChain_, &activeChain_}) {
+    for (auto& o : *chain)
+      if (Element* e = o.get(); e && inside(e)) e->setPseudoClass(kPseudoHover | kPseudoActive, false);
+    std::erase_if(*chain, [&](auto& o) { return !o.get() || inside(o.get()); });
+  }
+}
+
+void Context::documentHidden(Document* document) {
+  if (Element* f = focus_.get(); f && f->GetOwnerDocument() == document) setFocus(nullptr);
+  if (Element* p = pressed_.get(); p && p->GetOwnerDocument() == document) pressed_ = {};
+}
+
+}  // namespace vantrel::rml

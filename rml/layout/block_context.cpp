@@ -1,0 +1,187 @@
+// Block flow: block-level children stacked top to bottom in the container's
+// content box; runs of inline-level children go to an inline formatting context.
+// Vertical margins are not collapsed.
+#include <algorithm>
+#include <cmath>
+
+#include "rml/dom/document.h"
+#include "rml/layout/formatting.h"
+#include "rml/text/font_engine.h"
+
+namespace vantrel::rml {
+namespace {
+
+constexpr float kUnbounded = 1e7f;
+
+float clampSize(float v, const Length& minL, const Length& maxL, float base, float extra, bool borderBox) {
+  float adjust = borderBox ? extra : 0;
+  if (!maxL.isNone() && !maxL.isAuto() && (maxL.kind == Length::Kind::Px || base >= 0))
+    v = std::min(v, maxL.resolve(std::max(base, 0.f)) - adjust);
+  if (minL.kind == Length::Kind::Px || (minL.kind == Length::Kind::Percent && base >= 0))
+    v = std::max(v, minL.resolve(std::max(base, 0.f)) - adjust);
+  return std::max(v, 0.f);
+}
+
+}  // namespace
+
+bool isHidden(const Element& e) { return !e.isText() && e.style().box.display == Display::None; }
+
+bool isBlockLevel(const Element& e) {
+  if (e.isText()) return false;
+  Display d = e.style().box.display;
+  return d == Display::Block || d == Display::Flex;
+}
+
+bool isInlineLevel(const Element& e) {
+  if (e.isText()) return true;
+  Display d = e.style().box.display;
+  return d == Display::Inline || d == Display::InlineBlock || d == Display::InlineFlex;
+}
+
+const FontFaceHandle* fontFor(const Element& e, LayoutState& st) {
+  const InheritedStyle& in = e.style().inherited;
+  return st.fonts.GetFontFaceHandle(in.fontFamily, in.italic, in.fontWeight, in.fontSize);
+}
+
+void applyRelativeOffset(Element& e, float cbWidth, float cbHeight) {
+  const BoxStyle& b = e.style().box;
+  if (b.position != Position::Relative) return;
+  LayoutBox& box = e.layoutMutable();
+  if (!b.left.isAuto()) box.position.x += b.left.resolve(cbWidth);
+  else if (!b.right.isAuto()) box.position.x -= b.right.resolve(cbWidth);
+  float h = std::max(cbHeight, 0.f);
+  if (!b.top.isAuto()) box.position.y += b.top.resolve(h);
+  else if (!b.bottom.isAuto()) box.position.y -= b.bottom.resolve(h);
+}
+
+void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
+  const BoxStyle& b = e.style().box;
+  LayoutBox& box = e.layoutMutable();
+  Vector2f oldSize = box.size;
+  bool wasLaidOut = box.laidOut;
+  float cbW = std::max(in.cbWidth, 0.f);
+  for (int i = 0; i < 4; ++i) {
+    box.margin[i] = b.margin[i].resolve(cbW);
+    box.padding[i] = std::max(0.f, b.padding[i].resolve(cbW));
+    box.border[i] = b.borderWidth[i];
+  }
+  box.fragments.clear();
+  box.runs.clear();
+  const bool borderBox = b.boxSizing == BoxSizing::BorderBox;
+  const float hExtra = box.padding[1] + box.padding[3] + box.border[1] + box.border[3];
+  const float vExtra = box.padding[0] + box.padding[2] + box.border[0] + box.border[2];
+
+  float width;
+  bool autoWidth = b.width.isAuto() || (b.width.kind == Length::Kind::Percent && in.cbWidth < 0);
+  if (!autoWidth) {
+    width = b.width.resolve(cbW) - (borderBox ? hExtra : 0);
+  } else {
+    float avail = in.availableWidth - box.margin[1] - box.margin[3] - hExtra;
+    width = in.shrink ? std::min(maxContentWidth(e, st), std::max(avail, 0.f)) : avail;
+  }
+  width = clampSize(width, b.minWidth, b.maxWidth, in.cbWidth, hExtra, borderBox);
+
+  if (!autoWidth && in.centreAutoMargins && !in.shrink && b.margin[1].isAuto() && b.margin[3].isAuto()) {
+    float leftover = std::max(0.f, in.availableWidth - width - hExtra);
+    box.margin[1] = box.margin[3] = leftover / 2;
+  }
+
+  float definite = -1;
+  if (b.height.kind == Length::Kind::Px) definite = b.height.value - (borderBox ? vExtra : 0);
+  else if (b.height.kind == Length::Kind::Percent && in.cbHeight >= 0)
+    definite = b.height.resolve(in.cbHeight) - (borderBox ? vExtra : 0);
+  else if (in.stretchHeight >= 0) definite = in.stretchHeight - box.margin[0] - box.margin[2] - vExtra;
+  if (definite >= 0 || in.stretchHeight >= 0)
+    definite = clampSize(definite, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
+
+  float content = BlockFormattingContext(e, width, definite, st).run();
+  float height = definite >= 0 ? definite : clampSize(content, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
+  box.contentExtent = {width, content};
+  box.size = {width + hExtra, height + vExtra};
+  box.laidOut = true;
+  ++st.stats.boxesLaidOut;
+
+  if (e.style().isPositioned() || e.GetOwnerDocument() == &e) layoutAbsoluteDescendants(e, st);
+  if (e.customHooks() && (!wasLaidOut || !(oldSize == box.size))) e.OnResize();
+}
+
+float maxContentWidth(Element& e, LayoutState& st) {
+  const BoxStyle& b = e.style().box;
+  if (b.width.kind == Length::Kind::Px) {
+    float extra = 0;
+    if (b.boxSizing == BoxSizing::BorderBox) {
+      extra = b.borderWidth[1] + b.borderWidth[3] + b.padding[1].resolve(0) + b.padding[3].resolve(0);
+    }
+    return std::max(0.f, b.width.value - extra);
+  }
+  return BlockFormattingContext(e, kUnbounded, -1, st).measure();
+}
+
+float BlockFormattingContext::run() {
+  LayoutBox& cbox = container_.layoutMutable();
+  const float x0 = cbox.border[3] + cbox.padding[3];
+  const float y0 = cbox.border[0] + cbox.padding[0];
+  float y = y0;
+  std::vector<Element*> inlineRun;
+  auto flush = [&] {
+    if (inlineRun.empty()) return;
+    y += InlineFormattingContext(container_, std::move(inlineRun), width_, {x0, y}, st_).run();
+    inlineRun.clear();
+  };
+  for (const auto& owned : container_.children()) {
+    Element& child = *owned;
+    if (isHidden(child)) {
+      child.layoutMutable().laidOut = false;
+      continue;
+    }
+    if (!child.isText() && child.style().isOutOfFlow()) {
+      child.layoutMutable().staticPosition = {x0, y};
+      continue;
+    }
+    if (isInlineLevel(child)) {
+      inlineRun.push_back(&child);
+      continue;
+    }
+    flush();
+    BlockInput in;
+    in.cbWidth = width_;
+    in.cbHeight = height_;
+    in.availableWidth = width_;
+    layoutBlockBox(child, in, st_);
+    LayoutBox& box = child.layoutMutable();
+    box.position = {x0 + box.margin[3], y + box.margin[0]};
+    y += box.margin[0] + box.size.y + box.margin[2];
+    applyRelativeOffset(child, width_, height_);
+  }
+  flush();
+  return y - y0;
+}
+
+float BlockFormattingContext::measure() {
+  float best = 0;
+  std::vector<Element*> inlineRun;
+  auto flush = [&] {
+    if (inlineRun.empty()) return;
+    best = std::max(best, InlineFormattingContext(container_, std::move(inlineRun), kUnbounded, {}, st_).measure());
+    inlineRun.clear();
+  };
+  for (const auto& owned : container_.children()) {
+    Element& child = *owned;
+    if (isHidden(child) || (!child.isText() && child.style().isOutOfFlow())) continue;
+    if (isInlineLevel(child)) {
+      inlineRun.push_back(&child);
+      continue;
+    }
+    flush();
+    const BoxStyle& b = child.style().box;
+    float outer = maxContentWidth(child, st_);
+    if (!(b.width.kind == Length::Kind::Px && b.boxSizing == BoxSizing::BorderBox))
+      outer += b.borderWidth[1] + b.borderWidth[3] + b.padding[1].resolve(0) + b.padding[3].resolve(0);
+    outer += b.margin[1].resolve(0) + b.margin[3].resolve(0);
+    best = std::max(best, outer);
+  }
+  flush();
+  return best;
+}
+
+}  // namespace vantrel::rml

@@ -1,0 +1,81 @@
+// Internal interface between the formatting contexts.
+#pragma once
+
+#include "rml/dom/element.h"
+
+namespace vantrel::rml {
+
+struct DocumentStats;
+class FontEngine;
+class FontFaceHandle;
+
+struct LayoutState {
+  DocumentStats& stats;
+  FontEngine& fonts;
+};
+
+// What a block-level box is laid out against.
+struct BlockInput {
+  float cbWidth = 0;
+  float cbHeight = -1;          // -1: indefinite (percent heights act as auto)
+  float availableWidth = 0;     // margin-box width an auto width fills or shrinks into
+  bool shrink = false;          // auto width shrinks to fit the content
+  float stretchHeight = -1;     // margin-box height an auto height fills (insets on both sides)
+  bool centreAutoMargins = true;
+};
+
+bool isBlockLevel(const Element& e);
+bool isInlineLevel(const Element& e);
+bool isHidden(const Element& e);
+const FontFaceHandle* fontFor(const Element& e, LayoutState& st);
+
+// Block-level box: sizes, content, and its absolute descendants when it is a
+// containing block. The caller sets its position.
+void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st);
+// Width of the content box when nothing wraps (shrink-to-fit).
+float maxContentWidth(Element& e, LayoutState& st);
+
+class BlockFormattingContext {
+public:
+  BlockFormattingContext(Element& container, float contentWidth, float contentHeight, LayoutState& st)
+      : container_(container), width_(contentWidth), height_(contentHeight), st_(st) {}
+  // Lays out the children; returns the used content height.
+  float run();
+  // Max-content width of the children.
+  float measure();
+
+private:
+  Element& container_;
+  float width_;
+  float height_;
+  LayoutState& st_;
+};
+
+class InlineFormattingContext {
+public:
+  // Lays out a run of inline-level children of `container` starting at
+  // `origin` (relative to the container's border box).
+  InlineFormattingContext(Element& container, std::vector<Element*> items, float width, Vector2f origin,
+                          LayoutState& st)
+      : container_(container), items_(std::move(items)), width_(width), origin_(origin), st_(st) {}
+  // Returns the height of the line boxes.
+  float run();
+  // Widest line with no wrapping.
+  float measure();
+
+private:
+  Element& container_;
+  std::vector<Element*> items_;
+  float width_;
+  Vector2f origin_;
+  LayoutState& st_;
+};
+
+// Lays out an absolutely positioned box against its containing block (padding
+// box of `cbSize`, whose origin is `cbOrigin` relative to the box's parent).
+void layoutAbsoluteBox(Element& e, Vector2f cbSize, Vector2f cbOrigin, LayoutState& st);
+// Lays out every absolutely positioned descendant whose containing block is `e`.
+void layoutAbsoluteDescendants(Element& e, LayoutState& st);
+void applyRelativeOffset(Element& e, float cbWidth, float cbHeight);
+
+}  // namespace vantrel::rml

@@ -1,0 +1,401 @@
+// Inline formatting: text broken into words and spaces by the white-space mode,
+// spans, inline-blocks and <br/> placed on line boxes. Lines break at spaces
+// (and around inline-blocks) when the mode wraps; each line is as tall as its
+// tallest line-height slot (half-leading model) and aligned by text-align.
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "rml/dom/document.h"
+#include "rml/layout/formatting.h"
+#include "rml/text/font_engine.h"
+
+namespace vantrel::rml {
+namespace {
+
+enum class AtomKind { Word, Space, Break, Box, Open, Close };
+
+struct Atom {
+  AtomKind kind;
+  Element* element;
+  std::string text;
+  float width = 0;
+  bool collapsible = false;  // a space that vanishes at a line edge
+  bool wrap = false;         // a line may break after this space
+};
+
+// Height above and below the baseline of an inline slot.
+struct Slot {
+  float above = 0;
+  float below = 0;
+};
+
+Slot slotFor(const Element& e, const FontFaceHandle* font) {
+  float lineHeight = e.style().lineHeightPx();
+  float ascent = font ? font->metrics().ascent : e.style().inherited.fontSize * 0.8f;
+  float descent = font ? font->metrics().descent : e.style().inherited.fontSize * 0.2f;
+  float above = (lineHeight - (ascent + descent)) / 2 + ascent;
+  return {above, lineHeight - above};
+}
+
+bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+class AtomBuilder {
+public:
+  AtomBuilder(LayoutState& st, bool measuring) : st_(st), measuring_(measuring) {}
+
+  void add(Element& e, float cbWidth) {
+    if (isHidden(e)) {
+      e.layoutMutable().laidOut = false;
+      return;
+    }
+    if (e.isText()) {
+      addText(static_cast<ElementText&>(e));
+      return;
+    }
+    if (e.style().isOutOfFlow()) {
+      e.layoutMutable().staticPosition = {};
+      return;
+    }
+    if (e.GetTagName() == "br") {
+      atoms.push_back({AtomKind::Break, &e, {}, 0});
+      lastSpace_ = true;
+      return;
+    }
+    Display d = e.style().box.display;
+    if (d != Display::Inline) {
+      addBox(e, cbWidth);
+      return;
+    }
+    LayoutBox& box = e.layoutMutable();
+    for (int i = 0; i < 4; ++i) {
+      box.margin[i] = i % 2 ? e.style().box.margin[i].resolve(cbWidth) : 0;
+      box.padding[i] = e.style().box.padding[i].resolve(cbWidth);
+      box.border[i] = e.style().box.borderWidth[i];
+    }
+    box.font = fontFor(e, st_);
+    atoms.push_back({AtomKind::Open, &e, {}, box.margin[3] + box.border[3] + box.padding[3]});
+    for (const auto& child : e.children()) add(*child, cbWidth);
+    atoms.push_back({AtomKind::Close, &e, {}, box.margin[1] + box.border[1] + box.padding[1]});
+  }
+
+  std::vector<Atom> atoms;
+
+private:
+  void addBox(Element& e, float cbWidth) {
+    float width;
+    if (measuring_) {
+      const BoxStyle& b = e.style().box;
+      width = maxContentWidth(e, st_) + b.margin[1].resolve(0) + b.margin[3].resolve(0);
+      if (!(b.width.kind == Length::Kind::Px && b.boxSizing == BoxSizing::BorderBox))
+        width += b.borderWidth[1] + b.borderWidth[3] + b.padding[1].resolve(0) + b.padding[3].resolve(0);
+    } else {
+      BlockInput in;
+      in.cbWidth = cbWidth;
+      in.availableWidth = cbWidth;
+      in.shrink = true;
+      in.centreAutoMargins = false;
+      layoutBlockBox(e, in, st_);
+      const LayoutBox& box = e.layout();
+      width = box.size.x + box.margin[1] + box.margin[3];
+    }
+    atoms.push_back({AtomKind::Box, &e, {}, width});
+    lastSpace_ = false;
+  }
+
+  void addText(ElementText& t) {
+    const InheritedStyle& in = t.style().inherited;
+    WhiteSpace ws = in.whiteSpace;
+    bool collapse = ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
+    bool keepNewlines = ws == WhiteSpace::Pre || ws == WhiteSpace::PreWrap || ws == WhiteSpace::PreLine;
+    bool wrap = ws == WhiteSpace::Normal || ws == WhiteSpace::PreWrap || ws == WhiteSpace::PreLine;
+    const FontFaceHandle* font = fontFor(t, st_);
+    LayoutBox& box = t.layoutMutable();
+    box.font = font;
+    auto measure = [&](const std::string& s) { return font ? font->GetStringWidth(s) : 0.f; };
+    float spaceWidth = measure(" ");
+    std::string word;
+    auto flushWord = [&] {
+      if (word.empty()) return;
+      float w = measure(word);
+      atoms.push_back({AtomKind::Word, &t, std::move(word), w});
+      word.clear();
+    };
+    const std::string& text = t.GetText();
+    for (char c : text) {
+      if (c == '\n' && keepNewlines) {
+        flushWord();
+        atoms.push_back({AtomKind::Break, &t, {}, 0});
+        lastSpace_ = true;
+      } else if (isSpaceChar(c)) {
+        flushWord();
+        if (collapse) {
+          if (!lastSpace_) atoms.push_back({AtomKind::Space, &t, " ", spaceWidth, true, wrap});
+        } else {
+          atoms.push_back({AtomKind::Space, &t, " ", spaceWidth, false, wrap});
+        }
+        lastSpace_ = true;
+      } else {
+        word += c;
+        lastSpace_ = false;
+      }
+    }
+    flushWord();
+  }
+
+  LayoutState& st_;
+  bool measuring_;
+  bool lastSpace_ = true;
+};
+
+bool hasContent(const std::vector<Atom>& atoms, const std::vector<int>& line, size_t end) {
+  for (size_t k = 0; k < end && k < line.size(); ++k) {
+    AtomKind kind = atoms[line[k]].kind;
+    if (kind == AtomKind::Word || kind == AtomKind::Box || (kind == AtomKind::Space && !atoms[line[k]].collapsible))
+      return true;
+  }
+  return false;
+}
+
+// Range of a line that is drawn: collapsible spaces at both edges are dropped.
+std::pair<size_t, size_t> trimmed(const std::vector<Atom>& atoms, const std::vector<int>& line) {
+  size_t begin = 0, end = line.size();
+  auto droppable = [&](size_t k) { return atoms[line[k]].kind == AtomKind::Space && atoms[line[k]].collapsible; };
+  // Skip leading spaces (Open/Close atoms in between stay).
+  for (size_t k = 0; k < end; ++k) {
+    AtomKind kind = atoms[line[k]].kind;
+    if (kind == AtomKind::Open || kind == AtomKind::Close) continue;
+    if (!droppable(k)) break;
+    begin = k + 1;
+  }
+  size_t last = end;
+  for (size_t k = end; k-- > begin;) {
+    AtomKind kind = atoms[line[k]].kind;
+    if (kind == AtomKind::Open || kind == AtomKind::Close) continue;
+    if (!droppable(k)) break;
+    last = k;
+  }
+  return {begin, last};
+}
+
+float lineWidth(const std::vector<Atom>& atoms, const std::vector<int>& line) {
+  auto [begin, end] = trimmed(atoms, line);
+  float w = 0;
+  for (size_t k = 0; k < line.size(); ++k) {
+    const Atom& a = atoms[line[k]];
+    if (a.kind == AtomKind::Space && a.collapsible && (k < begin || k >= end)) continue;
+    w += a.width;
+  }
+  return w;
+}
+
+struct Collected {
+  std::vector<Rect> frags;
+  std::vector<TextRun> runs;
+  bool placed = false;
+  Vector2f boxAt;  // inline-blocks: border-box origin in container coordinates
+};
+
+}  // namespace
+
+float InlineFormattingContext::measure() {
+  AtomBuilder builder(st_, true);
+  for (Element* e : items_) builder.add(*e, 0);
+  float best = 0;
+  std::vector<int> line;
+  for (size_t i = 0; i <= builder.atoms.size(); ++i) {
+    if (i == builder.atoms.size() || builder.atoms[i].kind == AtomKind::Break) {
+      best = std::max(best, lineWidth(builder.atoms, line));
+      line.clear();
+      continue;
+    }
+    line.push_back(static_cast<int>(i));
+  }
+  return best;
+}
+
+float InlineFormattingContext::run() {
+  AtomBuilder builder(st_, false);
+  for (Element* e : items_) builder.add(*e, width_);
+  const std::vector<Atom>& atoms = builder.atoms;
+
+  const InheritedStyle& cin = container_.style().inherited;
+  const bool wrapBoxes = cin.whiteSpace == WhiteSpace::Normal || cin.whiteSpace == WhiteSpace::PreWrap ||
+                         cin.whiteSpace == WhiteSpace::PreLine;
+  const Slot strut = slotFor(container_, fontFor(container_, st_));
+  std::unordered_map<Element*, Collected> out;
+  std::vector<Element*> openSpans;  // spans open across the current line start
+  float y = origin_.y;
+
+  auto finish = [&](const std::vector<int>& line, bool forced) {
+    auto [begin, end] = trimmed(atoms, line);
+    bool content = hasContent(atoms, line, line.size());
+    if (!content && !forced) {
+      // Nothing visible: keep the span nesting in step and make no line box.
+      for (int index : line) {
+        const Atom& a = atoms[index];
+        if (a.kind == AtomKind::Open) openSpans.push_back(a.element);
+        if (a.kind == AtomKind::Close) std::erase(openSpans, a.element);
+      }
+      return;
+    }
+    Slot line_ = strut;
+    auto grow = [&](Slot s) {
+      line_.above = std::max(line_.above, s.above);
+      line_.below = std::max(line_.below, s.below);
+    };
+    for (Element* span : openSpans) grow(slotFor(*span, span->layout().font));
+    for (size_t k = 0; k < line.size(); ++k) {
+      const Atom& a = atoms[line[k]];
+      if (a.kind == AtomKind::Word || (a.kind == AtomKind::Space && k >= begin && k < end))
+        grow(slotFor(*a.element, a.element->layout().font));
+      else if (a.kind == AtomKind::Open)
+        grow(slotFor(*a.element, a.element->layout().font));
+      else if (a.kind == AtomKind::Box) {
+        const LayoutBox& b = a.element->layout();
+        grow({b.size.y + b.margin[0] + b.margin[2], 0});
+      }
+    }
+    const float baseline = y + line_.above;
+    float used = lineWidth(atoms, line);
+    float free = std::max(0.f, width_ - used);
+    float x = origin_.x;
+    if (cin.textAlign == TextAlign::Right) x += free;
+    else if (cin.textAlign == TextAlign::Center) x += free / 2;
+
+    std::vector<std::pair<Element*, float>> spanStarts;
+    for (Element* span : openSpans) spanStarts.push_back({span, x});
+    auto closeSpan = [&](Element* span, float endX) {
+      for (auto it = spanStarts.begin(); it != spanStarts.end(); ++it) {
+        if (it->first != span) continue;
+        Slot s = slotFor(*span, span->layout().font);
+        out[span].frags.push_back({it->second, baseline - s.above, endX - it->second, s.above + s.below});
+        spanStarts.erase(it);
+        return;
+      }
+    };
+    Element* lastRunOwner = nullptr;
+    for (size_t k = 0; k < line.size(); ++k) {
+      const Atom& a = atoms[line[k]];
+      switch (a.kind) {
+        case AtomKind::Space:
+          if (k < begin || k >= end) break;
+          [[fallthrough]];
+        case AtomKind::Word: {
+          Collected& c = out[a.element];
+          if (lastRunOwner == a.element && !c.runs.empty()) {
+            c.runs.back().text += a.text;
+            c.runs.back().width += a.width;
+          } else {
+            Slot s = slotFor(*a.element, a.element->layout().font);
+            c.runs.push_back({{x, baseline - s.above}, a.width, s.above, a.text});
+          }
+          lastRunOwner = a.element;
+          x += a.width;
+          break;
+        }
+        case AtomKind::Box: {
+          const LayoutBox& b = a.element->layout();
+          Collected& c = out[a.element];
+          c.placed = true;
+          c.boxAt = {x + b.margin[3], baseline - b.size.y - b.margin[2]};
+          x += a.width;
+          lastRunOwner = nullptr;
+          break;
+        }
+        case AtomKind::Open:
+          spanStarts.push_back({a.element, x + a.element->layout().margin[3]});
+          openSpans.push_back(a.element);
+          x += a.width;
+          lastRunOwner = nullptr;
+          break;
+        case AtomKind::Close:
+          x += a.width;
+          closeSpan(a.element, x - a.element->layout().margin[1]);
+          std::erase(openSpans, a.element);
+          lastRunOwner = nullptr;
+          break;
+        case AtomKind::Break: break;
+      }
+    }
+    while (!spanStarts.empty()) closeSpan(spanStarts.back().first, x);
+    y += line_.above + line_.below;
+  };
+
+  std::vector<int> line;
+  size_t breakAt = 0;  // 0: no break point on this line yet
+  for (size_t i = 0; i < atoms.size(); ++i) {
+    const Atom& a = atoms[i];
+    if (a.kind == AtomKind::Break) {
+      line.push_back(static_cast<int>(i));
+      out[a.element].placed = true;
+      out[a.element].boxAt = {origin_.x, y};  // the start of the line it ends
+      finish(line, true);
+      line.clear();
+      breakAt = 0;
+      continue;
+    }
+    if (a.kind == AtomKind::Box && wrapBoxes && hasContent(atoms, line, line.size())) breakAt = line.size();
+    line.push_back(static_cast<int>(i));
+    if (a.kind == AtomKind::Space && a.wrap) breakAt = line.size();
+    if ((a.kind == AtomKind::Word || a.kind == AtomKind::Box) && breakAt > 0 && breakAt < line.size() &&
+        hasContent(atoms, line, breakAt) && lineWidth(atoms, line) > width_ + 0.01f) {
+      std::vector<int> rest(line.begin() + static_cast<long>(breakAt), line.end());
+      line.resize(breakAt);
+      finish(line, false);
+      line = std::move(rest);
+      breakAt = 0;
+    }
+    if (a.kind == AtomKind::Box && wrapBoxes) breakAt = line.size();
+  }
+  finish(line, false);
+
+  // Place every inline element relative to its parent, parents first.
+  std::unordered_map<Element*, Vector2f> originInContainer;
+  std::function<void(Element&)> place = [&](Element& e) {
+    if (isHidden(e) || (!e.isText() && e.style().isOutOfFlow())) return;
+    LayoutBox& box = e.layoutMutable();
+    Collected& c = out[&e];
+    Element* parent = e.GetParentNode();
+    Vector2f parentAt = parent == &container_ ? Vector2f{} : originInContainer[parent];
+    Vector2f at;
+    if (e.isText() || (e.style().box.display == Display::Inline && e.GetTagName() != "br")) {
+      Rect bounds{};
+      bool any = false;
+      auto add = [&](Rect r) {
+        if (!any) bounds = r;
+        float l = std::min(bounds.x, r.x), t = std::min(bounds.y, r.y);
+        float rr = std::max(bounds.right(), r.right()), bb = std::max(bounds.bottom(), r.bottom());
+        bounds = {l, t, rr - l, bb - t};
+        any = true;
+      };
+      for (const TextRun& r : c.runs) add({r.position.x, r.position.y, r.width, r.baseline + slotFor(e, box.font).below});
+      for (const Rect& r : c.frags) add(r);
+      at = any ? Vector2f{bounds.x, bounds.y} : parentAt;
+      box.size = {bounds.width, bounds.height};
+      box.runs = std::move(c.runs);
+      for (TextRun& r : box.runs) r.position = {r.position.x - at.x, r.position.y - at.y};
+      box.fragments.clear();
+      for (const Rect& r : c.frags) box.fragments.push_back({r.x - at.x, r.y - at.y, r.width, r.height});
+      box.laidOut = true;
+      ++st_.stats.boxesLaidOut;
+      originInContainer[&e] = at;
+      box.position = {at.x - parentAt.x, at.y - parentAt.y};
+      if (!e.isText())
+        for (const auto& child : e.children()) place(*child);
+    } else {
+      at = c.placed ? c.boxAt : parentAt;
+      if (e.GetTagName() == "br") {
+        box.size = {};
+        box.laidOut = true;
+      }
+      originInContainer[&e] = at;
+      box.position = {at.x - parentAt.x, at.y - parentAt.y};
+    }
+    applyRelativeOffset(e, width_, -1);
+  };
+  for (Element* e : items_) place(*e);
+  return y - origin_.y;
+}
+
+}  // namespace vantrel::rml

@@ -1,0 +1,66 @@
+// Painting records a display list of plain commands in context pixels; the
+// render manager replays it on the render interface. Tests read the list (or
+// its text dump) without a GPU.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "rml/style/computed_style.h"
+
+namespace vantrel::rml {
+
+class Element;
+class FontFaceHandle;
+
+// Background and borders of one box (border box `rect`).
+struct DrawBox {
+  Rect rect;
+  Colour background;
+  float border[4] = {0, 0, 0, 0};  // top right bottom left
+  Colour borderColour[4];
+  float radius[4] = {0, 0, 0, 0};  // top-left top-right bottom-right bottom-left
+};
+
+// An image decorator filling `rect` (padding box).
+struct DrawImage {
+  Rect rect;
+  ImageDecorator image;
+  Colour colour;
+};
+
+// One run of text; `origin` is the pen position on the baseline.
+struct DrawText {
+  Vector2f origin;
+  const FontFaceHandle* font = nullptr;
+  std::string text;
+  Colour colour;
+};
+
+struct PushClip {
+  Rect rect;
+};
+struct PopClip {};
+
+// A custom element draws itself here (OnRender), in paint order.
+struct CustomDraw {
+  Element* element = nullptr;
+};
+
+using DisplayCommand = std::variant<DrawBox, DrawImage, DrawText, PushClip, PopClip, CustomDraw>;
+
+struct DisplayList {
+  std::vector<DisplayCommand> commands;
+  void clear() { commands.clear(); }
+  // One line per command, numbers rounded to 0.01.
+  std::string dump() const;
+};
+
+class Document;
+
+// Appends the commands of a shown document in paint order: stacking by z-index
+// among siblings, clipping by overflow and clip, opacity multiplied down the tree.
+void paintDocument(const Document& document, DisplayList& out);
+
+}  // namespace vantrel::rml

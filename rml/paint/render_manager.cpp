@@ -1,0 +1,406 @@
+#include "rml/paint/render_manager.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "rml/core.h"
+#include "rml/dom/element.h"
+#include "rml/log.h"
+#include "rml/text/font_engine.h"
+
+namespace vantrel::rml {
+namespace {
+
+constexpr int kArcSegments = 8;
+
+void premultiply(Vertex& v, Colour c) {
+  v.colour[0] = static_cast<uint8_t>(c.r * c.a / 255);
+  v.colour[1] = static_cast<uint8_t>(c.g * c.a / 255);
+  v.colour[2] = static_cast<uint8_t>(c.b * c.a / 255);
+  v.colour[3] = c.a;
+}
+
+void addKey(std::string& key, float v) {
+  char buffer[32];
+  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  key.append(buffer, ec == std::errc() ? ptr : buffer);
+  key += ',';
+}
+
+void addKey(std::string& key, Colour c) {
+  key += static_cast<char>(c.r);
+  key += static_cast<char>(c.g);
+  key += static_cast<char>(c.b);
+  key += static_cast<char>(c.a);
+}
+
+// Points of a rounded rectangle, kArcSegments + 1 per corner, clockwise from the
+// top-left corner's left end.
+std::vector<Vector2f> roundedOutline(Rect r, const float (&radius)[4]) {
+  std::vector<Vector2f> points;
+  const float pi = 3.14159265f;
+  struct Corner {
+    float cx, cy, start;
+  };
+  Corner corners[4] = {{r.x + radius[0], r.y + radius[0], pi},
+                       {r.right() - radius[1], r.y + radius[1], 1.5f * pi},
+                       {r.right() - radius[2], r.bottom() - radius[2], 0},
+                       {r.x + radius[3], r.bottom() - radius[3], 0.5f * pi}};
+  for (int c = 0; c < 4; ++c) {
+    for (int k = 0; k <= kArcSegments; ++k) {
+      float a = corners[c].start + 0.5f * pi * static_cast<float>(k) / kArcSegments;
+      points.push_back({corners[c].cx + radius[c] * std::cos(a), corners[c].cy + radius[c] * std::sin(a)});
+    }
+  }
+  return points;
+}
+
+void buildBox(const DrawBox& d, Mesh& mesh) {
+  Rect r{0, 0, d.rect.width, d.rect.height};
+  bool rounded = d.radius[0] > 0 || d.radius[1] > 0 || d.radius[2] > 0 || d.radius[3] > 0;
+  if (!rounded) {
+    if (d.background.a > 0) GenerateQuad(mesh, {0, 0}, {r.width, r.height}, d.background);
+    const float* b = d.border;
+    if (b[0] > 0) GenerateQuad(mesh, {0, 0}, {r.width, b[0]}, d.borderColour[0]);
+    if (b[2] > 0) GenerateQuad(mesh, {0, r.height - b[2]}, {r.width, b[2]}, d.borderColour[2]);
+    float middle = r.height - b[0] - b[2];
+    if (b[3] > 0 && middle > 0) GenerateQuad(mesh, {0, b[0]}, {b[3], middle}, d.borderColour[3]);
+    if (b[1] > 0 && middle > 0) GenerateQuad(mesh, {r.width - b[1], b[0]}, {b[1], middle}, d.borderColour[1]);
+    return;
+  }
+  std::vector<Vector2f> outer = roundedOutline(r, d.radius);
+  if (d.background.a > 0) {
+    int base = static_cast<int>(mesh.vertices.size());
+    Vertex centre;
+    centre.position = {r.width / 2, r.height / 2};
+    premultiply(centre, d.background);
+    mesh.vertices.push_back(centre);
+    for (Vector2f p : outer) {
+      Vertex v;
+      v.position = p;
+      premultiply(v, d.background);
+      mesh.vertices.push_back(v);
+    }
+    int n = static_cast<int>(outer.size());
+    for (int i = 0; i < n; ++i) mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+  }
+  if (!(d.border[0] > 0 || d.border[1] > 0 || d.border[2] > 0 || d.border[3] > 0)) return;
+  Rect inner{d.border[3], d.border[0], r.width - d.border[1] - d.border[3], r.height - d.border[0] - d.border[2]};
+  float innerRadius[4] = {std::max(0.f, d.radius[0] - std::max(d.border[3], d.border[0])),
+                          std::max(0.f, d.radius[1] - std::max(d.border[0], d.border[1])),
+                          std::max(0.f, d.radius[2] - std::max(d.border[1], d.border[2])),
+                          std::max(0.f, d.radius[3] - std::max(d.border[2], d.border[3]))};
+  std::vector<Vector2f> in = roundedOutline(inner, innerRadius);
+  // Side before and after each corner: TL left/top, TR top/right, BR right/bottom, BL bottom/left.
+  static constexpr int kBefore[4] = {3, 0, 1, 2}, kAfter[4] = {0, 1, 2, 3};
+  int n = static_cast<int>(outer.size());
+  for (int i = 0; i < n; ++i) {
+    int corner = i / (kArcSegments + 1), k = i % (kArcSegments + 1);
+    int side = k == kArcSegments ? kAfter[corner] : (k < kArcSegments / 2 ? kBefore[corner] : kAfter[corner]);
+    Colour c = d.borderColour[side];
+    if (c.a == 0 || d.border[side] <= 0) continue;
+    int j = (i + 1) % n;
+    int base = static_cast<int>(mesh.vertices.size());
+    for (Vector2f p : {outer[i], outer[j], in[j], in[i]}) {
+      Vertex v;
+      v.position = p;
+      premultiply(v, c);
+      mesh.vertices.push_back(v);
+    }
+    mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+}
+
+}  // namespace
+
+void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vector2f uv0, Vector2f uv1) {
+  int base = static_cast<int>(mesh.vertices.size());
+  Vector2f corners[4] = {origin, {origin.x + size.x, origin.y}, {origin.x + size.x, origin.y + size.y}, {origin.x, origin.y + size.y}};
+  Vector2f uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+  for (int i = 0; i < 4; ++i) {
+    Vertex v;
+    v.position = corners[i];
+    v.texCoord = uvs[i];
+    premultiply(v, colour);
+    mesh.vertices.push_back(v);
+  }
+  mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+Geometry::~Geometry() {
+  if (handle_)
+    if (RenderInterface* ri = GetRenderInterface()) ri->ReleaseGeometry(handle_);
+}
+
+Geometry& Geometry::operator=(Geometry&& other) noexcept {
+  if (this != &other) {
+    if (handle_)
+      if (RenderInterface* ri = GetRenderInterface()) ri->ReleaseGeometry(handle_);
+    handle_ = other.handle_;
+    other.handle_ = 0;
+  }
+  return *this;
+}
+
+void Geometry::Render(Vector2f translation, TextureHandle texture) const {
+  if (handle_)
+    if (RenderInterface* ri = GetRenderInterface()) ri->RenderGeometry(handle_, translation, texture);
+}
+
+RenderManager::~RenderManager() { releaseAll(); }
+
+Geometry RenderManager::MakeGeometry(const Mesh& mesh) {
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri || mesh.vertices.empty() || mesh.indices.empty()) return Geometry();
+  ++stats_.geometriesCompiled;
+  return Geometry(ri->CompileGeometry(mesh.vertices, mesh.indices));
+}
+
+Texture RenderManager::LoadTexture(const std::string& source) {
+  if (auto it = textures_.find(source); it != textures_.end()) return it->second;
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri) return {};
+  Texture t;
+  t.handle = ri->LoadTexture(t.dimensions, source);
+  if (!t.handle) {
+    logMessage(LogType::Warning, "texture '%s' could not be loaded", source.c_str());
+    return {};
+  }
+  textures_.emplace(source, t);
+  return t;
+}
+
+void RenderManager::ReleaseTexture(const std::string& source) {
+  auto it = textures_.find(source);
+  if (it == textures_.end()) return;
+  if (RenderInterface* ri = GetRenderInterface()) ri->ReleaseTexture(it->second.handle);
+  textures_.erase(it);
+  // Image geometry holds the texture handle: let it rebuild.
+  std::erase_if(geometry_, [&](auto& entry) {
+    if (entry.first.rfind("I" + source + '\n', 0) != 0) return false;
+    if (RenderInterface* ri = GetRenderInterface())
+      for (auto& [g, tex] : entry.second.parts) ri->ReleaseGeometry(g);
+    return true;
+  });
+}
+
+void RenderManager::releaseAll() {
+  RenderInterface* ri = GetRenderInterface();
+  if (ri) {
+    for (auto& [key, g] : geometry_)
+      for (auto& [handle, tex] : g.parts) ri->ReleaseGeometry(handle);
+    for (auto& [source, t] : textures_) ri->ReleaseTexture(t.handle);
+    for (auto& [handle, version] : pages_)
+      if (handle) ri->ReleaseTexture(handle);
+  }
+  geometry_.clear();
+  textures_.clear();
+  pages_.clear();
+}
+
+void RenderManager::SetScissorRegion(std::optional<Rect> region) {
+  scissor_ = region;
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri) return;
+  if (!region) {
+    ri->EnableScissorRegion(false);
+    return;
+  }
+  int x0 = static_cast<int>(std::floor(region->x)), y0 = static_cast<int>(std::floor(region->y));
+  int x1 = static_cast<int>(std::ceil(region->right())), y1 = static_cast<int>(std::ceil(region->bottom()));
+  ri->EnableScissorRegion(true);
+  ri->SetScissorRegion(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+TextureHandle RenderManager::pageTexture(int page) {
+  const auto& pages = GetFontEngine().pages();
+  if (page < 0 || page >= static_cast<int>(pages.size())) return 0;
+  if (pages_.size() < pages.size()) pages_.resize(pages.size(), {0, 0});
+  auto& [handle, version] = pages_[page];
+  if (handle && version == pages[page].version) return handle;
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri) return 0;
+  if (handle) ri->ReleaseTexture(handle);
+  handle = ri->GenerateTexture(pages[page].pixels, {AtlasPage::kSize, AtlasPage::kSize});
+  version = pages[page].version;
+  return handle;
+}
+
+const RenderManager::CachedGeometry& RenderManager::cached(
+    const std::string& key, const std::function<void(std::vector<std::pair<Mesh, TextureHandle>>&)>& build) {
+  auto it = geometry_.find(key);
+  if (it == geometry_.end()) {
+    std::vector<std::pair<Mesh, TextureHandle>> meshes;
+    build(meshes);
+    CachedGeometry g;
+    RenderInterface* ri = GetRenderInterface();
+    for (auto& [mesh, texture] : meshes) {
+      if (mesh.indices.empty() || !ri) continue;
+      ++stats_.geometriesCompiled;
+      g.parts.emplace_back(ri->CompileGeometry(mesh.vertices, mesh.indices), texture);
+    }
+    it = geometry_.emplace(key, std::move(g)).first;
+  }
+  it->second.frame = frame_;
+  return it->second;
+}
+
+void RenderManager::draw(const CachedGeometry& geometry, Vector2f translation) {
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri) return;
+  for (auto& [handle, texture] : geometry.parts) {
+    ri->RenderGeometry(handle, translation, texture);
+    ++stats_.drawCalls;
+  }
+}
+
+void RenderManager::drawBox(const DrawBox& d) {
+  std::string key = "B";
+  addKey(key, d.rect.width);
+  addKey(key, d.rect.height);
+  addKey(key, d.background);
+  for (int i = 0; i < 4; ++i) {
+    addKey(key, d.border[i]);
+    addKey(key, d.borderColour[i]);
+    addKey(key, d.radius[i]);
+  }
+  draw(cached(key, [&](auto& meshes) {
+         meshes.emplace_back();
+         buildBox(d, meshes.back().first);
+       }),
+       {d.rect.x, d.rect.y});
+}
+
+void RenderManager::drawImage(const DrawImage& d) {
+  Texture t = LoadTexture(d.image.source);
+  if (!t.handle || t.dimensions.x <= 0 || t.dimensions.y <= 0) return;
+  std::string key = "I" + d.image.source + '\n';
+  addKey(key, d.rect.width);
+  addKey(key, d.rect.height);
+  addKey(key, static_cast<float>(d.image.fit));
+  addKey(key, d.image.alignX);
+  addKey(key, d.image.alignY);
+  addKey(key, d.colour);
+  draw(cached(key, [&](auto& meshes) {
+         using Fit = ImageDecorator::Fit;
+         float tw = static_cast<float>(t.dimensions.x), th = static_cast<float>(t.dimensions.y);
+         float w = d.rect.width, h = d.rect.height;
+         Vector2f at{0, 0}, size{w, h}, uv0{0, 0}, uv1{1, 1};
+         auto place = [&](float sw, float sh) {
+           at = {(w - sw) * d.image.alignX, (h - sh) * d.image.alignY};
+           size = {sw, sh};
+         };
+         switch (d.image.fit) {
+           case Fit::Stretch:
+           case Fit::Fill: break;
+           case Fit::Contain: {
+             float s = std::min(w / tw, h / th);
+             place(tw * s, th * s);
+             break;
+           }
+           case Fit::ScaleDown: {
+             float s = std::min(1.f, std::min(w / tw, h / th));
+             place(tw * s, th * s);
+             break;
+           }
+           case Fit::Cover:
+           case Fit::ScaleNone: {
+             float s = d.image.fit == Fit::Cover ? std::max(w / tw, h / th) : 1.f;
+             float sw = tw * s, sh = th * s;
+             // Crop what falls outside the box through the texture coordinates.
+             float ox = (w - sw) * d.image.alignX, oy = (h - sh) * d.image.alignY;
+             float vx0 = std::max(0.f, ox), vy0 = std::max(0.f, oy);
+             float vx1 = std::min(w, ox + sw), vy1 = std::min(h, oy + sh);
+             at = {vx0, vy0};
+             size = {std::max(0.f, vx1 - vx0), std::max(0.f, vy1 - vy0)};
+             uv0 = {(vx0 - ox) / sw, (vy0 - oy) / sh};
+             uv1 = {(vx1 - ox) / sw, (vy1 - oy) / sh};
+             break;
+           }
+           case Fit::Repeat: uv1 = {w / tw, h / th}; break;
+           case Fit::RepeatX:
+             place(w, std::min(h, th));
+             uv1 = {w / tw, size.y / th};
+             break;
+           case Fit::RepeatY:
+             place(std::min(w, tw), h);
+             uv1 = {size.x / tw, h / th};
+             break;
+         }
+         meshes.emplace_back();
+         GenerateQuad(meshes.back().first, at, size, d.colour, uv0, uv1);
+         meshes.back().second = t.handle;
+       }),
+       {d.rect.x, d.rect.y});
+}
+
+void RenderManager::drawText(const DrawText& d) {
+  if (!d.font) return;
+  std::string key = "T";
+  key.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
+  addKey(key, d.colour);
+  key += d.text;
+  // Atlas pages may have grown since the geometry was built; make sure every
+  // page it uses is uploaded before drawing.
+  const CachedGeometry& g = cached(key, [&](auto& meshes) {
+    std::map<int, size_t> byPage;
+    float pen = 0;
+    const Glyph* previous = nullptr;
+    for (size_t i = 0; i < d.text.size();) {
+      const Glyph& glyph = d.font->glyph(nextCodePoint(d.text, i));
+      if (previous) pen += d.font->kerning(*previous, glyph);
+      previous = &glyph;
+      if (glyph.page >= 0) {
+        auto [it, fresh] = byPage.emplace(glyph.page, meshes.size());
+        if (fresh) meshes.emplace_back(Mesh{}, 0);
+        const float s = static_cast<float>(AtlasPage::kSize);
+        GenerateQuad(meshes[it->second].first, {pen + glyph.left, -static_cast<float>(glyph.top)},
+                     {static_cast<float>(glyph.width), static_cast<float>(glyph.height)}, d.colour,
+                     {glyph.atlasX / s, glyph.atlasY / s},
+                     {(glyph.atlasX + glyph.width) / s, (glyph.atlasY + glyph.height) / s});
+        meshes[it->second].second = static_cast<TextureHandle>(glyph.page) + 1;  // page index, mapped below
+      }
+      pen += glyph.advance;
+    }
+  });
+  RenderInterface* ri = GetRenderInterface();
+  if (!ri) return;
+  for (auto& [handle, page] : g.parts) {
+    ri->RenderGeometry(handle, d.origin, pageTexture(static_cast<int>(page) - 1));
+    ++stats_.drawCalls;
+  }
+}
+
+void RenderManager::play(const DisplayList& list) {
+  clipStack_.clear();
+  SetScissorRegion(std::nullopt);
+  for (const DisplayCommand& command : list.commands) {
+    if (const auto* b = std::get_if<DrawBox>(&command)) drawBox(*b);
+    else if (const auto* i = std::get_if<DrawImage>(&command)) drawImage(*i);
+    else if (const auto* t = std::get_if<DrawText>(&command)) drawText(*t);
+    else if (const auto* c = std::get_if<PushClip>(&command)) {
+      Rect r = clipStack_.empty() ? c->rect : clipStack_.back().intersect(c->rect);
+      clipStack_.push_back(r);
+      SetScissorRegion(r);
+    } else if (std::holds_alternative<PopClip>(command)) {
+      if (!clipStack_.empty()) clipStack_.pop_back();
+      SetScissorRegion(clipStack_.empty() ? std::nullopt : std::optional<Rect>(clipStack_.back()));
+    } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
+      d->element->OnRender();
+    }
+  }
+  SetScissorRegion(std::nullopt);
+}
+
+void RenderManager::endFrame() {
+  RenderInterface* ri = GetRenderInterface();
+  std::erase_if(geometry_, [&](auto& entry) {
+    if (entry.second.frame == frame_) return false;
+    if (ri)
+      for (auto& [g, tex] : entry.second.parts) ri->ReleaseGeometry(g);
+    return true;
+  });
+  ++frame_;
+}
+
+}  // namespace vantrel::rml

@@ -1,0 +1,95 @@
+// Replays display lists on the render interface. Geometry is built once per
+// distinct command (relative to its own origin), compiled, and drawn with a
+// translation, so boxes and texts that only move are never rebuilt. Textures
+// are cached by source string; custom elements use the same manager.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rml/interfaces.h"
+#include "rml/paint/display_list.h"
+
+namespace vantrel::rml {
+
+struct Mesh {
+  std::vector<Vertex> vertices;
+  std::vector<int> indices;
+};
+
+// Appends a quad; colour straight (premultiplied here).
+void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vector2f uv0 = {0, 0},
+                  Vector2f uv1 = {1, 1});
+
+// Compiled geometry owned by the caller; released when destroyed.
+class Geometry {
+public:
+  Geometry() = default;
+  explicit Geometry(CompiledGeometryHandle handle) : handle_(handle) {}
+  ~Geometry();
+  Geometry(Geometry&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+  Geometry& operator=(Geometry&& other) noexcept;
+  void Render(Vector2f translation, TextureHandle texture = 0) const;
+  explicit operator bool() const { return handle_ != 0; }
+
+private:
+  CompiledGeometryHandle handle_ = 0;
+};
+
+struct Texture {
+  TextureHandle handle = 0;
+  Vector2i dimensions;
+};
+
+struct RenderStats {
+  uint64_t geometriesCompiled = 0;
+  uint64_t drawCalls = 0;
+};
+
+class RenderManager {
+public:
+  ~RenderManager();
+
+  void play(const DisplayList& list);
+  // Releases cached geometry that the last frame did not use.
+  void endFrame();
+
+  Geometry MakeGeometry(const Mesh& mesh);
+  // Cached by source; a texture that fails to load is not cached.
+  Texture LoadTexture(const std::string& source);
+  void ReleaseTexture(const std::string& source);
+  // Drops every cached geometry and texture (render interface change, fonts released).
+  void releaseAll();
+
+  // The scissor in effect for custom elements (null: none).
+  std::optional<Rect> GetScissorRegion() const { return scissor_; }
+  void SetScissorRegion(std::optional<Rect> region);
+
+  const RenderStats& stats() const { return stats_; }
+
+private:
+  struct CachedGeometry {
+    std::vector<std::pair<CompiledGeometryHandle, TextureHandle>> parts;
+    uint64_t frame = 0;
+  };
+  const CachedGeometry& cached(const std::string& key, const std::function<void(std::vector<std::pair<Mesh, TextureHandle>>&)>& build);
+  TextureHandle pageTexture(int page);
+  void drawBox(const DrawBox& box);
+  void drawImage(const DrawImage& image);
+  void drawText(const DrawText& text);
+  void draw(const CachedGeometry& geometry, Vector2f translation);
+
+  std::unordered_map<std::string, CachedGeometry> geometry_;
+  std::map<std::string, Texture> textures_;
+  std::vector<std::pair<TextureHandle, uint32_t>> pages_;  // handle and atlas version uploaded
+  std::vector<Rect> clipStack_;
+  std::optional<Rect> scissor_;
+  uint64_t frame_ = 1;
+  RenderStats stats_;
+};
+
+}  // namespace vantrel::rml

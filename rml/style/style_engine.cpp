@@ -1,0 +1,102 @@
+#include "rml/style/style_engine.h"
+
+#include <algorithm>
+#include <array>
+
+#include "rml/core.h"
+#include "rml/dom/document.h"
+#include "rml/style/stylesheet.h"
+
+namespace vantrel::rml {
+namespace {
+
+bool layoutAffectingInherited(const InheritedStyle& a, const InheritedStyle& b) {
+  return a.fontFamily != b.fontFamily || a.fontSize != b.fontSize || a.fontWeight != b.fontWeight ||
+         a.italic != b.italic || a.lineHeight != b.lineHeight || a.lineHeightIsFactor != b.lineHeightIsFactor ||
+         a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace;
+}
+
+void noteLayoutChange(Element& e, const ComputedStyle& before, bool wasRoot) {
+  const ComputedStyle& after = e.style();
+  bool changed = !(before.box == after.box) || layoutAffectingInherited(before.inherited, after.inherited);
+  if (!changed) return;
+  if (wasRoot && e.isRelayoutRoot()) e.markLayoutDirty();
+  else if (e.GetParentNode()) e.GetParentNode()->markLayoutDirty();
+  else e.markLayoutDirty();
+}
+
+void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool force, DocumentStats& stats,
+             std::vector<uint32_t>& scratch) {
+  bool self = force || e.styleDirty();
+  if (self) {
+    ComputedStyle before = e.style();
+    bool wasRoot = e.isRelayoutRoot();
+    e.setComputedStyle(computeStyle(e, parent, ctx));
+    ++stats.stylesComputed;
+    noteLayoutChange(e, before, wasRoot);
+  }
+  if (self || e.childStyleDirty()) {
+    for (const auto& child : e.children()) restyle(*child, e.style(), ctx, self, stats, scratch);
+  }
+  e.clearStyleDirty();
+}
+
+}  // namespace
+
+ComputedStyle computeStyle(const Element& element, const ComputedStyle& parent, const StyleContext& ctx) {
+  const ComputedStyle& initial = initialComputedStyle();
+  ComputedStyle s;
+  s.inherited = parent.inherited;
+  s.box = initial.box;
+  s.paint = initial.paint;
+  if (element.isText()) return s;
+
+  // Winning declaration per property: rules by (specificity, order), then inline.
+  std::array<const PropertyValue*, kPropertyCount> winner{};
+  if (const Document* doc = element.GetOwnerDocument()) {
+    const StyleSheet& sheet = doc->styleSheet();
+    thread_local std::vector<uint32_t> candidates;
+    thread_local std::vector<const StyleRule*> matched;
+    sheet.candidates(element, candidates);
+    matched.clear();
+    for (uint32_t index : candidates) {
+      const StyleRule& rule = sheet.rules()[index];
+      if (matchesSelector(rule.selector, element)) matched.push_back(&rule);
+    }
+    std::stable_sort(matched.begin(), matched.end(), [](const StyleRule* a, const StyleRule* b) {
+      return a->selector.specificity < b->selector.specificity;
+    });
+    for (const StyleRule* rule : matched)
+      for (const Declaration& d : *rule->declarations) winner[static_cast<size_t>(d.id)] = &d.value;
+  }
+  for (const Declaration& d : element.inlineStyle()) winner[static_cast<size_t>(d.id)] = &d.value;
+
+  // Font size first: em lengths of every other property depend on it.
+  if (const PropertyValue* fs = winner[static_cast<size_t>(PropertyId::FontSize)])
+    applyProperty(s, PropertyId::FontSize, *fs, parent, ctx);
+  for (size_t i = 0; i < kPropertyCount; ++i) {
+    if (!winner[i] || i == static_cast<size_t>(PropertyId::FontSize)) continue;
+    applyProperty(s, static_cast<PropertyId>(i), *winner[i], parent, ctx);
+  }
+  return s;
+}
+
+void updateStyles(Document& document, StyleContext ctx, DocumentStats& stats) {
+  if (!document.styleDirty() && !document.childStyleDirty()) return;
+  std::vector<uint32_t> scratch;
+  bool force = document.styleDirty();
+  if (force) {
+    ComputedStyle before = document.style();
+    ComputedStyle root = initialComputedStyle();
+    ctx.rootFontSize = root.inherited.fontSize;
+    document.setComputedStyle(computeStyle(document, root, ctx));
+    ++stats.stylesComputed;
+    if (!(before.box == document.style().box) || layoutAffectingInherited(before.inherited, document.style().inherited))
+      document.markLayoutDirty();
+  }
+  ctx.rootFontSize = document.style().inherited.fontSize;
+  for (const auto& child : document.children()) restyle(*child, document.style(), ctx, force, stats, scratch);
+  document.clearStyleDirty();
+}
+
+}  // namespace vantrel::rml
