@@ -162,6 +162,9 @@ bool GlRenderer::createInternal() {
   glTextureStorage2D(fontTexture_, 1, GL_R8UI, 16, 256);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTextureSubImage2D(fontTexture_, 0, 0, 0, 16, 256, GL_RED_INTEGER, GL_UNSIGNED_BYTE, font);
+  // Integer textures are complete only with nearest filtering.
+  glTextureParameteri(fontTexture_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTextureParameteri(fontTexture_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindVertexArray(vao_);
   invalidateState();
   return true;
@@ -205,6 +208,8 @@ void GlRenderer::drawDebugText(const Frame& f) {
     if (cellTexture_) glDeleteTextures(1, &cellTexture_);
     glCreateTextures(GL_TEXTURE_2D, 1, &cellTexture_);
     glTextureStorage2D(cellTexture_, 1, GL_RG8UI, t.cols, t.rows);
+    glTextureParameteri(cellTexture_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTextureParameteri(cellTexture_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     cellCols_ = t.cols;
     cellRows_ = t.rows;
   }
