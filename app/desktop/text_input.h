@@ -1,0 +1,119 @@
+// The desktop's platform text input. On a phone the system keyboard owns the
+// text being edited; on the desktop this module does: one edit buffer with a
+// caret and a selection, the typed characters and editing keys the window
+// event handling hands over, the clipboard, and a queue of events the UI polls
+// once per frame. Also the text functions the editing rules rest on (UTF-8 to
+// code points and back, cluster boundaries, word classes), shared with the
+// UI's own text fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vantrel::ui {
+
+struct TextInputEvent {
+  enum Kind : int { Changed = 0, Submit = 1, Closed = 2 };
+  int kind = Changed;
+  std::string text;    // the whole buffer as UTF-8 (empty for Closed)
+  int32_t caret = 0;   // in code points (0 for Closed)
+  bool fromTab = false;
+  int32_t anchor = 0;  // in code points (-1 for Closed)
+};
+
+// The platform text input as the UI sees it.
+class TextInput {
+ public:
+  virtual ~TextInput() = default;
+  virtual void show(const std::string& text, const std::string& hint) = 0;
+  virtual void hide() = 0;
+  virtual void setText(const std::string& text) = 0;
+  virtual bool pollEvent(TextInputEvent& out) = 0;
+  virtual uint32_t session() = 0;
+  virtual float keyboardHeight() = 0;
+  virtual void setInputType(int type) = 0;
+  virtual void setMaxLength(int maxLength) = 0;
+  virtual bool reopen() = 0;
+  virtual bool latestText(std::string& out) = 0;
+  virtual void setSelection(int start, int end) = 0;
+};
+
+// Field kinds for setInputType.
+inline constexpr int kInputMultiLine = 0;
+inline constexpr int kInputPassword = 1;
+inline constexpr int kInputText = 2;
+inline constexpr int kInputNumber = 3;
+
+// The desktop implementation (named after the interface it stands in for). All
+// objects share one process-wide edit state; only one session exists at a time.
+class AndroidTextInput final : public TextInput {
+ public:
+  void show(const std::string& text, const std::string& hint) override;
+  void hide() override;
+  void setText(const std::string& text) override;
+  bool pollEvent(TextInputEvent& out) override;
+  uint32_t session() override { return session_; }
+  float keyboardHeight() override { return 0.0f; }
+  void setInputType(int type) override { inputType_ = type; }
+  void setMaxLength(int maxLength) override { maxLength_ = maxLength; }
+  bool reopen() override { return false; }
+  bool latestText(std::string& out) override;
+  void setSelection(int start, int end) override;
+
+ private:
+  int inputType_ = kInputMultiLine;
+  int maxLength_ = 0;
+  uint32_t session_ = 0;
+};
+
+// ---- Called by the window event handling, main thread ----
+
+bool textInputActive();
+// One typed code point; ignored while no session is open.
+void textInputChar(uint32_t codepoint);
+// One key press as a Windows virtual-key code (see textInputVirtualKey) with
+// the modifier states read when the key went down.
+void textInputKey(uint32_t virtualKey, bool ctrl, bool shift, bool alt);
+
+// The virtual-key code the key table uses for a key: letters from the layout's
+// key code (so Ctrl+V follows the user's layout), editing and motion keys from
+// the key's position name. 0 for keys the text input does not handle.
+uint32_t textInputVirtualKey(int32_t keycode, const char* keyName);
+
+// The clipboard seam. The default reads and writes the system clipboard
+// through SDL (on X11 a copied text lives only as long as the program unless a
+// clipboard manager runs). Tests install their own; an empty function resets
+// that direction to the default.
+struct ClipboardHooks {
+  std::function<std::string()> read;
+  std::function<void(const std::string&)> write;
+};
+void setClipboardHooks(ClipboardHooks hooks);
+
+// Tests only: closes the session and clears the shared edit state.
+void resetTextInputForTesting();
+
+// ---- Text functions (positions and lengths in code points) ----
+
+// Well-formed UTF-8 to code points. Every ill-formed piece (a stray
+// continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a
+// sequence cut short) becomes one U+FFFD per maximal invalid subpart, so the
+// result never holds a surrogate or a value above U+10FFFF.
+std::u32string utf8ToU32String(const std::string& text);
+// Standard UTF-8; elements that are not Unicode scalar values give U+FFFD.
+std::string u32ToUtf8(const std::u32string& text);
+// 0 space, 1 word, 2 punctuation.
+int wordClass(uint32_t codepoint);
+bool joinsPrevious(const std::u32string& text, size_t pos);
+size_t graphemeBoundaryBefore(const std::u32string& text, size_t pos);
+size_t nextGraphemeBoundary(const std::u32string& text, size_t pos);
+size_t previousGraphemeBoundary(const std::u32string& text, size_t pos);
+size_t previousWordStart(const std::u32string& text, size_t pos);
+size_t nextWordStart(const std::u32string& text, size_t pos);
+// Pasted text made fit for a one-line field: tabs and line breaks fold into a
+// single space, control characters go, trailing spaces are removed.
+std::u32string cleanPastedText(const std::u32string& text, bool digitsOnly);
+
+}  // namespace vantrel::ui
