@@ -395,7 +395,7 @@ void Element::dispatchListeners(Event& event, bool capturePhase) {
 }
 
 bool Element::DispatchEvent(const std::string& type, const EventParameters& parameters, bool bubbles) {
-  Event event(type, this, parameters, bubbles);
+  Event event(type, GetObserverPtr(), parameters, bubbles);
   std::vector<ObserverPtr<Element>> path;  // root first, target excluded
   for (Element* p = parent_; p; p = p->parent_) path.push_back(p->GetObserverPtr());
   std::reverse(path.begin(), path.end());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rml/events/event.h"
+#include "rml/observer_ptr.h"
 #include "rml/layout/box.h"
 #include "rml/style/computed_style.h"
 #include "rml/style/selector.h"
@@ -19,20 +20,6 @@ namespace vantrel::rml {
 
 class Document;
 class Context;
-
-// A pointer that reads as null once its element is destroyed.
-template <typename T>
-class ObserverPtr {
-public:
-  ObserverPtr() = default;
-  explicit ObserverPtr(std::shared_ptr<T*> block) : block_(std::move(block)) {}
-  T* get() const { return block_ ? *block_ : nullptr; }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-
-private:
-  std::shared_ptr<T*> block_;
-};
 
 using ElementList = std::vector<Element*>;
 

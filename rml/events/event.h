@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "rml/observer_ptr.h"
+
 namespace vantrel::rml {
 
 class Element;
@@ -52,11 +54,12 @@ std::string formatTyped(const T& value) {
 
 class Event {
 public:
-  Event(std::string type, Element* target, EventParameters parameters, bool bubbles)
-      : type_(std::move(type)), target_(target), parameters_(std::move(parameters)), bubbles_(bubbles) {}
+  Event(std::string type, ObserverPtr<Element> target, EventParameters parameters, bool bubbles)
+      : type_(std::move(type)), target_(std::move(target)), parameters_(std::move(parameters)), bubbles_(bubbles) {}
 
   const std::string& GetType() const { return type_; }
-  Element* GetTargetElement() const { return target_; }
+  // Null once a listener has destroyed the target.
+  Element* GetTargetElement() const { return target_.get(); }
   Element* GetCurrentElement() const { return current_; }
   EventPhase GetPhase() const { return phase_; }
   bool IsPropagating() const { return !stopped_; }
@@ -80,7 +83,7 @@ public:
 
 private:
   std::string type_;
-  Element* target_;
+  ObserverPtr<Element> target_;
   Element* current_ = nullptr;
   EventParameters parameters_;
   EventPhase phase_ = EventPhase::None;
