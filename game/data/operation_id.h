@@ -1,0 +1,23 @@
+// Operation ids and the decimal number text that game data and requests share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrel::game {
+
+// A random UUID version 4 as 36 lower-case characters
+// (xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx). Unseeded ids come from the
+// kernel's random source; a non-zero seed gives the same id for the same seed
+// (tests and replays). Never fails.
+std::string makeUuid(uint64_t seed = 0);
+
+// The text as a whole decimal number; 0 when it is empty, holds anything but
+// digits, or does not fit in 64 bits.
+uint64_t parseUint64(std::string_view text);
+
+// `value` in decimal.
+std::string decimalText(uint64_t value);
+
+}  // namespace vantrel::game

@@ -1,0 +1,54 @@
+// The own character's sheet, and the stat request it makes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/intents/intent.h"
+
+namespace vantrel::game {
+
+class CharacterModel {
+ public:
+  int32_t level = 1;
+  int32_t strength = 0;
+  int32_t intellect = 0;
+  int32_t statPoints = 0;
+  int32_t skillPoints = 0;
+  double exp = 0;
+  double skillExp = 0;
+  double hp = 0;
+  double mp = 0;
+  double maxHp = 0;
+  double maxMp = 0;
+  int64_t refCharId = 0;
+  int32_t race = -1;
+  std::string notice;  // pending notice text
+
+  std::string takeNotice() {
+    std::string out = std::move(notice);
+    notice.clear();
+    return out;
+  }
+  // AssignStatIntent for "strength" or "intellect".
+  Intent assignStatIntent(const std::string& stat) const;
+  void reset() { *this = CharacterModel{}; }
+};
+
+// Catalog type ids 3, 1, 7 with a fourth id of 1 to 3 (the suit's job).
+inline bool isJobSuit(const std::array<uint8_t, 4>& t) {
+  return t[0] == 3 && t[1] == 1 && t[2] == 7 && t[3] >= 1 && t[3] <= 3;
+}
+
+// What a skill-learn check needs to know of the character.
+struct LearnState {
+  int32_t level = 0;
+  int32_t strength = 0;
+  int32_t intellect = 0;
+  int32_t skillPoints = 0;
+  std::string learned;    // "id," per learned skill, ascending
+  std::string masteries;  // "id=level," per mastery, ascending
+};
+
+}  // namespace vantrel::game

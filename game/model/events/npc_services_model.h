@@ -1,0 +1,41 @@
+// NPC services: the triple job (trader, thief, hunter) and its suit, and the
+// job rules the submit path applies.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/intents/intent.h"
+
+namespace vantrel::game {
+
+struct GameNotice;
+
+class NpcServicesModel {
+ public:
+  int32_t jobType = 0;  // 0 none, 1 trader, 2 thief, 3 hunter
+  bool suitBusy = false;
+  std::optional<std::string> rewardGold;  // set when a job reward pays gold
+  int32_t changeCounter = 0;
+
+  void clear() {
+    int32_t counter = changeCounter + 1;
+    *this = NpcServicesModel{};
+    changeCounter = counter;
+  }
+};
+
+// The gold a player pays for abandoning a job at `level`: 100000 up to level 10
+// (levels below 2 count as 1), level x 10000 above.
+int64_t jobSuitPenalty(int level);
+// True when both jobs lie in 1 to 3 and exactly one of them is 2 (thief).
+bool jobsConflict(int a, int b);
+
+namespace intents {
+Intent trijobJoin(uint32_t npcEntityId, uint8_t jobType);
+Intent trijobLeave(uint32_t npcEntityId);
+}  // namespace intents
+
+}  // namespace vantrel::game

@@ -1,0 +1,165 @@
+// The client's one model of the game world while a character plays: every core
+// model, the intents waiting to be sent, and the notices raised for the UI.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/data/npc_hire_state.h"
+#include "game/data/quest_log.h"
+#include "game/intents/intent.h"
+#include "game/model/character/auto_potion.h"
+#include "game/model/character/character_model.h"
+#include "game/model/character/flight_model.h"
+#include "game/model/character/request_trackers.h"
+#include "game/model/events/npc_services_model.h"
+#include "game/model/social/social_models.h"
+#include "game/state/catalog.h"
+#include "game/state/chat_model.h"
+#include "game/state/cooldown_model.h"
+#include "game/state/inventory_model.h"
+#include "game/state/party_model.h"
+#include "game/state/quick_slot.h"
+#include "game/state/shop_model.h"
+#include "game/state/skill_model.h"
+#include "game/state/storage_model.h"
+#include "game/state/unique_tracker.h"
+#include "game/voice/party_voice_model.h"
+
+namespace vantrel::game {
+
+// One notice for the UI: a server message code with its argument, or a client
+// text ("@key" looks the key up in the string table).
+struct GameNotice {
+  std::string code;
+  std::string arg;
+  std::string text;
+  bool popup = false;
+};
+
+// A job-suit equip held back until the player confirms the penalty.
+struct JobSuitConfirm {
+  int32_t jobType = 0;
+  int64_t penaltyGold = 0;
+  uint16_t code = 0;
+  std::string json;
+  bool present = false;
+};
+
+// The source item of a pending use of one item on another (slot -1: none).
+struct ItemOnItemSelection {
+  int32_t slot = -1;
+  int32_t second = 0;
+  std::string codeName;
+};
+
+// An item chosen in the bag for a following step (slot -1: none).
+struct BagSelection {
+  int32_t slot = -1;
+  std::string codeName;
+  int64_t first = 0;
+  std::string name;
+  int64_t second = 0;
+  std::string detail;
+  int64_t third = 0;
+};
+
+struct TimedUse {
+  std::string key;    // cooldown key or notice code
+  double sentAtMs = 0;
+};
+
+// The monotonic clock of request bookkeeping, in milliseconds.
+double perfCounterMs();
+
+class GameState {
+ public:
+  GameState();
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
+
+  InventoryModel inventory;
+  SkillModel skills;
+  PartyModel party;
+  PartyVoiceModel partyVoice;
+  PartyMatchModel partyMatch;
+  CharacterModel character;
+  ChatModel chat;
+  ShopModel shop;
+  StorageModel storage;
+  NpcHireState npcHire;
+  QuestLog quests;
+  CompanionModel companions;
+  GuildModel guild;
+  UnionModel guildUnion;
+  GuildWarModel guildWar;
+  GuildElectionModel guildElection;
+  CommunityModel community;
+  CooldownModel cooldowns;
+  AutoPotionSettings autoPotion;
+  NpcServicesModel npcServices;
+  GuildActivityModel guildActivity;
+  AcademyModel academy;
+  FlightModel flight;
+  FreePvpModel freePvp;
+  UniqueTracker uniques;
+  CharacterSettingsModel characterSettings;
+  bool allowPartyInvites = true;
+  bool allowExchangeRequests = true;
+  bool allowWhispers = true;
+  bool allowMessages = true;
+  std::function<bool(uint32_t inviterEntityId, const std::string& inviterName)> inviteFilter;
+  ItemOnItemSelection itemOnItem;
+  BagSelection bagSelection;
+  const GameCatalog* catalog = nullptr;
+  std::function<uint32_t(uint32_t entityId)> npcRefOf;
+  std::vector<Intent> pending;
+  JobSuitConfirm jobSuitConfirm;
+  std::map<std::string, TimedUse> potionUses;  // operation id -> cooldown key
+  std::map<std::string, TimedUse> useNotices;  // operation id -> notice code
+  std::vector<GameNotice> notices;
+  bool memoNoticeShown = false;
+  StatPointRequests statRequests;
+  RecentRequests learnRequests;
+  PendingSkillRequests masteryRequests;
+  uint32_t ownEntityId = 0;
+  std::string ownName;
+  bool flags[2] = {false, false};  // [0] renamed, [1] in the special channel
+  std::vector<QuickSlot> savedQuickSlots;
+  double savedCharacterId = -1;
+  std::string assetProfile;
+  std::string gameVersionId;
+  int32_t maximumItemDegree = 0;
+  bool hasGameVersion = false;
+  std::map<std::string, std::map<std::string, bool>> npcServiceFlags;
+  int32_t level = 1;
+
+  // The clock of potionUses and useNotices; tests may replace it.
+  std::function<double()> clockMs = perfCounterMs;
+
+  void setCatalog(const GameCatalog* catalog);
+  // Back to the state of no character in the world (the player left it).
+  void reset();
+
+  bool assignStat(const std::string& stat);
+  bool learnSkill(const std::string& skillCode);
+  int raiseMastery(uint32_t masteryId, int levels, std::function<void()> done);
+  bool isPotionUsePending(const char* key, double windowMs) const;
+
+  // Applies the intent's client-side effects and queues it for the next flush.
+  void submitIntent(Intent intent);
+  // Queues the intent as it is (a confirmed job-suit move).
+  void appendPending(Intent intent);
+  // The queued intents followed by the party voice outbox; both are left empty.
+  std::vector<Intent> takePendingIntents();
+
+ private:
+  void notePotionUse(const std::string& operationId, int slot);
+  bool holdJobSuitMove(Intent& intent);
+};
+
+}  // namespace vantrel::game
