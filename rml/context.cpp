@@ -5,6 +5,7 @@
 #include "rml/core.h"
 #include "rml/dom/rml_parser.h"
 #include "rml/log.h"
+#include "rml/paint/stacking.h"
 
 namespace vantrel::rml {
 
@@ -105,51 +106,31 @@ bool Context::Render() {
 
 namespace {
 
-bool hitElement(const Element& e, Vector2f p, Vector2f parentAt, const Element* ignore, const Element*& found) {
-  const ComputedStyle& s = e.style();
-  const LayoutBox& box = e.layout();
-  if (e.isText() || !box.laidOut || s.box.display == Display::None || s.paint.opacity <= 0) return false;
-  Vector2f at{parentAt.x + box.position.x, parentAt.y + box.position.y};
-  if (s.clipsContent()) {
-    Rect pad = box.area(BoxArea::Padding);
-    Rect clip{at.x + pad.x, at.y + pad.y, pad.width, pad.height};
-    Rect border{at.x, at.y, box.size.x, box.size.y};
-    if (!border.contains(p)) return false;
-    if (!clip.contains(p)) {
-      // Only the border ring itself can be hit.
-      if (s.inherited.pointerEvents && s.inherited.visible && &e != ignore) {
-        found = &e;
-        return true;
-      }
-      return false;
+bool takesPointer(const Element& e) {
+  return !e.isText() && e.style().inherited.pointerEvents && e.style().inherited.visible;
+}
+
+// The topmost item of a document's paint order whose box holds the point.
+const Element* hitDocument(const Document& d, Vector2f point, const Element* ignore) {
+  PaintOrder order;
+  buildPaintOrder(d, order);
+  for (auto it = order.items.rbegin(); it != order.items.rend(); ++it) {
+    const Element& e = *it->element;
+    if (&e == ignore || !takesPointer(e)) continue;
+    if (!order.insideClip(it->clip, point)) continue;
+    auto inverse = order.transformOf(it->transform).inverse();
+    if (!inverse) continue;
+    Vector2f p = inverse->apply(point);
+    const LayoutBox& box = e.layout();
+    bool inside = false;
+    if (!box.fragments.empty()) {
+      for (const Rect& f : box.fragments) inside |= Rect{it->at.x + f.x, it->at.y + f.y, f.width, f.height}.contains(p);
+    } else {
+      inside = Rect{it->at.x, it->at.y, box.size.x, box.size.y}.contains(p);
     }
+    if (inside) return &e;
   }
-  // Children in reverse paint order.
-  std::vector<const Element*> order;
-  for (const auto& child : e.children()) order.push_back(child.get());
-  auto layer = [](const Element& c) {
-    const ComputedStyle& cs = c.style();
-    if (!cs.isPositioned()) return cs.paint.hasZIndex && cs.paint.zIndex < 0 ? -1 : 0;
-    if (!cs.paint.hasZIndex) return 1;
-    return cs.paint.zIndex < 0 ? -1 : (cs.paint.zIndex == 0 ? 1 : 2);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](const Element* a, const Element* b) {
-    int la = layer(*a), lb = layer(*b);
-    if (la != lb) return la < lb;
-    if (la == 2 || la == -1) return a->style().paint.zIndex < b->style().paint.zIndex;
-    return false;
-  });
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (hitElement(**it, p, at, ignore, found)) return true;
-  if (!s.inherited.pointerEvents || !s.inherited.visible || &e == ignore) return false;
-  bool inside = false;
-  if (!box.fragments.empty()) {
-    for (const Rect& f : box.fragments) inside |= Rect{at.x + f.x, at.y + f.y, f.width, f.height}.contains(p);
-  } else {
-    inside = Rect{at.x, at.y, box.size.x, box.size.y}.contains(p);
-  }
-  if (inside) found = &e;
-  return inside;
+  return nullptr;
 }
 
 }  // namespace
@@ -158,8 +139,7 @@ Element* Context::GetElementAtPoint(Vector2f point, const Element* ignore) const
   for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
     const Document& d = **it;
     if (!d.IsShown() || d.isClosed()) continue;
-    const Element* found = nullptr;
-    if (hitElement(d, point, {}, ignore, found)) return const_cast<Element*>(found);
+    if (const Element* found = hitDocument(d, point, ignore)) return const_cast<Element*>(found);
   }
   return nullptr;
 }
@@ -202,9 +182,72 @@ void Context::updateHoverChain() {
   hover_ = target ? target->GetObserverPtr() : ObserverPtr<Element>();
 }
 
+namespace {
+
+// The scroll container and axis a generated scroll bar part belongs to.
+Element* scrollOwner(Element* part, int& axis) {
+  Element* bar = part;
+  if (bar && bar->GetTagName() != "scrollbarvertical" && bar->GetTagName() != "scrollbarhorizontal")
+    bar = bar->GetParentNode();
+  if (!bar) return nullptr;
+  Element* owner = bar->GetParentNode();
+  if (!owner || !owner->isScrollbarPart(bar)) return nullptr;
+  axis = owner->scrollbar(0) == bar ? 0 : 1;
+  return owner;
+}
+
+void scrollBy(Element& owner, int axis, float delta) {
+  if (axis == 0) owner.SetScrollTop(owner.GetScrollTop() + delta);
+  else owner.SetScrollLeft(owner.GetScrollLeft() + delta);
+}
+
+}  // namespace
+
+// Default actions of the scroll bar parts: arrows step, the track pages, the
+// slider bar drags.
+void Context::pressScrollbar(Element* target) {
+  int axis = 0;
+  Element* owner = scrollOwner(target, axis);
+  if (!owner) return;
+  float step = kScrollStepDp * dpRatio_;
+  const std::string& tag = target->GetTagName();
+  float page = axis == 0 ? owner->GetClientHeight() : owner->GetClientWidth();
+  if (tag == "sliderarrowdec") scrollBy(*owner, axis, -step);
+  else if (tag == "sliderarrowinc") scrollBy(*owner, axis, step);
+  else if (tag == "slidertrack") {
+    Element* slider = owner->scrollbar(axis)->QuerySelector("sliderbar");
+    float at = slider ? (axis == 0 ? slider->GetAbsoluteOffset().y : slider->GetAbsoluteOffset().x) : 0;
+    float pointer = axis == 0 ? mouse_.y : mouse_.x;
+    scrollBy(*owner, axis, pointer < at ? -page : page);
+  } else if (tag == "sliderbar") {
+    drag_ = {owner->GetObserverPtr(), axis, axis == 0 ? mouse_.y : mouse_.x,
+             axis == 0 ? owner->GetScrollTop() : owner->GetScrollLeft()};
+  }
+}
+
+void Context::dragScrollbar() {
+  Element* owner = drag_.owner.get();
+  if (!owner) return;
+  Element* bar = owner->scrollbar(drag_.axis);
+  Element* track = bar ? bar->QuerySelector("slidertrack") : nullptr;
+  Element* slider = bar ? bar->QuerySelector("sliderbar") : nullptr;
+  if (!track || !slider) return;
+  int axis = drag_.axis;
+  float trackLen = axis == 0 ? track->GetOffsetHeight() : track->GetOffsetWidth();
+  float sliderLen = axis == 0 ? slider->GetOffsetHeight() : slider->GetOffsetWidth();
+  float range = axis == 0 ? owner->GetScrollHeight() - owner->GetClientHeight()
+                          : owner->GetScrollWidth() - owner->GetClientWidth();
+  if (trackLen - sliderLen <= 0 || range <= 0) return;
+  float moved = (axis == 0 ? mouse_.y : mouse_.x) - drag_.startPointer;
+  float value = drag_.startScroll + moved * range / (trackLen - sliderLen);
+  if (axis == 0) owner->SetScrollTop(value);
+  else owner->SetScrollLeft(value);
+}
+
 bool Context::ProcessMouseMove(int x, int y, int modifiers) {
   mouse_ = {static_cast<float>(x), static_cast<float>(y)};
   mouseInside_ = true;
+  if (drag_.owner) dragScrollbar();
   updateHoverChain();
   if (Element* h = hover_.get()) {
     h->DispatchEvent("mousemove", mouseParameters(modifiers));
@@ -234,7 +277,9 @@ bool Context::ProcessMouseButtonDown(int button, int modifiers) {
     }
   }
   if (!target) return false;
-  target->DispatchEvent("mousedown", params);
+  ObserverPtr<Element> alive = target->GetObserverPtr();
+  bool propagating = target->DispatchEvent("mousedown", params);
+  if (button == 0 && propagating && alive) pressScrollbar(target);
   return true;
 }
 
@@ -246,6 +291,7 @@ bool Context::ProcessMouseButtonUp(int button, int modifiers) {
   if (button != 0) return target != nullptr;
   Element* pressed = pressed_.get();
   pressed_ = {};
+  drag_ = {};
   for (auto& a : activeChain_)
     if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
   activeChain_.clear();
@@ -258,6 +304,7 @@ bool Context::ProcessMouseButtonUp(int button, int modifiers) {
 void Context::ProcessMouseLeave() {
   mouseInside_ = false;
   pressed_ = {};
+  drag_ = {};
   for (auto& a : activeChain_)
     if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
   activeChain_.clear();
@@ -269,7 +316,18 @@ bool Context::ProcessMouseWheel(float delta, int modifiers) {
   if (!target) return false;
   EventParameters params = mouseParameters(modifiers);
   params["wheel_delta_y"] = formatTyped(delta);
-  target->DispatchEvent("mousescroll", params);
+  ObserverPtr<Element> alive = target->GetObserverPtr();
+  if (!target->DispatchEvent("mousescroll", params) || !alive) return true;
+  // Default: the nearest scroll container that can move that way scrolls.
+  float step = delta * kScrollStepDp * dpRatio_;
+  for (Element* e = alive.get(); e; e = e->GetParentNode()) {
+    if (!e->isScrollContainer()) continue;
+    Overflow y = e->style().box.overflowY;
+    if (y != Overflow::Auto && y != Overflow::Scroll) continue;
+    float before = e->GetScrollTop();
+    e->SetScrollTop(before + step);
+    if (e->GetScrollTop() != before) break;
+  }
   return true;
 }
 

@@ -65,7 +65,18 @@ public:
   void documentHidden(Document* document);
   uint64_t nextRaiseStamp() { return ++raiseCounter_; }
 
+  // Wheel notches and scroll arrows move a scroll container by this much.
+  static constexpr float kScrollStepDp = 40;
+
 private:
+  struct ScrollDrag {
+    ObserverPtr<Element> owner;
+    int axis = 0;
+    float startPointer = 0;
+    float startScroll = 0;
+  };
+  void pressScrollbar(Element* target);
+  void dragScrollbar();
   void sortDocuments();
   void updateHoverChain();
   EventParameters mouseParameters(int modifiers) const;
@@ -78,7 +89,8 @@ private:
   std::vector<ObserverPtr<Element>> activeChain_;
   ObserverPtr<Element> hover_;
   ObserverPtr<Element> focus_;
-  ObserverPtr<Element> pressed_;  // received the button down; clicked on a matching up
+  ObserverPtr<Element> pressed_;
+  ScrollDrag drag_;  // received the button down; clicked on a matching up
   Vector2f mouse_;
   bool mouseInside_ = false;
   uint64_t raiseCounter_ = 0;

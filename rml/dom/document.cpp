@@ -58,6 +58,7 @@ void Document::setStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
 void Document::updateStyleAndLayout() {
   StyleContext sc;
   if (context_) sc.dpRatio = context_->GetDensityIndependentPixelRatio();
+  sc.sprites = &sheet_->sprites();
   updateStyles(*this, sc, stats_);
   Vector2f viewport;
   if (context_) viewport = {static_cast<float>(context_->GetDimensions().x), static_cast<float>(context_->GetDimensions().y)};

@@ -1,10 +1,12 @@
 #include "rml/dom/element.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "rml/context.h"
 #include "rml/dom/document.h"
 #include "rml/dom/rml_parser.h"
+#include "rml/layout/layout_engine.h"
 #include "rml/log.h"
 
 namespace vantrel::rml {
@@ -18,6 +20,8 @@ Element::~Element() {
   for (const Listener& l : listeners_) l.listener->OnDetach(this);
   // Children go first so their hooks can still see this element's document.
   children_.clear();
+  scrollbars_[0].reset();
+  scrollbars_[1].reset();
   if (document_ && document_ != this) document_->unregisterHooks(this);
 }
 
@@ -50,6 +54,8 @@ void Element::setOwnerDocument(Document* document) {
   document_ = document;
   if (document_ && document_ != this && customHooks_) document_->registerHooks(this);
   for (auto& child : children_) child->setOwnerDocument(document);
+  for (auto& bar : scrollbars_)
+    if (bar) bar->setOwnerDocument(document);
 }
 
 Element* Element::AppendChild(std::unique_ptr<Element> child) { return InsertBefore(std::move(child), nullptr); }
@@ -279,6 +285,11 @@ Vector2f Element::GetAbsoluteOffset(BoxArea area) const {
   for (const Element* e = this; e; e = e->parent_) {
     at.x += e->box_.position.x;
     at.y += e->box_.position.y;
+    // Children of a scroll container move with its offset; its scroll bars do not.
+    if (e->parent_ && !e->parent_->isScrollbarPart(e)) {
+      at.x -= e->parent_->box_.scroll.x;
+      at.y -= e->parent_->box_.scroll.y;
+    }
   }
   Rect r = box_.area(area);
   return {at.x + r.x, at.y + r.y};
@@ -294,6 +305,83 @@ bool Element::IsVisible() const {
     if (e->style_.box.display == Display::None || !e->style_.inherited.visible) return false;
   }
   return document_ && document_->IsShown();
+}
+
+// --- scrolling
+
+bool Element::isScrollContainer() const {
+  Overflow x = style_.box.overflowX, y = style_.box.overflowY;
+  return !isText_ && (x == Overflow::Auto || x == Overflow::Scroll || y == Overflow::Auto || y == Overflow::Scroll);
+}
+
+float Element::GetScrollWidth() const { return std::max(box_.scrollSize.x, GetClientWidth()); }
+float Element::GetScrollHeight() const { return std::max(box_.scrollSize.y, GetClientHeight()); }
+
+void Element::SetScrollTop(float value) {
+  float limit = std::max(0.f, GetScrollHeight() - GetClientHeight());
+  float next = std::clamp(std::isfinite(value) ? value : 0.f, 0.f, limit);
+  if (next == box_.scroll.y) return;
+  box_.scroll.y = next;
+  positionSliderBars(*this);
+}
+
+void Element::SetScrollLeft(float value) {
+  float limit = std::max(0.f, GetScrollWidth() - GetClientWidth());
+  float next = std::clamp(std::isfinite(value) ? value : 0.f, 0.f, limit);
+  if (next == box_.scroll.x) return;
+  box_.scroll.x = next;
+  positionSliderBars(*this);
+}
+
+void Element::ScrollIntoView() {
+  Element* child = this;
+  for (Element* p = parent_; p; child = p, p = p->parent_) {
+    if (!p->isScrollContainer()) continue;
+    // This element's border box relative to p's padding box, in p's scrolled content.
+    Vector2f at = GetAbsoluteOffset(BoxArea::Border);
+    Vector2f pAt = p->GetAbsoluteOffset(BoxArea::Padding);
+    float top = at.y - pAt.y + p->box_.scroll.y, left = at.x - pAt.x + p->box_.scroll.x;
+    float h = box_.size.y, w = box_.size.x;
+    float viewH = p->GetClientHeight(), viewW = p->GetClientWidth();
+    if (top < p->box_.scroll.y) p->SetScrollTop(top);
+    else if (top + h > p->box_.scroll.y + viewH) p->SetScrollTop(std::min(top, top + h - viewH));
+    if (left < p->box_.scroll.x) p->SetScrollLeft(left);
+    else if (left + w > p->box_.scroll.x + viewW) p->SetScrollLeft(std::min(left, left + w - viewW));
+  }
+  (void)child;
+}
+
+std::vector<const Element*> Element::scrollbarElements() const {
+  std::vector<const Element*> out;
+  for (const auto& bar : scrollbars_)
+    if (bar) out.push_back(bar.get());
+  return out;
+}
+
+void Element::syncScrollbars() {
+  bool want = isScrollContainer();
+  if (want == hasScrollbars()) return;
+  if (!want) {
+    if (Context* context = GetContext())
+      for (auto& bar : scrollbars_) context->elementDetached(bar.get());
+    scrollbars_[0].reset();
+    scrollbars_[1].reset();
+    return;
+  }
+  static const char* kBars[2] = {"scrollbarvertical", "scrollbarhorizontal"};
+  for (int axis = 0; axis < 2; ++axis) {
+    auto bar = std::make_unique<Element>(kBars[axis]);
+    for (const char* part : {"slidertrack", "sliderbar", "sliderarrowdec", "sliderarrowinc"}) {
+      auto child = std::make_unique<Element>(part);
+      child->parent_ = bar.get();
+      bar->children_.push_back(std::move(child));
+    }
+    bar->parent_ = this;
+    bar->setOwnerDocument(document_);
+    bar->markStyleDirty();
+    for (auto& c : bar->children_) c->markStyleDirty();
+    scrollbars_[axis] = std::move(bar);
+  }
 }
 
 // --- queries

@@ -103,6 +103,31 @@ public:
   // and visibility visible, and the owning document is shown.
   bool IsVisible() const;
 
+  // --- scrolling (scroll containers have overflow auto or scroll)
+  float GetScrollTop() const { return box_.scroll.y; }
+  float GetScrollLeft() const { return box_.scroll.x; }
+  // Offsets are clamped to the scrollable range; a change moves the content
+  // and the slider bars without a relayout.
+  void SetScrollTop(float value);
+  void SetScrollLeft(float value);
+  float GetScrollWidth() const;
+  float GetScrollHeight() const;
+  // Scrolls each scroll container above this element by the least amount that
+  // shows it (nearest edge), instantly.
+  void ScrollIntoView();
+  bool isScrollContainer() const;
+  // Generated scroll bar elements (scrollbarvertical, scrollbarhorizontal with
+  // slidertrack, sliderbar, sliderarrowdec, sliderarrowinc children). They are
+  // styled and hit like other elements but are not among the children.
+  bool hasScrollbars() const { return scrollbars_[0] != nullptr; }
+  std::vector<const Element*> scrollbarElements() const;
+  Element* scrollbar(int axis) const { return scrollbars_[axis].get(); }  // 0 vertical, 1 horizontal
+  // Creates or drops the scroll bars after a style change.
+  void syncScrollbars();
+  bool isScrollbarPart(const Element* child) const {
+    return child == scrollbars_[0].get() || child == scrollbars_[1].get();
+  }
+
   // --- queries
   Element* GetElementById(std::string_view id);
   Element* QuerySelector(std::string_view selector);
@@ -179,6 +204,7 @@ private:
   ComputedStyle style_;
   LayoutBox box_;
   std::shared_ptr<Element*> self_;
+  std::unique_ptr<Element> scrollbars_[2];
   uint8_t pseudo_ = 0;
   bool isText_ = false;
   bool styleDirty_ = true;

@@ -1,11 +1,14 @@
 // Block flow: block-level children stacked top to bottom in the container's
 // content box; runs of inline-level children go to an inline formatting context.
-// Vertical margins are not collapsed.
+// The bottom margin of a block and the top margin of the next block collapse
+// into one (the larger positive plus the most negative).
+// FIXME: margins of a first or last child do not collapse through its parent.
 #include <algorithm>
 #include <cmath>
 
 #include "rml/dom/document.h"
 #include "rml/layout/formatting.h"
+#include "rml/layout/layout_engine.h"
 #include "rml/text/font_engine.h"
 
 namespace vantrel::rml {
@@ -23,6 +26,22 @@ float clampSize(float v, const Length& minL, const Length& maxL, float base, flo
 }
 
 }  // namespace
+
+void measureOverflow(Element& e) {
+  LayoutBox& box = e.layoutMutable();
+  Rect pad = box.area(BoxArea::Padding);
+  float right = pad.width, bottom = pad.height;
+  for (const auto& owned : e.children()) {
+    const Element& child = *owned;
+    const LayoutBox& c = child.layout();
+    if (!c.laidOut || isHidden(child)) continue;
+    right = std::max(right, c.position.x + c.size.x + c.margin[1] - pad.x + box.padding[1]);
+    bottom = std::max(bottom, c.position.y + c.size.y + c.margin[2] - pad.y + box.padding[2]);
+  }
+  box.scrollSize = {right, bottom};
+  box.scroll.x = std::clamp(box.scroll.x, 0.f, std::max(0.f, right - pad.width));
+  box.scroll.y = std::clamp(box.scroll.y, 0.f, std::max(0.f, bottom - pad.height));
+}
 
 bool isHidden(const Element& e) { return !e.isText() && e.style().box.display == Display::None; }
 
@@ -73,28 +92,43 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
 
   float width;
   bool autoWidth = b.width.isAuto() || (b.width.kind == Length::Kind::Percent && in.cbWidth < 0);
-  if (!autoWidth) {
+  if (in.forceWidth >= 0) {
+    width = in.forceWidth;
+    autoWidth = false;
+  } else if (!autoWidth) {
     width = b.width.resolve(cbW) - (borderBox ? hExtra : 0);
   } else {
     float avail = in.availableWidth - box.margin[1] - box.margin[3] - hExtra;
     width = in.shrink ? std::min(maxContentWidth(e, st), std::max(avail, 0.f)) : avail;
   }
-  width = clampSize(width, b.minWidth, b.maxWidth, in.cbWidth, hExtra, borderBox);
+  if (in.forceWidth < 0) width = clampSize(width, b.minWidth, b.maxWidth, in.cbWidth, hExtra, borderBox);
 
-  if (!autoWidth && in.centreAutoMargins && !in.shrink && b.margin[1].isAuto() && b.margin[3].isAuto()) {
+  if (!autoWidth && in.forceWidth < 0 && in.centreAutoMargins && !in.shrink && b.margin[1].isAuto() && b.margin[3].isAuto()) {
     float leftover = std::max(0.f, in.availableWidth - width - hExtra);
     box.margin[1] = box.margin[3] = leftover / 2;
   }
 
   float definite = -1;
-  if (b.height.kind == Length::Kind::Px) definite = b.height.value - (borderBox ? vExtra : 0);
+  if (in.forceHeight >= 0) definite = in.forceHeight;
+  else if (b.height.kind == Length::Kind::Px) definite = b.height.value - (borderBox ? vExtra : 0);
   else if (b.height.kind == Length::Kind::Percent && in.cbHeight >= 0)
     definite = b.height.resolve(in.cbHeight) - (borderBox ? vExtra : 0);
   else if (in.stretchHeight >= 0) definite = in.stretchHeight - box.margin[0] - box.margin[2] - vExtra;
-  if (definite >= 0 || in.stretchHeight >= 0)
+  if (in.forceHeight < 0 && (definite >= 0 || in.stretchHeight >= 0))
     definite = clampSize(definite, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
 
-  float content = BlockFormattingContext(e, width, definite, st).run();
+  auto runContent = [&](float w) {
+    return isFlexContainer(e) ? FlexFormattingContext(e, w, definite, st).run()
+                              : BlockFormattingContext(e, w, definite, st).run();
+  };
+  // A shown vertical scroll bar takes its thickness from the content width.
+  float reserve = scrollbarReserve(e, 0);
+  bool reserved = reserve > 0 && e.style().box.overflowY == Overflow::Scroll;
+  float content = runContent(reserved ? std::max(0.f, width - reserve) : width);
+  if (reserve > 0 && !reserved && definite >= 0 && content > definite + 0.5f) {
+    reserved = true;
+    content = runContent(std::max(0.f, width - reserve));
+  }
   float height = definite >= 0 ? definite : clampSize(content, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
   box.contentExtent = {width, content};
   box.size = {width + hExtra, height + vExtra};
@@ -102,6 +136,8 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
   ++st.stats.boxesLaidOut;
 
   if (e.style().isPositioned() || e.GetOwnerDocument() == &e) layoutAbsoluteDescendants(e, st);
+  measureOverflow(e);
+  if (e.hasScrollbars()) layoutScrollbars(e);
   if (e.customHooks() && (!wasLaidOut || !(oldSize == box.size))) e.OnResize();
 }
 
@@ -114,6 +150,7 @@ float maxContentWidth(Element& e, LayoutState& st) {
     }
     return std::max(0.f, b.width.value - extra);
   }
+  if (isFlexContainer(e)) return FlexFormattingContext(e, kUnbounded, -1, st).measure();
   return BlockFormattingContext(e, kUnbounded, -1, st).measure();
 }
 
@@ -122,10 +159,16 @@ float BlockFormattingContext::run() {
   const float x0 = cbox.border[3] + cbox.padding[3];
   const float y0 = cbox.border[0] + cbox.padding[0];
   float y = y0;
+  float pendingMargin = 0;  // bottom margin of the previous block, not yet added
   std::vector<Element*> inlineRun;
   auto flush = [&] {
     if (inlineRun.empty()) return;
-    y += InlineFormattingContext(container_, std::move(inlineRun), width_, {x0, y}, st_).run();
+    // Only a run that makes line boxes separates the margins around it.
+    float h = InlineFormattingContext(container_, std::move(inlineRun), width_, {x0, y + pendingMargin}, st_).run();
+    if (h > 0) {
+      y += pendingMargin + h;
+      pendingMargin = 0;
+    }
     inlineRun.clear();
   };
   for (const auto& owned : container_.children()) {
@@ -149,12 +192,15 @@ float BlockFormattingContext::run() {
     in.availableWidth = width_;
     layoutBlockBox(child, in, st_);
     LayoutBox& box = child.layoutMutable();
-    box.position = {x0 + box.margin[3], y + box.margin[0]};
-    y += box.margin[0] + box.size.y + box.margin[2];
+    float top = box.margin[0];
+    float gap = std::max({pendingMargin, top, 0.f}) + std::min({pendingMargin, top, 0.f});
+    box.position = {x0 + box.margin[3], y + gap};
+    y += gap + box.size.y;
+    pendingMargin = box.margin[2];
     applyRelativeOffset(child, width_, height_);
   }
   flush();
-  return y - y0;
+  return y + pendingMargin - y0;
 }
 
 float BlockFormattingContext::measure() {

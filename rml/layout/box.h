@@ -42,6 +42,10 @@ struct LayoutBox {
   Vector2f staticPosition;  // where an absolute box sits when left/top are auto
   // Extent of the content (children's margin boxes), relative to the content origin.
   Vector2f contentExtent;
+  // Size of the scrollable overflow (at least the padding box) and the scroll
+  // offset of a scroll container; the offset moves the children, not the box.
+  Vector2f scrollSize;
+  Vector2f scroll;
 
   Rect area(BoxArea which) const {
     Rect r{0, 0, size.x, size.y};

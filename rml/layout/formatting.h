@@ -22,6 +22,8 @@ struct BlockInput {
   bool shrink = false;          // auto width shrinks to fit the content
   float stretchHeight = -1;     // margin-box height an auto height fills (insets on both sides)
   bool centreAutoMargins = true;
+  float forceWidth = -1;        // content-box width set by the parent (flex items)
+  float forceHeight = -1;       // content-box height set by the parent (flex items)
 };
 
 bool isBlockLevel(const Element& e);
@@ -50,6 +52,33 @@ private:
   float height_;
   LayoutState& st_;
 };
+
+// Flex layout of the element children of a flex container (bare text in a
+// flex container is not laid out). Items are placed relative to the
+// container's border box.
+class FlexFormattingContext {
+public:
+  FlexFormattingContext(Element& container, float contentWidth, float contentHeight, LayoutState& st)
+      : container_(container), width_(contentWidth), height_(contentHeight), st_(st) {}
+  // Lays out the items; returns the used content height.
+  float run();
+  // Max-content width of the container's content.
+  float measure();
+
+private:
+  Element& container_;
+  float width_;
+  float height_;  // -1: indefinite
+  LayoutState& st_;
+};
+
+bool isFlexContainer(const Element& e);
+// Scrollable overflow of a laid-out box from its children; clamps its scroll offset.
+void measureOverflow(Element& e);
+// Thickness a scroll container's bar on `axis` (0 vertical, 1 horizontal) takes
+// from its content box when shown, and whether the content needs it.
+float scrollbarReserve(const Element& container, int axis);
+bool scrollbarNeeded(const Element& container, int axis);
 
 class InlineFormattingContext {
 public:

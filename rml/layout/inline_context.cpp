@@ -38,6 +38,28 @@ Slot slotFor(const Element& e, const FontFaceHandle* font) {
   return {above, lineHeight - above};
 }
 
+// How far an inline-block's bottom margin edge sits above the baseline, for the
+// vertical-align modes that align to the baseline (top and bottom align to the
+// line box and are placed once its height is known).
+float raiseOf(const Element& box, float height, const FontFaceHandle* strutFont, float strutSize) {
+  const BoxStyle& b = box.style().box;
+  float ascent = strutFont ? strutFont->metrics().ascent : strutSize * 0.8f;
+  switch (b.verticalAlign) {
+    // The box's middle on the middle of the x-height (taken as 0.55 of the ascent).
+    case VerticalAlign::Middle: return ascent * 0.55f / 2 - height / 2;
+    case VerticalAlign::Sub: return -strutSize * 0.2f;
+    case VerticalAlign::Super: return strutSize * 0.33f;
+    case VerticalAlign::Length: return b.verticalAlignPx;
+    default: return 0;
+  }
+}
+
+bool alignsToLineBox(const Element& e) {
+  VerticalAlign v = e.style().box.verticalAlign;
+  return v == VerticalAlign::Top || v == VerticalAlign::Bottom || v == VerticalAlign::TextTop ||
+         v == VerticalAlign::TextBottom;
+}
+
 bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 class AtomBuilder {
@@ -222,7 +244,9 @@ float InlineFormattingContext::run() {
   const InheritedStyle& cin = container_.style().inherited;
   const bool wrapBoxes = cin.whiteSpace == WhiteSpace::Normal || cin.whiteSpace == WhiteSpace::PreWrap ||
                          cin.whiteSpace == WhiteSpace::PreLine;
-  const Slot strut = slotFor(container_, fontFor(container_, st_));
+  const FontFaceHandle* strutFont = fontFor(container_, st_);
+  const float strutSize = container_.style().inherited.fontSize;
+  const Slot strut = slotFor(container_, strutFont);
   std::unordered_map<Element*, Collected> out;
   std::vector<Element*> openSpans;  // spans open across the current line start
   float y = origin_.y;
@@ -253,9 +277,26 @@ float InlineFormattingContext::run() {
         grow(slotFor(*a.element, a.element->layout().font));
       else if (a.kind == AtomKind::Box) {
         const LayoutBox& b = a.element->layout();
-        grow({b.size.y + b.margin[0] + b.margin[2], 0});
+        float h = b.size.y + b.margin[0] + b.margin[2];
+        if (alignsToLineBox(*a.element)) continue;
+        float r = raiseOf(*a.element, h, strutFont, strutSize);
+        grow({h + r, -r});
       }
     }
+    // Boxes aligned to the top or bottom of the line box make it tall enough.
+    for (int index : line) {
+      const Atom& a = atoms[index];
+      if (a.kind != AtomKind::Box || !alignsToLineBox(*a.element)) continue;
+      const LayoutBox& b = a.element->layout();
+      float h = b.size.y + b.margin[0] + b.margin[2];
+      float total = line_.above + line_.below;
+      if (h <= total) continue;
+      VerticalAlign v = a.element->style().box.verticalAlign;
+      if (v == VerticalAlign::Top || v == VerticalAlign::TextTop) line_.below += h - total;
+      else line_.above += h - total;
+    }
+    const float lineTop = y;
+    const float lineBottom = y + line_.above + line_.below;
     const float baseline = y + line_.above;
     float used = lineWidth(atoms, line);
     float free = std::max(0.f, width_ - used);
@@ -298,7 +339,13 @@ float InlineFormattingContext::run() {
           const LayoutBox& b = a.element->layout();
           Collected& c = out[a.element];
           c.placed = true;
-          c.boxAt = {x + b.margin[3], baseline - b.size.y - b.margin[2]};
+          VerticalAlign v = a.element->style().box.verticalAlign;
+          float h = b.size.y + b.margin[0] + b.margin[2];
+          float top;
+          if (v == VerticalAlign::Top || v == VerticalAlign::TextTop) top = lineTop;
+          else if (v == VerticalAlign::Bottom || v == VerticalAlign::TextBottom) top = lineBottom - h;
+          else top = baseline - raiseOf(*a.element, h, strutFont, strutSize) - h;
+          c.boxAt = {x + b.margin[3], top + b.margin[0]};
           x += a.width;
           lastRunOwner = nullptr;
           break;

@@ -19,4 +19,9 @@ void updateLayout(Document& document, Vector2f viewport, DocumentStats& stats);
 // line per text run. Hidden (display: none) elements are left out.
 std::string dumpLayout(const Element& root);
 
+// Sizes and places the generated scroll bars of a laid-out scroll container.
+void layoutScrollbars(Element& container);
+// Moves the slider bars to the container's scroll offsets.
+void positionSliderBars(Element& container);
+
 }  // namespace vantrel::rml

@@ -7,6 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include <optional>
+
+#include "rml/paint/stacking.h"
 #include "rml/style/computed_style.h"
 
 namespace vantrel::rml {
@@ -38,17 +41,21 @@ struct DrawText {
   Colour colour;
 };
 
-struct PushClip {
-  Rect rect;
+// The scissor for what follows (screen pixels), or none.
+struct SetClip {
+  std::optional<Rect> rect;
 };
-struct PopClip {};
+// The transform for what follows (maps layout pixels to the screen), or none.
+struct SetTransform {
+  std::optional<Affine> transform;
+};
 
 // A custom element draws itself here (OnRender), in paint order.
 struct CustomDraw {
   Element* element = nullptr;
 };
 
-using DisplayCommand = std::variant<DrawBox, DrawImage, DrawText, PushClip, PopClip, CustomDraw>;
+using DisplayCommand = std::variant<DrawBox, DrawImage, DrawText, SetClip, SetTransform, CustomDraw>;
 
 struct DisplayList {
   std::vector<DisplayCommand> commands;
@@ -59,8 +66,8 @@ struct DisplayList {
 
 class Document;
 
-// Appends the commands of a shown document in paint order: stacking by z-index
-// among siblings, clipping by overflow and clip, opacity multiplied down the tree.
+// Appends the commands of a shown document in paint order (see stacking.h):
+// clipping by overflow and clip, transforms, opacity multiplied down the tree.
 void paintDocument(const Document& document, DisplayList& out);
 
 }  // namespace vantrel::rml

@@ -14,50 +14,26 @@ Colour fade(Colour c, float opacity) {
   return c;
 }
 
-// Paint order among siblings: negative z-index, then the flow, then positioned
-// boxes without z-index (tree order), then positive z-index (stable).
-int layerOf(const Element& e) {
-  const ComputedStyle& s = e.style();
-  if (e.isText() || !s.isPositioned()) return s.paint.hasZIndex && s.paint.zIndex < 0 ? -1 : 0;
-  if (!s.paint.hasZIndex) return 1;
-  return s.paint.zIndex < 0 ? -1 : (s.paint.zIndex == 0 ? 1 : 2);
-}
-
 class Painter {
 public:
   explicit Painter(DisplayList& out) : out_(out) {}
 
-  void paint(const Element& e, Vector2f parentAt, float opacity) {
-    const ComputedStyle& s = e.style();
-    const LayoutBox& box = e.layout();
-    if (!box.laidOut) return;
-    if (!e.isText() && s.box.display == Display::None) return;
-    Vector2f at{parentAt.x + box.position.x, parentAt.y + box.position.y};
-    float alpha = opacity * s.paint.opacity;
-    if (alpha <= 0) return;
-    if (e.isText()) {
-      paintText(e, at, alpha);
-      return;
+  void paint(const Document& document) {
+    PaintOrder order;
+    buildPaintOrder(document, order);
+    for (const PaintItem& item : order.items) {
+      setState(order, item);
+      const Element& e = *item.element;
+      if (e.isText()) {
+        paintText(e, item.at, item.alpha);
+        continue;
+      }
+      if (!e.style().inherited.visible) continue;
+      paintBox(e, item.at, item.alpha);
+      if (e.customHooks()) out_.commands.push_back(CustomDraw{const_cast<Element*>(&e)});
     }
-    bool visible = s.inherited.visible;
-    if (visible) paintBox(e, at, alpha);
-    if (visible && e.customHooks()) out_.commands.push_back(CustomDraw{const_cast<Element*>(&e)});
-
-    bool clip = s.clipsContent();
-    if (clip) {
-      Rect p = box.area(BoxArea::Padding);
-      out_.commands.push_back(PushClip{{at.x + p.x, at.y + p.y, p.width, p.height}});
-    }
-    std::vector<const Element*> order;
-    for (const auto& child : e.children()) order.push_back(child.get());
-    std::stable_sort(order.begin(), order.end(), [](const Element* a, const Element* b) {
-      int la = layerOf(*a), lb = layerOf(*b);
-      if (la != lb) return la < lb;
-      if (la == 2 || la == -1) return a->style().paint.zIndex < b->style().paint.zIndex;
-      return false;
-    });
-    for (const Element* child : order) paint(*child, at, alpha);
-    if (clip) out_.commands.push_back(PopClip{});
+    if (clip_) out_.commands.push_back(SetClip{});
+    if (transform_) out_.commands.push_back(SetTransform{});
   }
 
 private:
@@ -87,8 +63,13 @@ private:
     }
     if (!s.paint.decorators.empty()) {
       Rect p = box.area(BoxArea::Padding);
-      for (const ImageDecorator& d : s.paint.decorators)
-        out_.commands.push_back(DrawImage{{at.x + p.x, at.y + p.y, p.width, p.height}, d, fade(s.paint.imageColor, alpha)});
+      for (const ImageDecorator& d : s.paint.decorators) {
+        ImageDecorator faded = d;
+        faded.from = fade(d.from, alpha);
+        faded.to = fade(d.to, alpha);
+        out_.commands.push_back(
+            DrawImage{{at.x + p.x, at.y + p.y, p.width, p.height}, std::move(faded), fade(s.paint.imageColor, alpha)});
+      }
     }
   }
 
@@ -104,7 +85,23 @@ private:
     }
   }
 
+  void setState(const PaintOrder& order, const PaintItem& item) {
+    std::optional<Rect> clip = order.scissorOf(item.clip);
+    if (clip != clip_) {
+      out_.commands.push_back(SetClip{clip});
+      clip_ = clip;
+    }
+    std::optional<Affine> transform;
+    if (item.transform >= 0) transform = order.transforms[item.transform];
+    if (transform != transform_) {
+      out_.commands.push_back(SetTransform{transform});
+      transform_ = transform;
+    }
+  }
+
   DisplayList& out_;
+  std::optional<Rect> clip_;
+  std::optional<Affine> transform_;
 };
 
 void num(std::string& out, float v) {
@@ -137,7 +134,7 @@ void colour(std::string& out, Colour c) {
 }  // namespace
 
 void paintDocument(const Document& document, DisplayList& out) {
-  Painter(out).paint(document, {}, 1.f);
+  Painter(out).paint(document);
 }
 
 std::string DisplayList::dump() const {
@@ -164,10 +161,23 @@ std::string DisplayList::dump() const {
         }
       }
     } else if (const auto* i = std::get_if<DrawImage>(&command)) {
-      out += "image ";
-      rect(out, i->rect);
-      out += ' ' + i->image.source + ' ';
-      colour(out, i->colour);
+      if (i->image.kind != ImageDecorator::Kind::Image) {
+        out += i->image.kind == ImageDecorator::Kind::HorizontalGradient ? "hgradient " : "vgradient ";
+        rect(out, i->rect);
+        out += ' ';
+        colour(out, i->image.from);
+        out += ' ';
+        colour(out, i->image.to);
+      } else {
+        out += "image ";
+        rect(out, i->rect);
+        out += ' ' + i->image.source + ' ';
+        colour(out, i->colour);
+        if (i->image.hasSprite) {
+          out += " sprite ";
+          rect(out, i->image.sprite);
+        }
+      }
     } else if (const auto* t = std::get_if<DrawText>(&command)) {
       out += "text ";
       num(out, t->origin.x);
@@ -175,11 +185,24 @@ std::string DisplayList::dump() const {
       num(out, t->origin.y);
       out += " \"" + t->text + "\" ";
       colour(out, t->colour);
-    } else if (const auto* c = std::get_if<PushClip>(&command)) {
-      out += "clip ";
-      rect(out, c->rect);
-    } else if (std::holds_alternative<PopClip>(command)) {
-      out += "unclip";
+    } else if (const auto* c = std::get_if<SetClip>(&command)) {
+      if (c->rect) {
+        out += "clip ";
+        rect(out, *c->rect);
+      } else {
+        out += "unclip";
+      }
+    } else if (const auto* m = std::get_if<SetTransform>(&command)) {
+      if (m->transform) {
+        out += "transform";
+        for (float v : {m->transform->a, m->transform->b, m->transform->c, m->transform->d, m->transform->e,
+                        m->transform->f}) {
+          out += ' ';
+          num(out, v);
+        }
+      } else {
+        out += "untransform";
+      }
     } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
       out += "custom <" + d->element->GetTagName() + ">";
     }

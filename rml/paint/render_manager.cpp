@@ -271,7 +271,33 @@ void RenderManager::drawBox(const DrawBox& d) {
        {d.rect.x, d.rect.y});
 }
 
+void RenderManager::drawGradient(const DrawImage& d) {
+  std::string key = "G";
+  addKey(key, d.rect.width);
+  addKey(key, d.rect.height);
+  addKey(key, static_cast<float>(d.image.kind));
+  addKey(key, d.image.from);
+  addKey(key, d.image.to);
+  draw(cached(key, [&](auto& meshes) {
+         meshes.emplace_back();
+         Mesh& mesh = meshes.back().first;
+         GenerateQuad(mesh, {0, 0}, {d.rect.width, d.rect.height}, d.image.from);
+         // Colour the far corners with the end colour.
+         bool horizontal = d.image.kind == ImageDecorator::Kind::HorizontalGradient;
+         Vertex end;
+         premultiply(end, d.image.to);
+         const int farCorners[2] = {horizontal ? 1 : 3, 2};  // quad corners: TL, TR, BR, BL
+         for (int k : farCorners)
+           std::copy(std::begin(end.colour), std::end(end.colour), mesh.vertices[k].colour);
+       }),
+       {d.rect.x, d.rect.y});
+}
+
 void RenderManager::drawImage(const DrawImage& d) {
+  if (d.image.kind != ImageDecorator::Kind::Image) {
+    drawGradient(d);
+    return;
+  }
   Texture t = LoadTexture(d.image.source);
   if (!t.handle || t.dimensions.x <= 0 || t.dimensions.y <= 0) return;
   std::string key = "I" + d.image.source + '\n';
@@ -281,9 +307,19 @@ void RenderManager::drawImage(const DrawImage& d) {
   addKey(key, d.image.alignX);
   addKey(key, d.image.alignY);
   addKey(key, d.colour);
+  if (d.image.hasSprite) {
+    addKey(key, d.image.sprite.x);
+    addKey(key, d.image.sprite.y);
+    addKey(key, d.image.sprite.width);
+    addKey(key, d.image.sprite.height);
+  }
   draw(cached(key, [&](auto& meshes) {
          using Fit = ImageDecorator::Fit;
-         float tw = static_cast<float>(t.dimensions.x), th = static_cast<float>(t.dimensions.y);
+         // A sprite is drawn as if it were the whole texture: sizes from its
+         // rectangle, texture coordinates mapped into it afterwards.
+         float texW = static_cast<float>(t.dimensions.x), texH = static_cast<float>(t.dimensions.y);
+         Rect sprite = d.image.hasSprite ? d.image.sprite : Rect{0, 0, texW, texH};
+         float tw = sprite.width, th = sprite.height;
          float w = d.rect.width, h = d.rect.height;
          Vector2f at{0, 0}, size{w, h}, uv0{0, 0}, uv1{1, 1};
          auto place = [&](float sw, float sh) {
@@ -326,6 +362,16 @@ void RenderManager::drawImage(const DrawImage& d) {
              place(std::min(w, tw), h);
              uv1 = {size.x / tw, h / th};
              break;
+         }
+         if (d.image.hasSprite) {
+           // Repeating within a sprite is not possible with one quad: clamp to it.
+           uv0 = {std::clamp(uv0.x, 0.f, 1.f), std::clamp(uv0.y, 0.f, 1.f)};
+           uv1 = {std::clamp(uv1.x, 0.f, 1.f), std::clamp(uv1.y, 0.f, 1.f)};
+           auto toTexture = [&](Vector2f uv) {
+             return Vector2f{(sprite.x + uv.x * sprite.width) / texW, (sprite.y + uv.y * sprite.height) / texH};
+           };
+           uv0 = toTexture(uv0);
+           uv1 = toTexture(uv1);
          }
          meshes.emplace_back();
          GenerateQuad(meshes.back().first, at, size, d.colour, uv0, uv1);
@@ -372,24 +418,33 @@ void RenderManager::drawText(const DrawText& d) {
 }
 
 void RenderManager::play(const DisplayList& list) {
-  clipStack_.clear();
   SetScissorRegion(std::nullopt);
+  RenderInterface* ri = GetRenderInterface();
   for (const DisplayCommand& command : list.commands) {
     if (const auto* b = std::get_if<DrawBox>(&command)) drawBox(*b);
     else if (const auto* i = std::get_if<DrawImage>(&command)) drawImage(*i);
     else if (const auto* t = std::get_if<DrawText>(&command)) drawText(*t);
-    else if (const auto* c = std::get_if<PushClip>(&command)) {
-      Rect r = clipStack_.empty() ? c->rect : clipStack_.back().intersect(c->rect);
-      clipStack_.push_back(r);
-      SetScissorRegion(r);
-    } else if (std::holds_alternative<PopClip>(command)) {
-      if (!clipStack_.empty()) clipStack_.pop_back();
-      SetScissorRegion(clipStack_.empty() ? std::nullopt : std::optional<Rect>(clipStack_.back()));
+    else if (const auto* c = std::get_if<SetClip>(&command)) SetScissorRegion(c->rect);
+    else if (const auto* m = std::get_if<SetTransform>(&command)) {
+      // FIXME: clipping under a rotation uses the scissor of the rotated clip's
+      // bounding box; the render interface's clip mask would be exact.
+      transform_ = m->transform;
+      if (ri) {
+        if (m->transform) {
+          float matrix[16];
+          m->transform->toMatrix4(matrix);
+          ri->SetTransform(matrix);
+        } else {
+          ri->SetTransform(nullptr);
+        }
+      }
     } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
       d->element->OnRender();
     }
   }
   SetScissorRegion(std::nullopt);
+  if (transform_ && ri) ri->SetTransform(nullptr);
+  transform_.reset();
 }
 
 void RenderManager::endFrame() {

@@ -80,13 +80,14 @@ private:
   TextureHandle pageTexture(int page);
   void drawBox(const DrawBox& box);
   void drawImage(const DrawImage& image);
+  void drawGradient(const DrawImage& image);
   void drawText(const DrawText& text);
   void draw(const CachedGeometry& geometry, Vector2f translation);
 
   std::unordered_map<std::string, CachedGeometry> geometry_;
   std::map<std::string, Texture> textures_;
   std::vector<std::pair<TextureHandle, uint32_t>> pages_;  // handle and atlas version uploaded
-  std::vector<Rect> clipStack_;
+  std::optional<Affine> transform_;
   std::optional<Rect> scissor_;
   uint64_t frame_ = 1;
   RenderStats stats_;

@@ -3,6 +3,7 @@
 #include "rml/style/computed_style.h"
 
 #include <cmath>
+#include <optional>
 
 #include "rml/log.h"
 
@@ -69,7 +70,21 @@ std::vector<ShadowEffect> parseFontEffects(const std::string& text, const StyleC
   return shadows;
 }
 
-std::vector<ImageDecorator> parseDecorators(const std::string& text) {
+// horizontal-gradient(<from> <to>) / vertical-gradient(<from> <to>).
+bool parseGradient(std::string_view name, std::string_view args, ImageDecorator& d) {
+  auto words = splitValueWords(args);
+  if (words.size() != 2) return false;
+  auto from = parseColour(words[0]);
+  auto to = parseColour(words[1]);
+  if (!from || !to) return false;
+  d.kind = name == "horizontal-gradient" ? ImageDecorator::Kind::HorizontalGradient
+                                         : ImageDecorator::Kind::VerticalGradient;
+  d.from = *from;
+  d.to = *to;
+  return true;
+}
+
+std::vector<ImageDecorator> parseDecorators(const std::string& text, const StyleContext& ctx) {
   std::vector<ImageDecorator> out;
   for (std::string_view one : splitTopLevel(text, ',')) {
     size_t open = one.find('(');
@@ -78,6 +93,12 @@ std::vector<ImageDecorator> parseDecorators(const std::string& text) {
       continue;
     }
     std::string_view name = trim(one.substr(0, open));
+    if (name == "horizontal-gradient" || name == "vertical-gradient") {
+      ImageDecorator g;
+      if (parseGradient(name, one.substr(open + 1, one.size() - open - 2), g)) out.push_back(g);
+      else logMessage(LogType::Warning, "RCSS: bad gradient '%.*s'", int(one.size()), one.data());
+      continue;
+    }
     if (name != "image") {
       logMessage(LogType::Info, "RCSS: decorator '%.*s' not drawn", int(name.size()), name.data());
       continue;
@@ -89,6 +110,13 @@ std::vector<ImageDecorator> parseDecorators(const std::string& text) {
     if (source.size() >= 2 && (source.front() == '"' || source.front() == '\'') && source.back() == source.front())
       source = source.substr(1, source.size() - 2);
     d.source = std::string(source);
+    if (ctx.sprites) {
+      if (auto it = ctx.sprites->find(d.source); it != ctx.sprites->end()) {
+        d.source = it->second.source;
+        d.sprite = it->second.rect;
+        d.hasSprite = true;
+      }
+    }
     static constexpr std::pair<const char*, ImageDecorator::Fit> kFits[] = {
         {"fill", ImageDecorator::Fit::Fill},          {"contain", ImageDecorator::Fit::Contain},
         {"cover", ImageDecorator::Fit::Cover},        {"scale-none", ImageDecorator::Fit::ScaleNone},
@@ -122,6 +150,104 @@ std::vector<ImageDecorator> parseDecorators(const std::string& text) {
     out.push_back(std::move(d));
   }
   return out;
+}
+
+std::optional<float> angleOf(std::string_view word) {
+  auto nu = parseNumberWithUnit(word);
+  if (!nu) return std::nullopt;
+  if (nu->second == Unit::Deg) return nu->first * 3.14159265f / 180.f;
+  if (nu->second == Unit::Rad || (nu->second == Unit::None && nu->first == 0)) return nu->first;
+  return std::nullopt;
+}
+
+std::optional<Length> transformLength(std::string_view word, float em, const StyleContext& ctx) {
+  auto nu = parseNumberWithUnit(word);
+  if (!nu) return std::nullopt;
+  if (nu->second == Unit::Percent) return Length::percent(nu->first);
+  if (nu->second == Unit::None && nu->first != 0) return std::nullopt;
+  PropertyValue v{ValueKind::Length, 0, nu->first, nu->second, {}, {}};
+  return Length::px(toPx(v, em, ctx));
+}
+
+// translate(x[, y]), translateX/Y, scale(s[, t]), scaleX/Y, rotate(a); space separated.
+std::vector<TransformOp> parseTransform(const std::string& text, float em, const StyleContext& ctx) {
+  std::vector<TransformOp> ops;
+  for (std::string_view fn : splitValueWords(text)) {
+    size_t open = fn.find('(');
+    if (open == std::string_view::npos || fn.back() != ')') {
+      logMessage(LogType::Warning, "RCSS: transform '%.*s' not understood", int(fn.size()), fn.data());
+      return {};
+    }
+    std::string name(trim(fn.substr(0, open)));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto args = splitTopLevel(fn.substr(open + 1, fn.size() - open - 2), ',');
+    TransformOp op;
+    bool ok = true;
+    auto length = [&](size_t i, Length& out) {
+      auto l = i < args.size() ? transformLength(args[i], em, ctx) : std::nullopt;
+      if (l) out = *l;
+      else ok = false;
+    };
+    auto number = [&](size_t i, float& out) {
+      auto nu = i < args.size() ? parseNumberWithUnit(args[i]) : std::nullopt;
+      if (nu && nu->second == Unit::None) out = nu->first;
+      else ok = false;
+    };
+    if (name == "translate") {
+      length(0, op.x);
+      if (args.size() > 1) length(1, op.y);
+    } else if (name == "translatex") {
+      length(0, op.x);
+    } else if (name == "translatey") {
+      length(0, op.y);
+    } else if (name == "scale") {
+      op.kind = TransformOp::Kind::Scale;
+      number(0, op.sx);
+      op.sy = op.sx;
+      if (args.size() > 1) number(1, op.sy);
+    } else if (name == "scalex") {
+      op.kind = TransformOp::Kind::Scale;
+      number(0, op.sx);
+    } else if (name == "scaley") {
+      op.kind = TransformOp::Kind::Scale;
+      number(0, op.sy);
+    } else if (name == "rotate") {
+      op.kind = TransformOp::Kind::Rotate;
+      auto a = args.empty() ? std::nullopt : angleOf(args[0]);
+      if (a) op.radians = *a;
+      else ok = false;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      logMessage(LogType::Warning, "RCSS: transform function '%.*s' not understood", int(fn.size()), fn.data());
+      return {};
+    }
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+// "x y" with keywords left/center/right/top/bottom, lengths or percentages; a
+// third (z) value is ignored.
+void parseTransformOrigin(const std::string& text, float em, const StyleContext& ctx, Length (&out)[2]) {
+  auto words = splitValueWords(text);
+  Length result[2] = {Length::percent(50), Length::percent(50)};
+  int axis = 0;
+  for (size_t i = 0; i < words.size() && i < 2; ++i) {
+    std::string_view w = words[i];
+    if (w == "left" || w == "top") result[w == "top" ? 1 : axis] = Length::percent(0);
+    else if (w == "right" || w == "bottom") result[w == "bottom" ? 1 : axis] = Length::percent(100);
+    else if (w == "center") result[axis] = Length::percent(50);
+    else if (auto l = transformLength(w, em, ctx)) result[axis] = *l;
+    else {
+      logMessage(LogType::Warning, "RCSS: transform-origin '%s' not understood", text.c_str());
+      return;
+    }
+    ++axis;
+  }
+  out[0] = result[0];
+  out[1] = result[1];
 }
 
 Colour colourOf(const PropertyValue& v) { return v.kind == ValueKind::Colour ? v.colour : Colour{}; }
@@ -188,7 +314,7 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::Opacity: paint.opacity = std::clamp(v.number, 0.f, 1.f); break;
     case PropertyId::BackgroundColor: paint.backgroundColor = colourOf(v); break;
     case PropertyId::Decorator:
-      paint.decorators = v.kind == ValueKind::Text ? parseDecorators(v.text) : std::vector<ImageDecorator>{};
+      paint.decorators = v.kind == ValueKind::Text ? parseDecorators(v.text, ctx) : std::vector<ImageDecorator>{};
       break;
     case PropertyId::ImageColor: paint.imageColor = colourOf(v); break;
     case PropertyId::Color: in.color = colourOf(v); break;
@@ -229,9 +355,30 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::FontEffect:
       in.shadows = v.kind == ValueKind::Text ? parseFontEffects(v.text, ctx, em) : std::vector<ShadowEffect>{};
       break;
+    case PropertyId::FlexDirection: box.flexDirection = static_cast<FlexDirection>(v.keyword); break;
+    case PropertyId::FlexWrap: box.flexWrap = static_cast<FlexWrap>(v.keyword); break;
+    case PropertyId::FlexGrow: box.flexGrow = std::max(0.f, v.number); break;
+    case PropertyId::FlexShrink: box.flexShrink = std::max(0.f, v.number); break;
+    case PropertyId::FlexBasis: box.flexBasis = lengthFor(id, v, em, ctx); break;
+    case PropertyId::JustifyContent: box.justifyContent = static_cast<JustifyContent>(v.keyword); break;
+    case PropertyId::AlignItems: box.alignItems = static_cast<FlexAlign>(v.keyword + 1); break;
+    case PropertyId::AlignSelf: box.alignSelf = static_cast<FlexAlign>(v.keyword); break;
+    case PropertyId::VerticalAlign:
+      if (v.kind == ValueKind::Keyword) {
+        box.verticalAlign = static_cast<VerticalAlign>(v.keyword);
+      } else {
+        box.verticalAlign = VerticalAlign::Length;
+        box.verticalAlignPx = v.unit == Unit::Percent ? s.lineHeightPx() * v.number / 100.f : toPx(v, em, ctx);
+      }
+      break;
+    case PropertyId::Transform:
+      paint.transform = v.kind == ValueKind::Text ? parseTransform(v.text, em, ctx) : std::vector<TransformOp>{};
+      break;
+    case PropertyId::TransformOrigin:
+      if (v.kind == ValueKind::Text) parseTransformOrigin(v.text, em, ctx, paint.transformOrigin);
+      break;
     default:
-      // Flexbox, transforms, animation and the rest are kept as parsed for the
-      // stages that lay out and draw them.
+      // Animation and the rest are kept as parsed for the stages that use them.
       break;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rml/style/property.h"
@@ -19,6 +20,12 @@ enum class Overflow : uint8_t { Visible, Hidden, Auto, Scroll };
 enum class Clip : uint8_t { Auto, None, Always };
 enum class TextAlign : uint8_t { Left, Right, Center, Justify };
 enum class WhiteSpace : uint8_t { Normal, Pre, Nowrap, PreWrap, PreLine };
+enum class FlexDirection : uint8_t { Row, RowReverse, Column, ColumnReverse };
+enum class FlexWrap : uint8_t { NoWrap, Wrap, WrapReverse };
+enum class JustifyContent : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
+// align-items; align-self uses the same values with Auto (take the container's) first.
+enum class FlexAlign : uint8_t { Auto, Stretch, FlexStart, FlexEnd, Center, Baseline };
+enum class VerticalAlign : uint8_t { Baseline, Middle, Top, Bottom, TextTop, TextBottom, Sub, Super, Length };
 
 // A length after unit resolution.
 struct Length {
@@ -47,8 +54,15 @@ struct ShadowEffect {
   friend bool operator==(const ShadowEffect&, const ShadowEffect&) = default;
 };
 
-// image(<source> [fit] [align-x] [align-y]); `source` may hold colons and slashes.
+// image(<source> [fit] [align-x] [align-y]); `source` may hold colons and
+// slashes, or name a sprite of an @spritesheet. Also the two gradient decorators.
 struct ImageDecorator {
+  enum class Kind : uint8_t { Image, HorizontalGradient, VerticalGradient };
+  Kind kind = Kind::Image;
+  Colour from, to;  // gradients: start (left or top) and end colours
+  // A sprite of a sprite sheet: the rectangle of the texture it shows, in texels.
+  bool hasSprite = false;
+  Rect sprite;
   enum class Fit : uint8_t { Stretch, Fill, Contain, Cover, ScaleNone, ScaleDown, Repeat, RepeatX, RepeatY };
   std::string source;
   Fit fit = Fit::Stretch;
@@ -87,7 +101,27 @@ struct BoxStyle {
   Overflow overflowX = Overflow::Visible;
   Overflow overflowY = Overflow::Visible;
   Clip clip = Clip::Auto;
+  FlexDirection flexDirection = FlexDirection::Row;
+  FlexWrap flexWrap = FlexWrap::NoWrap;
+  float flexGrow = 0;
+  float flexShrink = 1;
+  Length flexBasis;  // auto: the main size
+  JustifyContent justifyContent = JustifyContent::FlexStart;
+  FlexAlign alignItems = FlexAlign::Stretch;
+  FlexAlign alignSelf = FlexAlign::Auto;
+  VerticalAlign verticalAlign = VerticalAlign::Baseline;
+  float verticalAlignPx = 0;  // raise above the baseline for VerticalAlign::Length
   friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
+};
+
+// One function of a transform list; lengths may be percentages of the box.
+struct TransformOp {
+  enum class Kind : uint8_t { Translate, Scale, Rotate };
+  Kind kind = Kind::Translate;
+  Length x = Length::px(0), y = Length::px(0);  // translate
+  float sx = 1, sy = 1;                         // scale
+  float radians = 0;                            // rotate
+  friend bool operator==(const TransformOp&, const TransformOp&) = default;
 };
 
 struct PaintStyle {
@@ -99,6 +133,8 @@ struct PaintStyle {
   bool hasZIndex = false;
   int zIndex = 0;
   float opacity = 1;
+  std::vector<TransformOp> transform;
+  Length transformOrigin[2] = {Length::percent(50), Length::percent(50)};
   friend bool operator==(const PaintStyle&, const PaintStyle&) = default;
 };
 
@@ -118,9 +154,16 @@ struct ComputedStyle {
 };
 
 // What resolving units needs to know.
+struct Sprite {
+  std::string source;
+  Rect rect;  // texels
+};
+using SpriteMap = std::unordered_map<std::string, Sprite>;
+
 struct StyleContext {
   float dpRatio = 1;
   float rootFontSize = 12;  // px
+  const SpriteMap* sprites = nullptr;  // the document's @spritesheet sprites by name
 };
 
 // Resolves one specified value into `style`. `parent` is the parent's computed

@@ -68,9 +68,12 @@ void StyleSheet::parse(std::string_view raw, std::string_view source) {
       logMessage(LogType::Warning, "RCSS %.*s:%d: block not closed at end of sheet", int(source.size()),
                  source.data(), lineOf(t, open));
     i = end;
+    if (prelude.starts_with("@spritesheet")) {
+      parseSpriteSheet(prelude, body, std::string(source) + ":" + std::to_string(lineOf(t, open)));
+      continue;
+    }
     if (prelude.starts_with("@")) {
-      // @keyframes, @spritesheet and @media belong to the animation and sprite
-      // stages of the engine; their blocks are skipped whole here.
+      // @keyframes and @media belong to the animation stage; skipped whole here.
       logMessage(LogType::Info, "RCSS %.*s:%d: at-rule '%.*s' skipped", int(source.size()), source.data(),
                  lineOf(t, open), int(std::min<size_t>(prelude.size(), 60)), prelude.data());
       continue;
@@ -99,6 +102,44 @@ void StyleSheet::parse(std::string_view raw, std::string_view source) {
 
 void StyleSheet::append(const StyleSheet& other) {
   for (const StyleRule& rule : other.rules_) addRule(rule);
+  for (const auto& [name, sprite] : other.sprites_) sprites_[name] = sprite;
+}
+
+// @spritesheet name { src: <texture>; <sprite>: x y w h; ... } with px lengths.
+void StyleSheet::parseSpriteSheet(std::string_view prelude, std::string_view body, std::string_view where) {
+  std::string source;
+  std::vector<std::pair<std::string, Rect>> found;
+  for (std::string_view decl : splitTopLevel(body, ';')) {
+    if (decl.empty()) continue;
+    size_t colon = decl.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string name(trim(decl.substr(0, colon)));
+    std::string_view value = trim(decl.substr(colon + 1));
+    if (name == "src") {
+      source = std::string(value);
+      continue;
+    }
+    auto words = splitValueWords(value);
+    float v[4];
+    bool ok = words.size() == 4;
+    for (size_t k = 0; ok && k < 4; ++k) {
+      auto nu = parseNumberWithUnit(words[k]);
+      ok = nu && (nu->second == Unit::Px || nu->second == Unit::None);
+      if (ok) v[k] = nu->first;
+    }
+    if (!ok || v[2] <= 0 || v[3] <= 0) {
+      logMessage(LogType::Warning, "RCSS %.*s: sprite '%s' needs x y width height in px", int(where.size()),
+                 where.data(), name.c_str());
+      continue;
+    }
+    found.push_back({name, Rect{v[0], v[1], v[2], v[3]}});
+  }
+  if (source.empty()) {
+    logMessage(LogType::Warning, "RCSS %.*s: %.*s has no src", int(where.size()), where.data(),
+               int(prelude.size()), prelude.data());
+    return;
+  }
+  for (auto& [name, rect] : found) sprites_[name] = Sprite{source, rect};
 }
 
 void StyleSheet::addRule(StyleRule rule) {

@@ -34,9 +34,12 @@ void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool fo
     e.setComputedStyle(computeStyle(e, parent, ctx));
     ++stats.stylesComputed;
     noteLayoutChange(e, before, wasRoot);
+    e.syncScrollbars();
   }
   if (self || e.childStyleDirty()) {
     for (const auto& child : e.children()) restyle(*child, e.style(), ctx, self, stats, scratch);
+    for (int axis = 0; axis < 2; ++axis)
+      if (Element* bar = e.scrollbar(axis)) restyle(*bar, e.style(), ctx, self, stats, scratch);
   }
   e.clearStyleDirty();
 }

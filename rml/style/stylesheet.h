@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rml/style/computed_style.h"
 #include "rml/style/property.h"
 #include "rml/style/selector.h"
 
@@ -33,14 +34,18 @@ public:
   void candidates(const Element& element, std::vector<uint32_t>& out) const;
   // True when some selector tests this attribute, so changing it can change style.
   bool testsAttribute(const std::string& name) const { return attributeNames_.count(name) != 0; }
+  // Sprites of the sheet's @spritesheet blocks by sprite name.
+  const SpriteMap& sprites() const { return sprites_; }
 
 private:
   void addRule(StyleRule rule);
+  void parseSpriteSheet(std::string_view prelude, std::string_view body, std::string_view where);
 
   std::vector<StyleRule> rules_;
   std::unordered_map<std::string, std::vector<uint32_t>> byId_, byClass_, byTag_;
   std::vector<uint32_t> universal_;
   std::unordered_set<std::string> attributeNames_;
+  SpriteMap sprites_;
 };
 
 }  // namespace vantrel::rml

@@ -41,6 +41,9 @@ public:
   void ReleaseTexture(TextureHandle t) override { released.push_back(t); }
   void EnableScissorRegion(bool on) override { scissorOn = on; }
   void SetScissorRegion(int x, int y, int w, int h) override { scissors.push_back({float(x), float(y), float(w), float(h)}); }
+  void SetTransform(const float* m) override {
+    transforms.push_back(m ? std::vector<float>(m, m + 16) : std::vector<float>{});
+  }
 
   struct MeshCopy {
     std::vector<Vertex> vertices;
@@ -51,6 +54,7 @@ public:
   std::vector<std::string> loads;
   std::vector<TextureHandle> released;
   std::vector<Rect> scissors;
+  std::vector<std::vector<float>> transforms;  // empty: identity
   int live = 0;
   int generated = 0;
   bool scissorOn = false;

@@ -1,0 +1,163 @@
+// Paint order, transforms and decorators: what is drawn on top is what is hit,
+// through stacking layers, rotations and scales; sprites and gradients reach
+// the render interface with the right texture coordinates and colours.
+#include "rml_fixture.h"
+
+namespace vantrel::rml::test {
+namespace {
+
+// "body" for the document itself, "(none)" when nothing takes the point.
+std::string id(Element* e) {
+  if (!e) return "(none)";
+  return e->GetTagName() == "body" ? "body" : e->GetId();
+}
+
+TEST_F(RmlTest, ZIndexOrdersStackingLayersAcrossTheTree) {
+  load("<rml><head><style>.sq { position: absolute; top: 0; width: 50px; height: 50px; background-color: #ff0000; }</style></head><body>"
+       // A z-index inside a layer never lifts it above a higher layer.
+       "<div id='p1' style='position: relative; z-index: 1'><div id='low' class='sq' style='left: 0; z-index: 100'/></div>"
+       "<div id='p2' style='position: relative; z-index: 2'><div id='high' class='sq' style='left: 0'/></div>"
+       // A z-index below a plain block competes with the block's later siblings.
+       "<div id='wrap'><div id='deep' class='sq' style='left: 100px; z-index: 5'/></div>"
+       "<div id='over' class='sq' style='left: 100px; z-index: 1'/>"
+       // A negative z-index goes below the flow.
+       "<div id='flow' style='margin-left: 200px; width: 50px; height: 50px'/>"
+       "<div id='neg' class='sq' style='left: 200px; z-index: -1'/>"
+       "</body></rml>");
+  struct Case {
+    Vector2f at;
+    const char* expect;
+  } cases[] = {{{10, 10}, "high"}, {{110, 10}, "deep"}, {{210, 10}, "flow"}};
+  for (const Case& c : cases) EXPECT_EQ(id(context->GetElementAtPoint(c.at)), c.expect) << c.at.x;
+
+  // The display list draws them in the same order.
+  context->Render();
+  std::string dump = context->lastDisplayList().dump();
+  size_t low = dump.find("box 0,0 50x50"), high = dump.rfind("box 0,0 50x50");
+  ASSERT_NE(low, std::string::npos);
+  EXPECT_LT(low, high);
+}
+
+TEST_F(RmlTest, TransformedElementsAreHitWhereTheyAreDrawn) {
+  Document* doc = load(
+      "<rml><body>"
+      "<div id='r' style='position: absolute; left: 100px; top: 100px; width: 100px; height: 20px;"
+      " transform: rotate(90deg) scale(2)'><div id='inner' style='width: 10px; height: 10px'/></div>"
+      "<div id='t' style='position: absolute; left: 300px; top: 0; width: 40px; height: 10px;"
+      " transform: translateX(-50%) translate(0, 5px)'/>"
+      "</body></rml>");
+  Element* r = doc->GetElementById("r");
+  // Rotated a quarter turn and doubled about its centre (150, 110): x 130..170, y 10..210.
+  struct Case {
+    Vector2f at;
+    const char* expect;
+  } cases[] = {{{150, 30}, "r"},   {{150, 200}, "r"},    {{190, 110}, "body"}, {{105, 105}, "body"},
+               {{165, 25}, "inner"}, {{285, 10}, "t"}, {{335, 10}, "body"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(id(context->GetElementAtPoint(c.at)), c.expect) << c.at.x << "," << c.at.y;
+
+  struct Clicks : EventListener {
+    void ProcessEvent(Event& e) override { targets.push_back(e.GetTargetElement()->GetId()); }
+    std::vector<std::string> targets;
+  } clicks;
+  doc->AddEventListener("click", &clicks);
+  for (Vector2f at : {Vector2f{150, 30}, Vector2f{190, 110}}) {
+    context->ProcessMouseMove(int(at.x), int(at.y), 0);
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseButtonUp(0, 0);
+  }
+  // The second press lands on the body: outside the rotated box though inside its untransformed one.
+  EXPECT_EQ(clicks.targets, (std::vector<std::string>{"r", ""}));
+  doc->RemoveEventListener("click", &clicks);
+
+  // The transform reaches the render interface and is reset afterwards.
+  context->Render();
+  ASSERT_GE(render.transforms.size(), 2u);
+  const std::vector<float>& m = render.transforms.front();
+  ASSERT_EQ(m.size(), 16u);
+  EXPECT_NEAR(m[0], 0, 1e-5);   // a: cos 90 * 2
+  EXPECT_NEAR(m[1], 2, 1e-5);   // b
+  EXPECT_NEAR(m[4], -2, 1e-5);  // c
+  EXPECT_TRUE(render.transforms.back().empty());
+  EXPECT_EQ(r->GetAbsoluteOffset(), (Vector2f{100, 100}));  // offsets are untransformed
+}
+
+TEST_F(RmlTest, TransformOriginAndBadTransformsFollowTheSheet) {
+  Document* doc = load("<rml><body><div id='a' style='position: absolute; left: 0; top: 0; width: 100px; height: 100px;"
+                       " transform-origin: left top; transform: scale(0.5)'/></body></rml>");
+  EXPECT_EQ(id(context->GetElementAtPoint({40, 40})), "a");
+  EXPECT_EQ(id(context->GetElementAtPoint({60, 60})), "body");
+  // A transform that does not parse leaves the element untransformed.
+  Element* a = doc->GetElementById("a");
+  a->SetProperty("transform", "spin(3)");
+  context->Update();
+  EXPECT_TRUE(a->style().paint.transform.empty());
+  EXPECT_EQ(id(context->GetElementAtPoint({60, 60})), "a");
+}
+
+TEST_F(RmlTest, SpriteSheetAndGradientDecoratorsReachTheRenderInterface) {
+  load("<rml><head><style>"
+       "@spritesheet optvol { src: vantrel:skin:interface/option/opt_volume; rail: 16px 8px 32px 16px; }"
+       "#t { width: 40px; height: 10px; decorator: image(rail); }"
+       "#g { width: 10px; height: 10px; decorator: horizontal-gradient(#ff0000 #0000ff80); }"
+       "#v { width: 10px; height: 10px; decorator: vertical-gradient(#00ff00 bogus); }"
+       "</style></head><body><div id='t'/><div id='g'/><div id='v'/></body></rml>");
+  context->Render();
+  std::string dump = context->lastDisplayList().dump();
+  EXPECT_NE(dump.find("image 0,0 40x10 vantrel:skin:interface/option/opt_volume #ffffffff sprite 16,8 32x16"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("hgradient 0,10 10x10 #ff0000ff #0000ff80"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("gradient 0,20"), std::string::npos);  // the bad one is dropped
+
+  ASSERT_EQ(render.loads, (std::vector<std::string>{"vantrel:skin:interface/option/opt_volume"}));
+  // Texture is 64x32 in the recording interface: the sprite spans u 0.25..0.75, v 0.25..0.75.
+  bool sawSprite = false, sawGradient = false;
+  for (const auto& mesh : render.meshes) {
+    if (mesh.vertices.size() != 4) continue;
+    const Vertex& v0 = mesh.vertices[0];
+    const Vertex& v2 = mesh.vertices[2];
+    if (v0.texCoord.x == 0.25f && v0.texCoord.y == 0.25f && v2.texCoord.x == 0.75f && v2.texCoord.y == 0.75f)
+      sawSprite = true;
+    if (v0.colour[0] == 255 && v0.colour[2] == 0 && mesh.vertices[1].colour[2] == 128 &&
+        mesh.vertices[1].colour[3] == 128 && mesh.vertices[1].colour[0] == 0)
+      sawGradient = true;  // premultiplied end colour on the right-hand corners
+  }
+  EXPECT_TRUE(sawSprite);
+  EXPECT_TRUE(sawGradient);
+}
+
+TEST_F(RmlTest, DrawingPathCompilesOnceAndMovesByTranslation) {
+  Document* doc = load("<rml><head><style>body { font-family: Liberation Sans; font-size: 14px; }"
+                       "#w { position: absolute; left: 10px; top: 20px; width: 100px; height: 40px;"
+                       " background-color: #102030; overflow: hidden; }</style></head>"
+                       "<body><div id='w'>Hello</div></body></rml>");
+  context->Render();
+  ASSERT_FALSE(render.draws.empty());
+  size_t compiled = render.meshes.size();
+  // The box is drawn at its position with no texture; the text with an atlas page.
+  EXPECT_EQ(render.draws.front().translation, (Vector2f{10, 20}));
+  EXPECT_EQ(render.draws.front().texture, 0u);
+  EXPECT_GT(render.draws.back().texture, 500u);  // generated page texture
+  EXPECT_GE(render.generated, 1);
+  // The overflow clip became a scissor of the padding box, then was switched off.
+  ASSERT_FALSE(render.scissors.empty());
+  EXPECT_EQ(render.scissors.back(), (Rect{10, 20, 100, 40}));
+  EXPECT_FALSE(render.scissorOn);
+
+  // Moving the window compiles nothing new: the same geometry at a new translation.
+  doc->GetElementById("w")->SetProperty("left", "50px");
+  context->Update();
+  render.draws.clear();
+  context->Render();
+  EXPECT_EQ(render.meshes.size(), compiled);
+  EXPECT_EQ(render.draws.front().translation, (Vector2f{50, 20}));
+  // Geometry no longer drawn is released at the end of the frame.
+  doc->GetElementById("w")->SetProperty("display", "none");
+  context->Update();
+  context->Render();
+  EXPECT_EQ(render.live, 0);
+}
+
+}  // namespace
+}  // namespace vantrel::rml::test
