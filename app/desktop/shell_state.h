@@ -3,6 +3,7 @@
 // display settings. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,42 @@ struct DataOptions {
   std::string dataDir;  // --data; empty counts as not given
   bool noBundle = false;
   bool assetsOffline = false;
+};
+
+// Keys held down, by SDL scancode: the held flag and the name recorded when
+// the key went down, so the key-up reports the same name.
+inline constexpr int kHeldKeySlots = 512;
+struct HeldKey {
+  std::atomic<uint8_t> held{0};
+  std::atomic<const char*> name{nullptr};
+};
+
+// What the frame driver keeps between frames (steady clock, ns).
+struct FrameDriverState {
+  int64_t lastFrameNs = 0;
+  int64_t fpsWindowStartNs = 0;
+  int32_t framesInWindow = 0;
+  double fps = 0.0;
+  double frameMs = 0.0;
+  bool pacerFedLastFrame = false;
+  // Input latency: input -> submit and input -> GPU done.
+  bool sampleInFlight = false;
+  int64_t sampleInputNs = 0;
+  int32_t framesSinceSample = 0;
+  double submitSumMs = 0, submitMaxMs = 0;
+  int32_t submitCount = 0;
+  double gpuSumMs = 0, gpuMaxMs = 0;
+  int32_t gpuCount = 0;
+  double submitAvgShown = -1, submitMaxShown = -1, gpuAvgShown = -1, gpuMaxShown = -1;
+  void* latencyFence = nullptr;
+  bool latencyFencePending = false;
+  void* previousFrameFence = nullptr;
+  void* currentFrameFence = nullptr;
+  bool fencesUsable = false;
+  int64_t lastLatencyReportNs = 0;
+  int64_t viewsReportNs = 0;  // 0 until the first frame
+  bool shotTaken = false;
+  double lastRequestCheckSec = -1.0;
 };
 
 struct ShellState {
@@ -65,6 +102,22 @@ struct ShellState {
   SceneContext sceneContext;
   std::string dataDirText;  // the chosen data directory, kept for the platform record
   std::string logsFolder;   // folder of the log file, also used for crash dumps
+
+  // Window input (main thread; held keys are atomics for diagnostics readers).
+  HeldKey heldKeys[kHeldKeySlots];
+  bool dropNextChar = false;   // the key that opened a text field must not type into it
+  uint8_t mouseButtons = 0;    // bit 0 left, bit 1 right, bit 2 middle
+  bool finger0Down = false;    // touch layout: left button
+  bool finger1Down = false;    // touch layout: right button
+  int32_t extraModifiers = 0;  // OR-ed into every modifier value
+  int64_t inputTimeNs = 0;     // first input of the frame, steady clock
+  bool inputPending = false;
+  StickState stick;
+  int64_t lastResizeNs = 0;  // debounces surface re-creation while the window is being sized
+  bool quitRequested = false;
+
+  FrameDriverState frame;
+  std::string glQueueText = "n/a";
 };
 
 // The one instance, in static storage.

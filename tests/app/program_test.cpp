@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,7 +80,10 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::
       }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+      if (waited > 60000) kill(pid, SIGKILL);
+      usleep(50000);
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   close(outPipe[0]);
@@ -110,7 +115,12 @@ class Program : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     // Keep the per-user folder inside the test's folder.
-    env_ = {{"HOME", (root_ / "home").string()}, {"XDG_DATA_HOME", (root_ / "xdg").string()}};
+    fs::create_directories(root_ / "runtime");
+    env_ = {{"HOME", (root_ / "home").string()},
+            {"XDG_DATA_HOME", (root_ / "xdg").string()},
+            {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+            {"VANTREL_SILENT", "1"},
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -172,7 +182,7 @@ void expectLogShape(const std::string& text) {
 
 TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   const fs::path data = root_ / "data dir";
-  ProgramRun run = runProgram({"--data", data.string(), "--console", "--bogus"}, env_);
+  ProgramRun run = runProgram({"--data", data.string(), "--console", "--bogus", "--quit-after", "0"}, env_);
   EXPECT_EQ(run.exitCode, 0);
   const std::string log = readFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
@@ -187,7 +197,7 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
   // A second run moves the first log aside.
-  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de"}, env_);
+  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"}, env_);
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(readFile(data / "logs" / "vantrel.prev.log"), log);
   const std::string second = readFile(data / "logs" / "vantrel.log");
@@ -203,13 +213,13 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   const fs::path bundle = root_ / "bundle";
   fs::create_directories(bundle);
   std::ofstream(bundle / "bundle.json") << "{}";
-  ProgramRun run = runProgram({"--data", bundle.string()}, env_);
+  ProgramRun run = runProgram({"--data", bundle.string(), "--quit-after", "0"}, env_);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(readFile(bundle / "logs" / "vantrel.log").find("asset mode: bundled\n"), std::string::npos);
 
   // Without --data the data folder is the per-user one and the log lies in its
   // parent's logs folder.
-  ProgramRun plain = runProgram({}, env_);
+  ProgramRun plain = runProgram({"--quit-after", "0"}, env_);
   EXPECT_EQ(plain.exitCode, 0);
   const fs::path user = root_ / "xdg" / "Vantrel";
   const std::string log = readFile(user / "logs" / "vantrel.log");
@@ -217,5 +227,221 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   EXPECT_NE(log.find(", data " + (user / "files").string() + ", locale en\n"), std::string::npos) << log;
   EXPECT_TRUE(fs::is_directory(user / "files"));
 }
+
+
+// ---- The shell's checks on a real window under Xvfb ----
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// Starts the program in the background; the caller waits with finish().
+pid_t startProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+  }
+  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argText{VANTREL_PROGRAM};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int finish(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+    if (waited > 60000) kill(pid, SIGKILL);
+    usleep(50000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits until the file holds `piece` (up to 30 s).
+bool waitForText(const fs::path& file, const std::string& piece) {
+  for (int i = 0; i < 600; ++i) {
+    if (contains(readFile(file), piece)) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+// The "WxH" at the end of the renderer line.
+std::pair<int, int> rendererSize(const std::string& log) {
+  const size_t at = log.find("bgfx renderer: ");
+  if (at == std::string::npos) return {0, 0};
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  const std::string size = line.substr(line.rfind(", ") + 2);
+  return {std::stoi(size.substr(0, size.find('x'))), std::stoi(size.substr(size.find('x') + 1))};
+}
+
+std::pair<int, int> pngSize(const fs::path& file) {
+  const std::string bytes = readFile(file);
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return (uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
+           uint8_t(bytes[at + 3]);
+  };
+  return {int(be32(16)), int(be32(20))};
+}
+
+TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
+  const fs::path data = root_ / "D";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "1", "--console"}, env_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  expectLogShape(log);
+  for (const char* line : {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
+                           "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
+                           "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
+                           "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
+    EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+  EXPECT_TRUE(contains(log, ", GPU vendor 0x")) << log;
+  const auto size = rendererSize(log);
+  EXPECT_GT(size.first, 0);
+  EXPECT_GT(size.second, 0);
+  const auto all = lines(log);
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_TRUE(contains(all[all.size() - 2],
+                       " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+                       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+      << all[all.size() - 2];
+  EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
+}
+
+TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
+  const fs::path data = root_ / "D";
+  const fs::path logFile = data / "logs" / "vantrel.log";
+  const pid_t first = startProgram({"--data", data.string(), "--quit-after", "6"}, env_);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(waitForText(logFile, "frame loop: "));
+  const std::string before = readFile(logFile);
+
+  const std::string relative = fs::relative(data, fs::current_path()).string();
+  for (const std::string& spelling : {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
+    ProgramRun second = runProgram({"--data", spelling, "--quit-after", "0"}, env_);
+    EXPECT_EQ(second.exitCode, 0) << spelling;
+    EXPECT_TRUE(contains(second.err, "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
+                                     "--data <dir> to start a second instance."))
+        << spelling << ": " << second.err;
+  }
+  EXPECT_TRUE(contains(readFile(logFile), before));  // the refused starts wrote nothing there
+  EXPECT_FALSE(contains(readFile(logFile).substr(before.size()), "Vantrel Native desktop, version"));
+
+  // Another data directory runs side by side.
+  ProgramRun other = runProgram({"--data", (root_ / "E").string(), "--quit-after", "0"}, env_);
+  EXPECT_EQ(other.exitCode, 0);
+  EXPECT_TRUE(contains(readFile(root_ / "E" / "logs" / "vantrel.log"), "exit\n"));
+
+  // A restarted client waits for its predecessor, then starts.
+  const auto start = std::chrono::steady_clock::now();
+  ProgramRun restarted = runProgram({"--data", data.string(), "--restarted", "--quit-after", "0"}, env_);
+  EXPECT_EQ(restarted.exitCode, 0);
+  EXPECT_EQ(finish(first), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(contains(readFile(data / "logs" / "vantrel.prev.log"), "exit\n"));
+  EXPECT_TRUE(contains(readFile(logFile), "exit\n"));
+}
+
+TEST_F(Program, ScreenshotsAndTheRequestFile) {
+  const fs::path data = root_ / "D";
+  const fs::path shot = root_ / "out.png";
+  const pid_t pid = startProgram(
+      {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "4"}, env_);
+  ASSERT_GT(pid, 0);
+  const fs::path logFile = data / "logs" / "vantrel.log";
+  ASSERT_TRUE(waitForText(logFile, "screenshot written: " + shot.string()));
+  std::ofstream(shot.string() + ".req") << "b.png\n";
+  ASSERT_TRUE(waitForText(logFile, "screenshot written: " + (root_ / "b.png").string()));
+  std::ofstream(shot.string() + ".req") << "../escape.png\n";
+  ASSERT_TRUE(waitForText(logFile, "screenshot request refused"));
+  EXPECT_EQ(finish(pid), 0);
+
+  const std::string log = readFile(logFile);
+  const auto size = rendererSize(log);
+  EXPECT_EQ(pngSize(shot), size);
+  EXPECT_EQ(pngSize(root_ / "b.png"), size);
+  EXPECT_TRUE(contains(log, "screenshot written: " + shot.string() + " (" + std::to_string(size.first) + "x" +
+                                std::to_string(size.second) + ")\n"));
+  EXPECT_FALSE(fs::exists(shot.string() + ".req"));
+  EXPECT_FALSE(fs::exists(root_.parent_path() / "escape.png"));
+}
+
+TEST_F(Program, RendererKindsWeLackFallBackToOpenGl) {
+  for (const char* gpu : {"webgpu", "vulkan"}) {
+    SCOPED_TRACE(gpu);
+    const fs::path data = root_ / gpu;
+    ProgramRun run = runProgram({"--data", data.string(), "--gpu", gpu, "--quit-after", "0"}, env_);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string log = readFile(data / "logs" / "vantrel.log");
+    const size_t fallback = log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
+    EXPECT_NE(fallback, std::string::npos) << log;
+    EXPECT_GT(log.find("bgfx renderer: OpenGL"), fallback) << log;
+  }
+}
+
+TEST_F(Program, RendererFailures) {
+  // The GL 4.3 context cannot be had when the driver offers only 3.3: exit 2.
+  auto env = env_;
+  env["MESA_GL_VERSION_OVERRIDE"] = "3.3";
+  ProgramRun run = runProgram({"--data", (root_ / "A").string(), "--quit-after", "0"}, env);
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string log = readFile(root_ / "A" / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "bgfx::init failed (renderer gl)\n")) << log;
+  EXPECT_TRUE(contains(run.err, "The graphics device could not be initialised.")) << run.err;
+  EXPECT_TRUE(contains(run.err, (root_ / "A" / "logs" / "vantrel.log").string())) << run.err;
+#ifdef VANTREL_TEST_HOOKS
+  // A fatal error of the running renderer ends the process with 3.
+  env = env_;
+  env["VANTREL_TEST_FAULT"] = "gfxfatal";
+  run = runProgram({"--data", (root_ / "B").string(), "--quit-after", "3"}, env);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(contains(readFile(root_ / "B" / "logs" / "vantrel.log"), " E/bgfx: FATAL "));
+  EXPECT_TRUE(contains(run.err, "Vantrel - graphics error"));
+#endif
+}
+
+#ifdef VANTREL_TEST_HOOKS
+TEST_F(Program, CrashWritesOneReportAndEnds) {
+  struct Case {
+    const char* fault;
+    int exitCode;
+    const char* logLine;
+  } cases[] = {
+      {"segv", 128 + SIGSEGV, "CRASH: signal 11 (SIGSEGV) at "},
+      {"throw", 128 + SIGABRT, "fatal: uncaught exception: x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const fs::path data = root_ / c.fault;
+    auto env = env_;
+    env["VANTREL_TEST_FAULT"] = c.fault;
+    // Sanitizer builds: let the program's own fault handlers see the signal.
+    env["ASAN_OPTIONS"] = "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
+    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "5"}, env);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(contains(readFile(data / "logs" / "vantrel.log"), c.logLine));
+    int reports = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data / "crash", ec)) {
+      if (e.path().filename().string().rfind("native-", 0) != 0) continue;
+      ++reports;
+      EXPECT_EQ(readFile(e.path()).rfind("VANTREL-CRASH 1", 0), 0u);
+    }
+    EXPECT_EQ(reports, 1);
+  }
+}
+#endif
 
 }  // namespace
