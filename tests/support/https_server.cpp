@@ -1,0 +1,261 @@
+#include "tests/support/https_server.h"
+
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <condition_variable>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/test_pki.h"
+
+namespace vantrel::test {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+std::string HttpExchange::header(const std::string& name) const {
+  auto it = headers.find(lower(name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+bool HttpExchange::hasHeader(const std::string& name) const { return headers.count(lower(name)) != 0; }
+
+std::string gzipCompress(const std::string& data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&zs, data.size()) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+struct LoopbackHttpsServer::Impl {
+  Options options;
+  asio::io_context io;
+  ssl::context tls{ssl::context::tls_server};
+  tcp::acceptor acceptor{io};
+  uint16_t port = 0;
+  std::thread acceptThread;
+
+  mutable std::mutex mutex;
+  std::condition_variable wake;  // ends delays early on stop
+  bool stopping = false;
+  std::map<std::string, Handler> routes;
+  std::vector<HttpExchange> log;
+  std::vector<std::thread> connections;
+  std::multiset<int> liveFds;  // one entry per open connection; fds get reused
+  int active = 0;
+  int maxActive = 0;
+
+  explicit Impl(Options o) : options(o) {
+    if (options.tls) {
+      const TlsIdentity& id = options.foreignIdentity ? foreignIdentity() : trustedIdentity();
+      tls.use_certificate_chain(asio::buffer(id.certPem));
+      tls.use_private_key(asio::buffer(id.keyPem), ssl::context::pem);
+    }
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+    acceptor.open(ep.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(ep);
+    acceptor.listen();
+    port = acceptor.local_endpoint().port();
+    acceptThread = std::thread([this] { acceptLoop(); });
+  }
+
+  // Sleeps up to ms; false when the server is stopping.
+  bool pause(int ms) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return !wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+  }
+
+  void acceptLoop() {
+    while (true) {
+      beast::error_code ec;
+      tcp::socket socket(io);
+      acceptor.accept(socket, ec);
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopping) return;
+      if (ec) continue;
+      int fd = socket.native_handle();
+      liveFds.insert(fd);
+      connections.emplace_back([this, s = std::move(socket), fd]() mutable {
+        serveConnection(std::move(s));
+        std::lock_guard<std::mutex> lk(mutex);
+        auto it = liveFds.find(fd);
+        if (it != liveFds.end()) liveFds.erase(it);
+      });
+    }
+  }
+
+  void serveConnection(tcp::socket socket) {
+    beast::error_code ec;
+    if (options.tls) {
+      ssl::stream<tcp::socket> stream(std::move(socket), tls);
+      stream.handshake(ssl::stream_base::server, ec);
+      if (ec) return;
+      exchangeLoop(stream);
+      stream.shutdown(ec);
+      stream.next_layer().close(ec);
+    } else {
+      exchangeLoop(socket);
+      socket.close(ec);
+    }
+  }
+
+  template <class Stream>
+  void exchangeLoop(Stream& stream) {
+    beast::flat_buffer buffer;
+    while (true) {
+      beast::error_code ec;
+      http::request_parser<http::string_body> parser;
+      parser.body_limit(64u << 20);
+      http::read(stream, buffer, parser, ec);
+      if (ec) return;
+      http::request<http::string_body> req = parser.release();
+
+      HttpExchange ex;
+      ex.method = std::string(req.method_string());
+      ex.target = std::string(req.target());
+      ex.path = ex.target.substr(0, ex.target.find('?'));
+      for (const auto& field : req) ex.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+      ex.body = req.body();
+
+      Handler handler;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(ex);
+        auto it = routes.find(ex.path);
+        if (it != routes.end()) handler = it->second;
+        ++active;
+        maxActive = std::max(maxActive, active);
+      }
+      HttpReply reply = handler ? handler(ex) : HttpReply{404, {}, "not found"};
+      bool keep = answer(stream, req, reply);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        --active;
+      }
+      if (!keep) return;
+    }
+  }
+
+  template <class Stream>
+  bool answer(Stream& stream, const http::request<http::string_body>& req, const HttpReply& reply) {
+    if (reply.delayMs > 0 && !pause(reply.delayMs)) return false;
+    if (reply.dropConnection) {
+      beast::error_code ec;
+      beast::get_lowest_layer(stream).close(ec);
+      return false;
+    }
+    http::response<http::string_body> res;
+    res.version(req.version());
+    res.result(static_cast<unsigned>(reply.status));
+    for (const auto& [name, value] : reply.headers) res.set(name, value);
+    res.body() = reply.gzip ? gzipCompress(reply.body) : reply.body;
+    if (reply.gzip) res.set(http::field::content_encoding, "gzip");
+    res.keep_alive(req.keep_alive());
+    res.prepare_payload();
+    if (req.method() == http::verb::head) res.body().clear();
+
+    std::ostringstream os;
+    os << res;
+    std::string bytes = os.str();
+    if (req.method() == http::verb::head) bytes.resize(bytes.find("\r\n\r\n") + 4);
+    size_t piece = reply.chunkBytes ? reply.chunkBytes : bytes.size();
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+      if (at > 0 && reply.chunkDelayMs > 0 && !pause(reply.chunkDelayMs)) return false;
+      beast::error_code ec;
+      asio::write(stream, asio::buffer(bytes.data() + at, std::min(piece, bytes.size() - at)), ec);
+      if (ec) return false;
+    }
+    return req.keep_alive();
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopping) return;
+      stopping = true;
+      // Wakes blocked reads and the accept call.
+      for (int fd : liveFds) ::shutdown(fd, SHUT_RDWR);
+      ::shutdown(acceptor.native_handle(), SHUT_RDWR);
+    }
+    wake.notify_all();
+    if (acceptThread.joinable()) acceptThread.join();
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      threads.swap(connections);
+    }
+    for (auto& t : threads) t.join();
+    beast::error_code ec;
+    acceptor.close(ec);
+  }
+};
+
+LoopbackHttpsServer::LoopbackHttpsServer() : LoopbackHttpsServer(Options{}) {}
+LoopbackHttpsServer::LoopbackHttpsServer(Options options) : impl_(std::make_unique<Impl>(options)) {}
+LoopbackHttpsServer::~LoopbackHttpsServer() { stop(); }
+
+void LoopbackHttpsServer::route(const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->routes[path] = std::move(handler);
+}
+
+void LoopbackHttpsServer::route(const std::string& path, HttpReply reply) {
+  route(path, [reply](const HttpExchange&) { return reply; });
+}
+
+uint16_t LoopbackHttpsServer::port() const { return impl_->port; }
+
+std::string LoopbackHttpsServer::url(const std::string& path, const std::string& host) const {
+  return std::string(impl_->options.tls ? "https://" : "http://") + host + ":" + std::to_string(impl_->port) + path;
+}
+
+std::vector<HttpExchange> LoopbackHttpsServer::requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->log;
+}
+
+size_t LoopbackHttpsServer::requestCount() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->log.size();
+}
+
+int LoopbackHttpsServer::maxConcurrent() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->maxActive;
+}
+
+void LoopbackHttpsServer::stop() { impl_->stop(); }
+
+}  // namespace vantrel::test
