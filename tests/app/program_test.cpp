@@ -323,7 +323,8 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
 TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   const fs::path data = root_ / "D";
   const fs::path logFile = data / "logs" / "vantrel.log";
-  const pid_t first = startProgram({"--data", data.string(), "--quit-after", "6"}, env_);
+  // The first client runs until it is told to end (SDL turns SIGTERM into a quit).
+  const pid_t first = startProgram({"--data", data.string(), "--quit-after", "120"}, env_);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(waitForText(logFile, "frame loop: "));
   const std::string before = readFile(logFile);
@@ -345,11 +346,15 @@ TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   EXPECT_TRUE(contains(readFile(root_ / "E" / "logs" / "vantrel.log"), "exit\n"));
 
   // A restarted client waits for its predecessor, then starts.
-  const auto start = std::chrono::steady_clock::now();
-  ProgramRun restarted = runProgram({"--data", data.string(), "--restarted", "--quit-after", "0"}, env_);
-  EXPECT_EQ(restarted.exitCode, 0);
+  const pid_t restarted = startProgram({"--data", data.string(), "--restarted", "--quit-after", "0"}, env_);
+  ASSERT_GT(restarted, 0);
+  usleep(1500000);
+  int status = 0;
+  EXPECT_EQ(waitpid(restarted, &status, WNOHANG), 0);  // still waiting
+  EXPECT_FALSE(fs::exists(data / "logs" / "vantrel.prev.log"));
+  kill(first, SIGTERM);
   EXPECT_EQ(finish(first), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(finish(restarted), 0);
   EXPECT_TRUE(contains(readFile(data / "logs" / "vantrel.prev.log"), "exit\n"));
   EXPECT_TRUE(contains(readFile(logFile), "exit\n"));
 }
@@ -358,14 +363,15 @@ TEST_F(Program, ScreenshotsAndTheRequestFile) {
   const fs::path data = root_ / "D";
   const fs::path shot = root_ / "out.png";
   const pid_t pid = startProgram(
-      {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "4"}, env_);
+      {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "120"}, env_);
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
   ASSERT_TRUE(waitForText(logFile, "screenshot written: " + shot.string()));
   std::ofstream(shot.string() + ".req") << "b.png\n";
   ASSERT_TRUE(waitForText(logFile, "screenshot written: " + (root_ / "b.png").string()));
   std::ofstream(shot.string() + ".req") << "../escape.png\n";
-  ASSERT_TRUE(waitForText(logFile, "screenshot request refused"));
+  EXPECT_TRUE(waitForText(logFile, "screenshot request refused"));
+  kill(pid, SIGTERM);
   EXPECT_EQ(finish(pid), 0);
 
   const std::string log = readFile(logFile);
