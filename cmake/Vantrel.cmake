@@ -57,3 +57,22 @@ function(vantrel_test_program name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()
+
+# vantrel_unsanitized(DIRECTORY <dir> FILES <files...>): compiles the given sources
+# without sanitizer instrumentation. Only for translation units that are mostly
+# Boost.Beast/Asio template code: instrumented, each takes several minutes and
+# gigabytes to compile (nine times the plain cost), while our own code around them
+# stays instrumented and the sanitizer runtime still checks every allocation.
+function(vantrel_unsanitized)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "FILES" ${ARGN})
+  if(NOT VANTREL_SANITIZE)
+    return()
+  endif()
+  foreach(f ${ARG_FILES})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${ARG_DIRECTORY}/${f})
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${ARG_DIRECTORY}/${f}
+        DIRECTORY ${CMAKE_SOURCE_DIR}/${ARG_DIRECTORY} ${CMAKE_BINARY_DIR}/${ARG_DIRECTORY}
+        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all;-g1")
+    endif()
+  endforeach()
+endfunction()
