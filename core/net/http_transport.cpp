@@ -216,13 +216,16 @@ class CurlHttpTransport final : public HttpTransport {
     std::map<std::string, std::pair<std::string, std::string>> merged;
     for (const auto& [name, value] : in) merged[lowerAscii(name)] = {name, value};
     curl_slist* list = nullptr;
-    bool haveExpect = false;
+    bool haveExpect = false, haveType = false;
     for (const auto& [lower, nv] : merged) {
       if (lower == "expect") haveExpect = true;
+      if (lower == "content-type") haveType = true;
       std::string line = nv.second.empty() ? nv.first + ";" : nv.first + ": " + nv.second;
       list = curl_slist_append(list, line.c_str());
     }
     if (!haveExpect) list = curl_slist_append(list, "Expect:");
+    // curl would label every POST body as a form; only the caller's type goes out.
+    if (!haveType) list = curl_slist_append(list, "Content-Type:");
     return list;
   }
 
