@@ -248,6 +248,9 @@ bool Context::ProcessMouseMove(int x, int y, int modifiers) {
   mouse_ = {static_cast<float>(x), static_cast<float>(y)};
   mouseInside_ = true;
   if (drag_.owner) dragScrollbar();
+  // While the button is held the pressed element follows the pointer wherever
+  // it goes (slider bars, text selection).
+  if (Element* p = pressed_.get()) p->DispatchEvent("drag", mouseParameters(modifiers));
   updateHoverChain();
   if (Element* h = hover_.get()) {
     h->DispatchEvent("mousemove", mouseParameters(modifiers));
@@ -292,6 +295,9 @@ bool Context::ProcessMouseButtonUp(int button, int modifiers) {
   Element* pressed = pressed_.get();
   pressed_ = {};
   drag_ = {};
+  ObserverPtr<Element> pressedAlive = pressed ? pressed->GetObserverPtr() : ObserverPtr<Element>();
+  if (pressed) pressed->DispatchEvent("dragend", params);
+  pressed = pressedAlive.get();
   for (auto& a : activeChain_)
     if (Element* e = a.get()) e->setPseudoClass(kPseudoActive, false);
   activeChain_.clear();
@@ -299,6 +305,41 @@ bool Context::ProcessMouseButtonUp(int button, int modifiers) {
   if (pressed && std::any_of(hoverChain_.begin(), hoverChain_.end(), [&](auto& h) { return h.get() == pressed; }))
     pressed->DispatchEvent("click", params);
   return target != nullptr;
+}
+
+namespace {
+
+EventParameters keyParameters(KeyIdentifier key, int modifiers) {
+  EventParameters p;
+  p["key_identifier"] = formatTyped(static_cast<int>(key));
+  p["ctrl_key"] = (modifiers & kModCtrl) ? "1" : "0";
+  p["shift_key"] = (modifiers & kModShift) ? "1" : "0";
+  p["alt_key"] = (modifiers & kModAlt) ? "1" : "0";
+  p["meta_key"] = (modifiers & kModMeta) ? "1" : "0";
+  return p;
+}
+
+}  // namespace
+
+bool Context::ProcessKeyDown(KeyIdentifier key, int modifiers) {
+  Element* target = focus_.get();
+  if (!target) return false;
+  target->DispatchEvent("keydown", keyParameters(key, modifiers));
+  return true;
+}
+
+bool Context::ProcessKeyUp(KeyIdentifier key, int modifiers) {
+  Element* target = focus_.get();
+  if (!target) return false;
+  target->DispatchEvent("keyup", keyParameters(key, modifiers));
+  return true;
+}
+
+bool Context::ProcessTextInput(const std::string& text) {
+  Element* target = focus_.get();
+  if (!target || text.empty()) return false;
+  target->DispatchEvent("textinput", {{"text", text}});
+  return true;
 }
 
 void Context::ProcessMouseLeave() {

@@ -53,6 +53,12 @@ public:
   bool ProcessMouseButtonUp(int button, int modifiers);
   void ProcessMouseLeave();
   bool ProcessMouseWheel(float delta, int modifiers);
+  // Keys and typed text go to the focused element as "keydown"/"keyup" (with
+  // "key_identifier" and the modifier flags) and "textinput" (with "text");
+  // form controls edit on them. False when no element has focus.
+  bool ProcessKeyDown(KeyIdentifier key, int modifiers);
+  bool ProcessKeyUp(KeyIdentifier key, int modifiers);
+  bool ProcessTextInput(const std::string& text);
 
   Element* GetHoverElement() const { return hover_.get(); }
   Element* GetFocusElement() const { return focus_.get(); }

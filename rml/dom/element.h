@@ -20,6 +20,7 @@ namespace vantrel::rml {
 
 class Document;
 class Context;
+struct DisplayList;
 
 using ElementList = std::vector<Element*>;
 
@@ -143,7 +144,7 @@ public:
   bool DispatchEvent(const std::string& type, const EventParameters& parameters = {}, bool bubbles = true);
   bool Focus();
   void Blur();
-  bool IsFocusable() const;
+  virtual bool IsFocusable() const;
 
   // --- hooks for custom elements
   virtual void OnRender() {}
@@ -151,6 +152,25 @@ public:
   virtual void OnResize() {}
   virtual void OnAttributeChange(const std::vector<std::string>& changedAttributes) { (void)changedAttributes; }
   virtual void ProcessDefaultAction(Event& event) { (void)event; }
+
+  // --- replaced content (form controls)
+  // The content-box size the element asks for where width or height is auto;
+  // false for elements whose content is laid out by the formatting contexts.
+  virtual bool intrinsicContentSize(Vector2f& size) {
+    (void)size;
+    return false;
+  }
+  // Called once the box of an element with intrinsic content is sized: places
+  // its internal parts.
+  virtual void layoutContent() {}
+  // Appends the drawing of replaced content (text, selection, caret) at the
+  // element's border-box origin `at`; clipped to the content box.
+  virtual void paintContent(Vector2f at, float alpha, DisplayList& out) const {
+    (void)at;
+    (void)alpha;
+    (void)out;
+  }
+  virtual bool hasPaintContent() const { return false; }
 
   // --- text nodes
   bool isText() const { return isText_; }

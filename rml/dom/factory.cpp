@@ -1,5 +1,7 @@
 #include "rml/dom/factory.h"
 
+#include "rml/controls/form_controls.h"
+
 #include <cctype>
 #include <map>
 
@@ -27,6 +29,8 @@ std::unique_ptr<Element> Factory::InstanceElement(const std::string& tag) {
       return custom;
     }
   }
+  if (tag == "input") return std::make_unique<ElementFormControlInput>(tag);
+  if (tag == "textarea") return std::make_unique<ElementFormControlTextArea>(tag);
   return std::make_unique<Element>(tag);
 }
 

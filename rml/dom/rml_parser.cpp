@@ -240,6 +240,12 @@ private:
     }
     std::unique_ptr<Element> element = Factory::InstanceElement(tag.name);
     for (const auto& [n, v] : tag.attributes) element->SetAttribute(n, v);
+    if (tag.name == "textarea") {
+      // A textarea's content is its initial value, taken as text.
+      if (!tag.selfClosing) element->SetAttribute("value", decodeEntities(rawUntilClose("textarea")));
+      current().AppendChild(std::move(element));
+      return;
+    }
     Element* raw = current().AppendChild(std::move(element));
     if (!tag.selfClosing && !isVoidTag(tag.name)) stack_.push_back(raw);
   }

@@ -15,6 +15,14 @@ class Element;
 
 enum class EventPhase { None, Capture, Target, Bubble };
 
+// The engine's own key codes, sent as the "key_identifier" parameter (an
+// integer) of keydown and keyup events.
+enum class KeyIdentifier : int {
+  Unknown = 0,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Space, Back, Tab, Return, Escape, PageUp, PageDown, End, Home, Left, Up, Right, Down, Insert, Delete,
+};
+
 using EventParameters = std::map<std::string, std::string>;
 
 // Reads a typed value out of text; `fallback` when it does not parse.

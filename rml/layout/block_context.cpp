@@ -90,6 +90,8 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
   const float hExtra = box.padding[1] + box.padding[3] + box.border[1] + box.border[3];
   const float vExtra = box.padding[0] + box.padding[2] + box.border[0] + box.border[2];
 
+  Vector2f intrinsic;
+  const bool replaced = e.intrinsicContentSize(intrinsic);
   float width;
   bool autoWidth = b.width.isAuto() || (b.width.kind == Length::Kind::Percent && in.cbWidth < 0);
   if (in.forceWidth >= 0) {
@@ -97,6 +99,8 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
     autoWidth = false;
   } else if (!autoWidth) {
     width = b.width.resolve(cbW) - (borderBox ? hExtra : 0);
+  } else if (replaced) {
+    width = intrinsic.x;
   } else {
     float avail = in.availableWidth - box.margin[1] - box.margin[3] - hExtra;
     width = in.shrink ? std::min(maxContentWidth(e, st), std::max(avail, 0.f)) : avail;
@@ -121,6 +125,19 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
     return isFlexContainer(e) ? FlexFormattingContext(e, w, definite, st).run()
                               : BlockFormattingContext(e, w, definite, st).run();
   };
+  if (replaced) {
+    // Replaced content sizes itself and places its own parts.
+    float height = definite >= 0 ? definite
+                                 : clampSize(intrinsic.y, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
+    box.contentExtent = {width, intrinsic.y};
+    box.size = {width + hExtra, height + vExtra};
+    box.laidOut = true;
+    ++st.stats.boxesLaidOut;
+    e.layoutContent();
+    measureOverflow(e);
+    if (e.customHooks() && (!wasLaidOut || !(oldSize == box.size))) e.OnResize();
+    return;
+  }
   // A shown vertical scroll bar takes its thickness from the content width.
   float reserve = scrollbarReserve(e, 0);
   bool reserved = reserve > 0 && e.style().box.overflowY == Overflow::Scroll;
@@ -143,6 +160,7 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
 
 float maxContentWidth(Element& e, LayoutState& st) {
   const BoxStyle& b = e.style().box;
+  if (Vector2f intrinsic; b.width.kind != Length::Kind::Px && e.intrinsicContentSize(intrinsic)) return intrinsic.x;
   if (b.width.kind == Length::Kind::Px) {
     float extra = 0;
     if (b.boxSizing == BoxSizing::BorderBox) {

@@ -79,6 +79,9 @@ void measureOverflow(Element& e);
 // from its content box when shown, and whether the content needs it.
 float scrollbarReserve(const Element& container, int axis);
 bool scrollbarNeeded(const Element& container, int axis);
+// Puts a generated part (scroll bar or slider piece) at a border-box rectangle
+// relative to its parent's border box, with no margins or padding.
+void placePart(Element& e, Rect r);
 
 class InlineFormattingContext {
 public:

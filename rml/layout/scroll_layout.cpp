@@ -51,6 +51,8 @@ Element* part(Element& bar, const char* tag) {
 
 }  // namespace
 
+void placePart(Element& e, Rect r) { place(e, r); }
+
 float scrollbarReserve(const Element& container, int axis) {
   if (!container.hasScrollbars()) return 0;
   Overflow o = axis == 0 ? container.style().box.overflowY : container.style().box.overflowX;

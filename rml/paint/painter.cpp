@@ -30,6 +30,7 @@ public:
       }
       if (!e.style().inherited.visible) continue;
       paintBox(e, item.at, item.alpha);
+      if (e.hasPaintContent()) paintReplaced(order, item);
       if (e.customHooks()) out_.commands.push_back(CustomDraw{const_cast<Element*>(&e)});
     }
     if (clip_) out_.commands.push_back(SetClip{});
@@ -71,6 +72,18 @@ private:
             DrawImage{{at.x + p.x, at.y + p.y, p.width, p.height}, std::move(faded), fade(s.paint.imageColor, alpha)});
       }
     }
+  }
+
+  // Replaced content draws inside its content box: a scissor for just that,
+  // then back to the clip in effect.
+  void paintReplaced(const PaintOrder& order, const PaintItem& item) {
+    const Element& e = *item.element;
+    Rect content = e.layout().area(BoxArea::Content);
+    Rect r = order.transformOf(item.transform).mapBounds({item.at.x + content.x, item.at.y + content.y, content.width, content.height});
+    if (clip_) r = r.intersect(*clip_);
+    out_.commands.push_back(SetClip{r});
+    e.paintContent(item.at, item.alpha, out_);
+    out_.commands.push_back(SetClip{clip_});
   }
 
   void paintText(const Element& e, Vector2f at, float alpha) {
