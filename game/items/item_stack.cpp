@@ -1,0 +1,165 @@
+#include "game/items/item_stack.h"
+
+#include <chrono>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/text.h"
+
+namespace vantrel::game {
+inline namespace items {
+
+using net::Json;
+
+namespace {
+
+const Json* number(const Json& object, std::string_view key) {
+  const Json* value = object.find(key);
+  return value && value->isNumber() ? value : nullptr;
+}
+template <class Int>
+Int intOr(const Json& object, std::string_view key, Int fallback) {
+  const Json* value = number(object, key);
+  return value ? saturatingCast<Int>(value->asDouble()) : fallback;
+}
+std::string textOr(const Json& object, std::string_view key) {
+  const Json* value = object.find(key);
+  return value && value->type == Json::Type::String ? value->stringValue : std::string();
+}
+// A count: negatives and NaN give 0, absent or not a number gives 1.
+int32_t countOf(const Json& object, std::string_view key) {
+  const Json* value = number(object, key);
+  if (!value) return 1;
+  const double v = value->asDouble();
+  return std::isnan(v) || v < 0 ? 0 : saturatingCast<int32_t>(v);
+}
+
+// "Y-M-DTh:m:s[.fff]" as UTC epoch milliseconds; -1 when the text does not
+// have that form.
+double isoTimeMs(const std::string& text) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  double seconds = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &seconds) != 6) {
+    return -1;
+  }
+  // Days from the civil date (proleptic Gregorian).
+  const int y = year - (month <= 2);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = unsigned(y - era * 400);
+  const unsigned mp = unsigned(month + (month > 2 ? -3 : 9));
+  const unsigned doy = (153 * mp + 2) / 5 + unsigned(day) - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const double days = double(era) * 146097 + double(doe) - 719468;
+  return (days * 86400 + hour * 3600.0 + minute * 60.0 + seconds) * 1000;
+}
+
+double wallNowMs() {
+  using namespace std::chrono;
+  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+int tempBonus(int level, double endsAtMs, double nowMs) {
+  return level > 0 && std::isfinite(endsAtMs) && endsAtMs >= 0 && endsAtMs > nowMs ? level : 0;
+}
+
+std::string integerText(const Json& value) {
+  if (value.type == Json::Type::Int) return std::to_string(value.intValue);
+  return std::to_string(saturatingCast<int64_t>(value.asDouble()));
+}
+
+}  // namespace
+
+void readMagicOptions(const Json* array, std::vector<MagicOption>& out) {
+  if (!array || array->type != Json::Type::Array) return;
+  for (const Json& element : array->arrayValue) {
+    if (element.type != Json::Type::Object) continue;
+    MagicOption option;
+    option.id = intOr<int32_t>(element, "id", 0);
+    option.name = textOr(element, "name");
+    option.opcode = textOr(element, "opcode");
+    option.level = intOr<int32_t>(element, "level", 0);
+    const Json* value = number(element, "value");
+    option.value = value ? value->asDouble() : 0;
+    out.push_back(std::move(option));
+  }
+}
+
+ItemStack readItemStack(const Json& object, bool requireSlot) {
+  ItemStack item;
+  if (object.type != Json::Type::Object) return item;
+  if (const Json* slot = number(object, "slot")) {
+    item.slot = saturatingCast<int32_t>(slot->asDouble());
+  } else if (requireSlot) {
+    return item;
+  } else {
+    item.slot = 0;
+  }
+  if (const Json* id = object.find("itemId")) {
+    item.itemId = id->type == Json::Type::String ? id->stringValue : integerText(*id);
+  }
+  item.refItemId = intOr<uint32_t>(object, "refItemId", 0);
+  item.codeName = textOr(object, "codeName");
+  if (const Json* types = object.find("typeIds"); types && types->type == Json::Type::Array &&
+                                                  types->arrayValue.size() >= 4) {
+    std::array<uint8_t, 4> bytes{};
+    for (int i = 0; i < 4; ++i) {
+      const Json& t = types->arrayValue[size_t(i)];
+      if (t.type == Json::Type::Int) {
+        bytes[size_t(i)] = uint8_t(t.intValue);
+      } else if (t.type == Json::Type::Double) {
+        bytes[size_t(i)] = uint8_t(saturatingCast<int64_t>(t.doubleValue));
+      }
+    }
+    item.typeIds = bytes;
+  }
+  item.quantity = countOf(object, "quantity");
+  item.optLevel = intOr<int32_t>(object, "optLevel", 0);
+  item.tempOptLevel = intOr<int32_t>(object, "tempOptLevel", 0);
+  if (const std::string ends = textOr(object, "tempOptEndsAt"); !ends.empty()) item.tempOptEndsAt = isoTimeMs(ends);
+  if (item.tempOptLevel > 0) {
+    const int bonus = tempBonus(item.tempOptLevel, item.tempOptEndsAt, wallNowMs());
+    item.optLevel = saturatingCast<int32_t>(double(item.optLevel) + bonus);
+  }
+  item.maxStack = intOr<int32_t>(object, "maxStack", 1);
+  if (const Json* data = number(object, "data")) item.data = data->asDouble();
+  if (const Json* most = number(object, "durabilityMax")) item.durabilityMax = most->asDouble();
+  item.awakenedAt = textOr(object, "awakenedAt");
+  item.tradeBuyerAlias = textOr(object, "tradeBuyerAlias");
+  item.rentEndsAt = textOr(object, "rentEndsAt");
+  if (const Json* v = number(object, "rentExtensionSeconds")) item.rentExtensionSeconds = v->asDouble();
+  if (const Json* bound = object.find("bound"); bound && bound->type == Json::Type::Bool) item.bound = bound->boolValue;
+  if (const Json* v = number(object, "useDurationSeconds")) item.useDurationSeconds = v->asDouble();
+  if (const Json* variance = object.find("variance")) {
+    if (variance->type == Json::Type::String) {
+      item.variance = variance->stringValue;
+    } else if (variance->isNumber()) {
+      item.variance = integerText(*variance);
+    }
+  }
+  readMagicOptions(object.find("magicOptions"), item.magicOptions);
+  if (const Json* award = object.find("gachaAward"); award && award->type == Json::Type::Object) {
+    GachaAward prize;
+    prize.itemCode = textOr(*award, "itemCode");
+    prize.quantity = countOf(*award, "quantity");
+    const Json* win = award->find("win");
+    prize.win = win && win->type == Json::Type::Bool && win->boolValue;
+    prize.optLevel = intOr<int32_t>(*award, "optLevel", 0);
+    readMagicOptions(award->find("magicOptions"), prize.magicOptions);
+    if (!prize.itemCode.empty()) item.gachaAward = std::move(prize);
+  }
+  return item;
+}
+
+std::array<uint32_t, 12> varianceValues(const std::string& text) {
+  std::array<uint32_t, 12> values{};
+  uint64_t packed = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, packed);
+  if (text.empty() || ec != std::errc() || stop != end) return values;
+  for (int i = 0; i < 12; ++i) values[size_t(i)] = uint32_t(packed >> (5 * i)) & 31;
+  return values;
+}
+
+}  // namespace items
+}  // namespace vantrel::game
