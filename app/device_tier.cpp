@@ -36,10 +36,10 @@ const Pattern& modernIntelPattern() {
 const std::vector<Pattern>& oldChipPatterns() {
   static const std::vector<Pattern> patterns = [] {
     std::vector<Pattern> v;
-    for (const char* text : {R"(\bintel\b.*\bhd graphics\s*(2000|2500|3000|4000)\b)",
-                             R"(\bintel\b.*\bhd graphics(?!\s*\d)(?!\s*(p|family)?\s*\d))",
-                             R"(\bintel\b.*\bgma\b)", R"(\bmali-(4\d\d|t6\d\d)\b)",
-                             R"(\badreno\b.*\b[23]\d\d\b)", R"(\bpowervr sgx\b)"}) {
+    for (const char* text :
+         {R"(\bintel\b.*\bhd graphics\s*(2000|2500|3000|4000)\b)",
+          R"(\bintel\b.*\bhd graphics(?!\s*\d)(?!\s*(p|family)?\s*\d))", R"(\bintel\b.*\bgma\b)",
+          R"(\bmali-(4\d\d|t6\d\d)\b)", R"(\badreno\b.*\b[23]\d\d\b)", R"(\bpowervr sgx\b)"}) {
       v.emplace_back(text);
     }
     return v;

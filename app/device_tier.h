@@ -37,8 +37,8 @@ double median(const double* values, int count);
 
 struct ProbeVerdict {
   bool slow = false;
-  bool undecided = false;   // gave up without a verdict
-  bool byHitches = false;   // decided from hitch frames
+  bool undecided = false;  // gave up without a verdict
+  bool byHitches = false;  // decided from hitch frames
   double medianIntervalMs = 0.0;
   double medianWorkMs = 0.0;
   int samples = 0;

@@ -9,11 +9,17 @@
 namespace vantrel_app {
 namespace {
 
-double round1(double v) { return std::round(v * 10.0) / 10.0; }
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+double round1(double v) {
+  return std::round(v * 10.0) / 10.0;
+}
+double round2(double v) {
+  return std::round(v * 100.0) / 100.0;
+}
 
 // A percentile or draw count: null when negative (nothing measured).
-std::string measured(double v) { return v < 0.0 ? "null" : jsonNumber(v); }
+std::string measured(double v) {
+  return v < 0.0 ? "null" : jsonNumber(v);
+}
 
 }  // namespace
 
@@ -34,7 +40,8 @@ double percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return -1.0;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
-  const size_t index = std::min(n - 1, vantrel::saturatingCast<size_t>(std::floor(static_cast<double>(n) * fraction)));
+  const size_t index =
+      std::min(n - 1, vantrel::saturatingCast<size_t>(std::floor(static_cast<double>(n) * fraction)));
   return round1(values[index]);
 }
 

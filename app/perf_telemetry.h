@@ -14,16 +14,16 @@ namespace vantrel_app {
 
 // One finished line. Percentiles and draws are -1 when there was nothing to measure.
 struct PerfSample {
-  int m = 0;            // line number since recording started
-  double fps = 0.0;     // frames per second, one decimal
-  double rafHz = 0.0;   // ticks per second, one decimal
-  double p50 = -1.0;    // frame intervals, ms
+  int m = 0;           // line number since recording started
+  double fps = 0.0;    // frames per second, one decimal
+  double rafHz = 0.0;  // ticks per second, one decimal
+  double p50 = -1.0;   // frame intervals, ms
   double p95 = -1.0;
   double work50 = -1.0;  // frame work times, ms
   double work95 = -1.0;
-  double draws = -1.0;   // average draw calls per frame, whole number
+  double draws = -1.0;                 // average draw calls per frame, whole number
   std::map<std::string, double> caps;  // share of frames per frame-cap reason, two decimals
-  int hidden = 0;        // seconds hidden, rounded
+  int hidden = 0;                      // seconds hidden, rounded
 };
 
 class PerfTelemetry {

@@ -12,7 +12,9 @@ constexpr const char* kNotoTtf = "/usr/share/fonts/truetype/noto/";
 constexpr const char* kNotoOtf = "/usr/share/fonts/opentype/noto/";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string noto(const char* file) { return std::string(kNotoTtf) + file; }
+std::string noto(const char* file) {
+  return std::string(kNotoTtf) + file;
+}
 
 std::vector<FontFallbackGroup> buildFontGroups() {
   return {
@@ -25,7 +27,8 @@ std::vector<FontFallbackGroup> buildFontGroups() {
         "/system/fonts/SourceHanSansCN-Regular.otf", "/system/fonts/DroidSansFallbackFull.ttf",
         "/system/fonts/DroidSansFallback.ttf", "C:/Windows/Fonts/msyh.ttc", "C:/Windows/Fonts/malgun.ttf",
         "C:/Windows/Fonts/YuGothR.ttc", "C:/Windows/Fonts/simsun.ttc",
-        std::string(kNotoOtf) + "NotoSansCJK-Regular.ttc", std::string(kNotoOtf) + "NotoSerifCJK-Regular.ttc"},
+        std::string(kNotoOtf) + "NotoSansCJK-Regular.ttc",
+        std::string(kNotoOtf) + "NotoSerifCJK-Regular.ttc"},
        false,
        false},
       {2,
@@ -46,8 +49,8 @@ std::vector<FontFallbackGroup> buildFontGroups() {
       {4,
        "vantrel-fb-hebrew",
        {"/system/fonts/NotoSansHebrew-Regular.ttf", "/system/fonts/NotoSerifHebrew-Regular.ttf",
-        "C:/Windows/Fonts/segoeui.ttf", noto("NotoSansHebrew-Regular.ttf"), noto("NotoSerifHebrew-Regular.ttf"),
-        kDejaVu},
+        "C:/Windows/Fonts/segoeui.ttf", noto("NotoSansHebrew-Regular.ttf"),
+        noto("NotoSerifHebrew-Regular.ttf"), kDejaVu},
        false,
        false},
       {5,
@@ -107,8 +110,9 @@ const std::array<std::regex, 4>& errorCodePatterns() {
       std::regex("GUILDERR_(IM_DEAD|TOO_LOW_CREATOR_ALLIANCE|TOO_LOW_JOINER_ALLIANCE|CANT_FIND_TARGET_GUILD|"
                  "CANT_ALLY_TO_OWN_GUILD|TARGET_GUILD_HAS_ALLIANCE_ALREADY|TARGET_PERMISSION_DENIED|"
                  "ALLIANCE_FULL|ALREADY_ALLIED)"),
-      std::regex("GUILDERR_(TOO_LOW_CREATOR_LEVEL|NOT_ENOUGH_GOLD|MEMBER_OF_ANOTHER_GUILD|INVALID_GUILDNAME_LEN|"
-                 "NOT_ALLOWED_GUILDNAME|SAME_GUILDNAME_EXIST)"),
+      std::regex(
+          "GUILDERR_(TOO_LOW_CREATOR_LEVEL|NOT_ENOUGH_GOLD|MEMBER_OF_ANOTHER_GUILD|INVALID_GUILDNAME_LEN|"
+          "NOT_ALLOWED_GUILDNAME|SAME_GUILDNAME_EXIST)"),
       std::regex("GUILD_[A-Z_]+_FAILED"),
   };
   return patterns;
@@ -131,7 +135,9 @@ FontFallbackGroup* fontFallbackGroup(int id) {
   return nullptr;
 }
 
-const char* nationText(int nation) { return nation == kNationEurope ? "EU" : "CH"; }
+const char* nationText(int nation) {
+  return nation == kNationEurope ? "EU" : "CH";
+}
 
 std::span<const CreationArmour> creationArmour(int nation) {
   if (nation == kNationEurope) return kEuropeanArmour;

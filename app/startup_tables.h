@@ -15,11 +15,11 @@ namespace vantrel_app {
 // ---- font fallback groups ----
 
 struct FontFallbackGroup {
-  int id;                           // 1 to 6
-  const char* name;                 // "vantrel-fb-cjk", ...
-  std::vector<std::string> files;   // candidate font files, tried in order
-  bool tried;                       // set when the group is first tried
-  bool colour;                      // passed to the font loader; only emoji
+  int id;                          // 1 to 6
+  const char* name;                // "vantrel-fb-cjk", ...
+  std::vector<std::string> files;  // candidate font files, tried in order
+  bool tried;                      // set when the group is first tried
+  bool colour;                     // passed to the font loader; only emoji
 };
 
 // The six groups in id order: CJK, symbols, Arabic, Hebrew, Thai, emoji. Each

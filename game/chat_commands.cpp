@@ -37,7 +37,9 @@ constexpr ChatCommand kChatCommands[kChatCommandCount] = {
 
 }  // namespace
 
-std::span<const ChatCommand> chatCommandTable() { return kChatCommands; }
+std::span<const ChatCommand> chatCommandTable() {
+  return kChatCommands;
+}
 
 void ChatCommandMatcher::setLocalizedWords(std::vector<std::string> words) {
   if (words.size() == kChatCommandCount) {
@@ -49,8 +51,8 @@ void ChatCommandMatcher::setLocalizedWords(std::vector<std::string> words) {
 
 std::string_view ChatCommandMatcher::action(std::string_view typed) const {
   for (size_t i = 0; i < kChatCommandCount; ++i) {
-    const std::string_view word = localized_.empty() ? std::string_view(kChatCommands[i].word)
-                                                     : std::string_view(localized_[i]);
+    const std::string_view word =
+        localized_.empty() ? std::string_view(kChatCommands[i].word) : std::string_view(localized_[i]);
     if (word == typed) return kChatCommands[i].action;
   }
   return {};

@@ -24,8 +24,8 @@ namespace vantrel::ui {
 struct PickedImage {
   enum Status : int { Picked = 0, Cancelled = 1, Failed = 2 };
   int status = Picked;
-  int width = 0;   // 0 unless picked
-  int height = 0;  // equal to the width; 0 unless picked
+  int width = 0;                // 0 unless picked
+  int height = 0;               // equal to the width; 0 unless picked
   std::vector<uint8_t> pixels;  // width x height RGBA, rows top to bottom; empty unless picked
 };
 

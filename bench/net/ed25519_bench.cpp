@@ -40,7 +40,8 @@ Signed makeSigned(size_t size) {
 void BM_Ed25519Verify(benchmark::State& state) {
   const Signed s = makeSigned(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    bool ok = vantrel::net::Ed25519Verify(s.key.data(), s.signature.data(), s.message.data(), s.message.size());
+    bool ok =
+        vantrel::net::Ed25519Verify(s.key.data(), s.signature.data(), s.message.data(), s.message.size());
     if (!ok) state.SkipWithError("signature did not verify");
     benchmark::DoNotOptimize(ok);
   }

@@ -90,7 +90,9 @@ Fe feMul(const Fe& a, const Fe& b) {
   return r;
 }
 
-Fe feSquare(const Fe& a) { return feMul(a, a); }
+Fe feSquare(const Fe& a) {
+  return feMul(a, a);
+}
 
 // Branch-free swap of a and b when bit is 1.
 void feSwap(Fe& a, Fe& b, int64_t bit) {
@@ -113,7 +115,9 @@ Fe fePow(const Fe& base, const uint8_t (&e)[32]) {
   return c;
 }
 
-Fe feInvert(const Fe& a) { return fePow(a, kExpInvert); }
+Fe feInvert(const Fe& a) {
+  return fePow(a, kExpInvert);
+}
 
 // Canonical 32-byte encoding: three carry passes, then twice a branch-free
 // subtraction of p kept only when it does not borrow.
@@ -161,7 +165,9 @@ int feParity(const Fe& a) {
   return p[0] & 1;
 }
 
-Fe feNeg(const Fe& a) { return feSub(feSmall(0), a); }
+Fe feNeg(const Fe& a) {
+  return feSub(feSmall(0), a);
+}
 
 struct Ed25519Context {
   Fe d;       // -121665 / 121666

@@ -20,14 +20,14 @@ TEST(GpuTier, MemoryAndCoreRules) {
     bool low;
   };
   for (const Case& c : {
-           Case{2621439, 8, "", true},            // just below 2560 MiB
-           Case{2621440, 4, "", false},           // exactly 2560 MiB
+           Case{2621439, 8, "", true},   // just below 2560 MiB
+           Case{2621440, 4, "", false},  // exactly 2560 MiB
            Case{1, 8, "", true},
-           Case{0, 8, "", false},                 // unknown memory does not count
-           Case{kPlentyKiB, 2, "", true},         // two cores, whatever the rest
+           Case{0, 8, "", false},          // unknown memory does not count
+           Case{kPlentyKiB, 2, "", true},  // two cores, whatever the rest
            Case{kPlentyKiB, 1, "Intel(R) UHD Graphics 620", true},
            Case{0, 2, "", true},
-           Case{kPlentyKiB, 0, "", false},        // unknown core count
+           Case{kPlentyKiB, 0, "", false},  // unknown core count
            Case{kPlentyKiB, 3, "", false},
        }) {
     EXPECT_EQ(GpuTierCheck(c.kib, c.cores, c.renderer), c.low) << c.kib << " KiB, " << c.cores << " cores";

@@ -31,7 +31,9 @@ struct Picture {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) set(x, y, fill);
   }
-  void set(int x, int y, Rgba c) { std::copy(c.begin(), c.end(), rgba.begin() + (size_t(y) * width + x) * 4); }
+  void set(int x, int y, Rgba c) {
+    std::copy(c.begin(), c.end(), rgba.begin() + (size_t(y) * width + x) * 4);
+  }
   Rgba at(int x, int y) const {
     const uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
@@ -68,7 +70,8 @@ TEST(ImagePickerCrop, WideImageToCentredSquare) {
 TEST(ImagePickerCrop, SmallTallImageIsPlainCrop) {
   Picture pic(64, 80);
   for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 64; ++x) pic.set(x, y, {uint8_t(x * 3), uint8_t(y * 3), uint8_t(x ^ y), uint8_t(255 - y)});
+    for (int x = 0; x < 64; ++x)
+      pic.set(x, y, {uint8_t(x * 3), uint8_t(y * 3), uint8_t(x ^ y), uint8_t(255 - y)});
   const PickedImage out = cropAndScale(pic.rgba.data(), 64, 80);
   ASSERT_EQ(out.width, 64);
   ASSERT_EQ(out.height, 64);
@@ -81,8 +84,8 @@ TEST(ImagePickerCrop, AlphaWeightedAverages) {
   Picture pic(256, 256, {0, 0, 0, 0});
   for (int y = 0; y < 256; y += 2) {
     for (int x = 0; x < 256; x += 2) {
-      pic.set(x, y, {255, 0, 0, 255});      // opaque red
-      pic.set(x + 1, y, {0, 0, 255, 0});    // transparent blue: its colour must not count
+      pic.set(x, y, {255, 0, 0, 255});    // opaque red
+      pic.set(x + 1, y, {0, 0, 255, 0});  // transparent blue: its colour must not count
       pic.set(x, y + 1, {0, 0, 255, 0});
       pic.set(x + 1, y + 1, {100, 60, 0, 255});
     }
@@ -182,9 +185,7 @@ TEST_F(ImagePickerFiles, FailuresAndLimits) {
   EXPECT_EQ(loadPickedImage(writeBytes("small.bmp", small)).status, PickedImage::Picked);
 
   const fs::path big = dir_ / "huge.png";
-  {
-    std::ofstream(big, std::ios::binary) << "\x89PNG";
-  }
+  { std::ofstream(big, std::ios::binary) << "\x89PNG"; }
   fs::resize_file(big, kMaxPickedFileBytes + 1);  // sparse: costs no disk
 
   struct Case {
@@ -199,7 +200,8 @@ TEST_F(ImagePickerFiles, FailuresAndLimits) {
       {"truncated png", writeBytes("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16))},
       {"larger than the file cap", big.string()},
       // Headers that claim huge pictures with almost no data: refused before decoding.
-      {"side above the cap", writeBytes("wide.bmp", bmpHeader(kMaxPickedImageSide + 1, 1) + std::string(64, 0))},
+      {"side above the cap",
+       writeBytes("wide.bmp", bmpHeader(kMaxPickedImageSide + 1, 1) + std::string(64, 0))},
       {"pixel count above the cap", writeBytes("big.bmp", bmpHeader(8000, 8000) + std::string(64, 0))},
   };
   for (const Case& c : cases) {
@@ -223,8 +225,8 @@ bool waitResult(ImagePicker& picker, PickedImage& out) {
 
 TEST_F(ImagePickerFiles, OneResultPerPickInOrder) {
   Picture pic(10, 20, {1, 2, 3, 255});
-  const std::vector<std::optional<std::string>> answers = {
-      writePng("a.png", pic), std::nullopt, writeBytes("bad.png", "garbage"), std::string()};
+  const std::vector<std::optional<std::string>> answers = {writePng("a.png", pic), std::nullopt,
+                                                           writeBytes("bad.png", "garbage"), std::string()};
   size_t next = 0;
   FileDialog dialog;
   dialog.choose = [&] { return answers[next++]; };
@@ -236,7 +238,8 @@ TEST_F(ImagePickerFiles, OneResultPerPickInOrder) {
   EXPECT_EQ(untouched.width, 77);
 
   for (size_t i = 0; i < answers.size(); ++i) EXPECT_TRUE(picker.pick());
-  const int expected[] = {PickedImage::Picked, PickedImage::Cancelled, PickedImage::Failed, PickedImage::Cancelled};
+  const int expected[] = {PickedImage::Picked, PickedImage::Cancelled, PickedImage::Failed,
+                          PickedImage::Cancelled};
   for (int status : expected) {
     PickedImage out;
     ASSERT_TRUE(waitResult(picker, out));
@@ -275,7 +278,8 @@ class ZenityDialog : public ImagePickerFiles {
 TEST_F(ZenityDialog, ChosenFileCancelAndFailure) {
   const std::string args = (dir_ / "args").string();
   // Records each argument on its own line, then answers with a path that has spaces.
-  stub("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + "'\nprintf '%s\\n' '/tmp/my crest.png'\n");
+  stub("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args +
+       "'\nprintf '%s\\n' '/tmp/my crest.png'\n");
   FileDialog dialog = zenityFileDialog();
   EXPECT_EQ(dialog.choose(), std::optional<std::string>("/tmp/my crest.png"));
   std::ifstream in(args);
@@ -315,7 +319,8 @@ TEST_F(ZenityDialog, ShutdownClosesAnOpenDialog) {
   {
     AndroidImagePicker picker;
     ASSERT_TRUE(picker.pick());
-    for (int i = 0; i < 2000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && !fs::exists(started); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(fs::exists(started));
   }  // the destructor must end the dialog and join the worker
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));

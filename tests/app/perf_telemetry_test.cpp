@@ -16,12 +16,12 @@ TEST(PerfJsonNumber, Formatting) {
     double value;
     const char* text;
   };
-  for (const Case& c : {Case{0.5, "0.5"}, Case{2.0, "2"}, Case{0.0, "0"}, Case{-3.0, "-3"},
-                        Case{1e15, "1000000000000000"}, Case{999999999999999.0, "999999999999999"},
-                        Case{1e15 + 0.5, "1000000000000000.5"}, Case{0.33, "0.33"}, Case{59.8, "59.8"},
-                        Case{1.0 / 3.0, "0.333333"}, Case{-0.25, "-0.25"}, Case{1e-7, "0"},
-                        Case{std::numeric_limits<double>::infinity(), "null"},
-                        Case{-std::numeric_limits<double>::infinity(), "null"}, Case{std::nan(""), "null"}}) {
+  for (const Case& c :
+       {Case{0.5, "0.5"}, Case{2.0, "2"}, Case{0.0, "0"}, Case{-3.0, "-3"}, Case{1e15, "1000000000000000"},
+        Case{999999999999999.0, "999999999999999"}, Case{1e15 + 0.5, "1000000000000000.5"},
+        Case{0.33, "0.33"}, Case{59.8, "59.8"}, Case{1.0 / 3.0, "0.333333"}, Case{-0.25, "-0.25"},
+        Case{1e-7, "0"}, Case{std::numeric_limits<double>::infinity(), "null"},
+        Case{-std::numeric_limits<double>::infinity(), "null"}, Case{std::nan(""), "null"}}) {
     EXPECT_EQ(jsonNumber(c.value), c.text) << c.value;
   }
 }
@@ -124,7 +124,8 @@ TEST(PerfTelemetry, HiddenSecondsAndCapShares) {
   EXPECT_EQ(s.caps.at("idle"), 0.33);
   EXPECT_EQ(s.caps.at("none"), 0.33);
   EXPECT_EQ(s.caps.at("saturated"), 0.33);
-  EXPECT_NE(perfSampleJson(s).find(R"("caps":{"idle":0.33,"none":0.33,"saturated":0.33})"), std::string::npos);
+  EXPECT_NE(perfSampleJson(s).find(R"("caps":{"idle":0.33,"none":0.33,"saturated":0.33})"),
+            std::string::npos);
 }
 
 TEST(PerfTelemetry, KeepsTheLastNinetyMinutes) {

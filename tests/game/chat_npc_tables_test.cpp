@@ -21,12 +21,13 @@ TEST(ChatCommands, BuiltInWords) {
     const char* typed;
     const char* action;
   };
-  for (const Case& c : {Case{"/R", "reply"}, Case{"/r", "reply"}, Case{"/re", "reply"}, Case{"/Reply", "reply"},
-                        Case{"/reply", ""}, Case{"/Acquire", "find-user"}, Case{"/trade", "exchange"},
-                        Case{"/Reverse Return", "premium-reverse-return"}, Case{"/Reverse", ""},
-                        Case{"/W", "whisper"}, Case{"/w", "whisper"}, Case{"/Whisper", "secret-talk"},
-                        Case{"/whisper", "whisper"}, Case{"/unban", "chat-unblock"}, Case{"/ban", "chat-block"},
-                        Case{"/r ", ""}, Case{"r", ""}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"/R", "reply"}, Case{"/r", "reply"}, Case{"/re", "reply"}, Case{"/Reply", "reply"},
+        Case{"/reply", ""}, Case{"/Acquire", "find-user"}, Case{"/trade", "exchange"},
+        Case{"/Reverse Return", "premium-reverse-return"}, Case{"/Reverse", ""}, Case{"/W", "whisper"},
+        Case{"/w", "whisper"}, Case{"/Whisper", "secret-talk"}, Case{"/whisper", "whisper"},
+        Case{"/unban", "chat-unblock"}, Case{"/ban", "chat-block"}, Case{"/r ", ""}, Case{"r", ""},
+        Case{"", ""}}) {
     EXPECT_EQ(m.action(c.typed), c.action) << '"' << c.typed << '"';
   }
 }
@@ -36,7 +37,7 @@ TEST(ChatCommands, LocalizedWords) {
   for (size_t i = 0; i < kChatCommandCount; ++i) words.push_back("/cmd" + std::to_string(i));
   words[23] = "/antworten";  // the fourth reply row
   words[2] = "/handel";
-  words[1] = "/handel";      // an earlier row with the same word wins
+  words[1] = "/handel";  // an earlier row with the same word wins
   ChatCommandMatcher m;
   m.setLocalizedWords(words);
   ASSERT_TRUE(m.hasLocalizedWords());
@@ -64,7 +65,7 @@ TEST(NpcServices, CollectedInRowOrderOnce) {
            Case{"NPC_SD_M_AREA_WAREHOUSE", {3, 1}},
            Case{"NPC_CH_WAREHOUSE_W", {3, 1}},
            Case{"npc_warehouse_2", {3, 1}},
-           Case{"NPC_CH_FORTRESS_SMITH", {26, 4}},         // "_FORTRESS_SMITH" alone
+           Case{"NPC_CH_FORTRESS_SMITH", {26, 4}},            // "_FORTRESS_SMITH" alone
            Case{"NPC_CH_SMITH_FORTRESS_SMITH", {4, 32, 26}},  // 4 only once
            Case{"NPC_CH_HORSE", {1, 11}},
            Case{"NPC_SD_M_AREA_WAREHOUSE_HORSE", {3, 1}},  // contains no horse fragment of its own
