@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/social/chat_flood_guard.h"
 #include "game/social/chat_links.h"
 #include "game/state/item_stack.h"
 
@@ -71,6 +72,7 @@ class ChatModel {
   std::string replyTarget;
   std::string ownName;
   std::string pendingWhisperTarget;
+  ChatFloodGuard floodGuard;
   std::vector<ChatLinkRef> pendingLinks;
   std::vector<std::string> chatBlocks;
   std::vector<std::string> communityBlocks;
