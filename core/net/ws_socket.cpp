@@ -218,6 +218,9 @@ class Session final : public Core {
   }
 
   void afterTcp() {
+    // Realtime frames are small and latency-bound: no Nagle delay.
+    error_code nodelay;
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), nodelay);
     if constexpr (Tls) {
       SSL* ssl = ws_.next_layer().native_handle();
       if (!isIpLiteral(url_.host)) SSL_set_tlsext_host_name(ssl, url_.host.c_str());
