@@ -394,6 +394,53 @@ TEST(RealtimeClientBackoff, HelloTimeoutIsNoStrike) {
   client.stop();
 }
 
+TEST(RealtimeClientBackoff, WorldEnteredBetweenPolicyClosesResetsTheCount) {
+  RealtimeGameServer server;
+  int n = 0;
+  // This hook replaces the game server's own: the client's hello (one per
+  // connection, session n) is answered here, without a ServerHello.
+  server.wss().onMessage([&](test::WsServerConnection& conn, const test::WsServerMessage&) {
+    ++n;
+    if (n == 3) {
+      // Third connection: enter the world before the policy close.
+      conn.sendBinary(test::realtimeFrameBytes(0x8010, 1, uint32_t(n), "{}"));
+    }
+    conn.close(1008, "Policy");
+  });
+  auto options = optionsFor(server);
+  options.reconnectBaseMs = 10;
+  options.reconnectMaxMs = 40;
+  RealtimeClient client(options);
+  client.start();
+  auto events = pollUntil(client, [](auto& ev) { return countKind(ev, RealtimeEvent::Closed) >= 5; });
+  std::vector<bool> terminal;
+  for (const auto& e : events)
+    if (e.kind == RealtimeEvent::Closed) terminal.push_back(e.terminal);
+  // Strikes 1, 2, reset by WorldEntered then 1, 2, 3.
+  EXPECT_EQ(terminal, (std::vector<bool>{false, false, false, false, true}));
+  EXPECT_TRUE(hasMessage(events, opcode::WorldEntered));
+  client.stop();
+}
+
+TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
+  RealtimeGameServer server;
+  server.wss().onConnect([](test::WsServerConnection& conn) { conn.close(1012, "Service restart"); });
+  auto options = optionsFor(server);
+  options.reconnectBaseMs = 3000;  // the ordinary back-off would be far longer
+  RealtimeClient client(options);
+  client.start();
+  const auto until = std::chrono::steady_clock::now() + kWait;
+  while (server.wss().attemptCount() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  const auto times = server.wss().attemptTimes();
+  ASSERT_GE(times.size(), 3u);
+  for (size_t i = 0; i + 1 < 3; ++i) {
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
+    EXPECT_GE(gap, 250) << "gap " << i;
+    EXPECT_LT(gap, 1500 + 300) << "gap " << i;
+  }
+  client.stop();
+}
+
 TEST(RealtimeClientBackoff, TokenProviderThatCannotAuthenticateIsTerminal) {
   RealtimeGameServer server;
   auto options = optionsFor(server);
