@@ -68,6 +68,8 @@ Element* Element::InsertBefore(std::unique_ptr<Element> child, Element* adjacent
   children_.insert(it, std::move(child));
   raw->setOwnerDocument(document_);
   raw->markStyleDirty();
+  // Siblings may change place (:first-child, :nth-child ...).
+  if (document_ && document_->styleSheet().testsStructure()) markStyleDirty();
   markLayoutDirty();
   return raw;
 }
@@ -80,6 +82,7 @@ std::unique_ptr<Element> Element::RemoveChild(Element* child) {
   if (Context* context = GetContext()) context->elementDetached(out.get());
   out->parent_ = nullptr;
   out->setOwnerDocument(nullptr);
+  if (document_ && document_->styleSheet().testsStructure()) markStyleDirty();
   markLayoutDirty();
   return out;
 }

@@ -134,7 +134,8 @@ private:
     const FontFaceHandle* font = fontFor(t, st_);
     LayoutBox& box = t.layoutMutable();
     box.font = font;
-    auto measure = [&](const std::string& s) { return font ? font->GetStringWidth(s) : 0.f; };
+    const float spacing = in.letterSpacing;
+    auto measure = [&](const std::string& s) { return font ? font->GetStringWidth(s, spacing) : 0.f; };
     float spaceWidth = measure(" ");
     std::string word;
     auto flushWord = [&] {

@@ -33,12 +33,19 @@ struct DrawImage {
   Colour colour;
 };
 
+// Glyph shapes a text run is drawn with: the glyphs themselves, or grown by
+// an outline or blurred into a glow of `effectSize` pixels.
+enum class GlyphEffect : uint8_t { None, Outline, Glow };
+
 // One run of text; `origin` is the pen position on the baseline.
 struct DrawText {
   Vector2f origin;
   const FontFaceHandle* font = nullptr;
   std::string text;
   Colour colour;
+  GlyphEffect effect = GlyphEffect::None;
+  int effectSize = 0;
+  float letterSpacing = 0;
 };
 
 // The scissor for what follows (screen pixels), or none.

@@ -9,6 +9,9 @@
 namespace vantrel::rml {
 namespace {
 
+// Thickest outline or glow drawn, in pixels (glyph bitmaps grow by twice this).
+constexpr int kMaxGlyphEffect = 16;
+
 Colour fade(Colour c, float opacity) {
   c.a = static_cast<uint8_t>(std::lround(c.a * std::clamp(opacity, 0.f, 1.f)));
   return c;
@@ -92,10 +95,56 @@ private:
     if (!s.inherited.visible || !box.font) return;
     for (const TextRun& run : box.runs) {
       Vector2f pen{at.x + run.position.x, at.y + run.position.y + run.baseline};
-      for (const ShadowEffect& sh : s.inherited.shadows)
-        out_.commands.push_back(DrawText{{pen.x + sh.offsetX, pen.y + sh.offsetY}, box.font, run.text, fade(sh.colour, alpha)});
-      out_.commands.push_back(DrawText{pen, box.font, run.text, fade(s.inherited.color, alpha)});
+      spacing_ = s.inherited.letterSpacing;
+      paintEffects(s.inherited.effects, pen, box.font, run.text, alpha);
+      DrawText text{pen, box.font, run.text, fade(s.inherited.color, alpha)};
+      text.letterSpacing = spacing_;
+      out_.commands.push_back(std::move(text));
+      paintDecoration(e, pen, run.width, box.font->metrics(), fade(s.inherited.color, alpha));
     }
+  }
+
+  // Underline, overline and line-through set on the text's element or any
+  // ancestor, as lines of the text colour across the run.
+  void paintDecoration(const Element& text, Vector2f pen, float width, const FontMetrics& m, Colour colour) {
+    bool lines[4] = {false, false, false, false};
+    for (const Element* e = text.GetParentNode(); e; e = e->GetParentNode())
+      lines[static_cast<int>(e->style().paint.textDecoration)] = true;
+    float thickness = std::max(1.f, std::round(m.size / 14.f));
+    auto line = [&](float y) {
+      DrawBox b;
+      b.rect = {pen.x, std::round(y), width, thickness};
+      b.background = colour;
+      out_.commands.push_back(b);
+    };
+    if (lines[static_cast<int>(TextDecoration::Underline)]) line(pen.y + std::max(1.f, m.descent / 3));
+    if (lines[static_cast<int>(TextDecoration::Overline)]) line(pen.y - m.ascent);
+    if (lines[static_cast<int>(TextDecoration::LineThrough)]) line(pen.y - m.ascent * 0.3f - thickness / 2);
+  }
+
+  // Glows lowest, then shadows (cast by the outlined shapes when the text is
+  // outlined), then the outline; the text itself goes on top.
+  void paintEffects(const std::vector<FontEffect>& effects, Vector2f pen, const FontFaceHandle* font,
+                    const std::string& text, float alpha) {
+    if (effects.empty()) return;
+    auto size = [](float w) { return std::clamp(static_cast<int>(std::lround(w)), 1, kMaxGlyphEffect); };
+    auto push = [&](DrawText t) {
+      t.letterSpacing = spacing_;
+      out_.commands.push_back(std::move(t));
+    };
+    int outline = 0;
+    for (const FontEffect& fx : effects)
+      if (fx.kind == FontEffect::Kind::Outline) outline = size(fx.width);
+    for (const FontEffect& fx : effects)
+      if (fx.kind == FontEffect::Kind::Glow)
+        push(DrawText{pen, font, text, fade(fx.colour, alpha), GlyphEffect::Glow, size(fx.width)});
+    for (const FontEffect& fx : effects)
+      if (fx.kind == FontEffect::Kind::Shadow)
+        push(DrawText{{pen.x + fx.offsetX, pen.y + fx.offsetY}, font, text, fade(fx.colour, alpha),
+                      outline ? GlyphEffect::Outline : GlyphEffect::None, outline});
+    for (const FontEffect& fx : effects)
+      if (fx.kind == FontEffect::Kind::Outline)
+        push(DrawText{pen, font, text, fade(fx.colour, alpha), GlyphEffect::Outline, size(fx.width)});
   }
 
   void setState(const PaintOrder& order, const PaintItem& item) {
@@ -113,6 +162,7 @@ private:
   }
 
   DisplayList& out_;
+  float spacing_ = 0;  // letter spacing of the text being painted
   std::optional<Rect> clip_;
   std::optional<Affine> transform_;
 };
@@ -198,6 +248,8 @@ std::string DisplayList::dump() const {
       num(out, t->origin.y);
       out += " \"" + t->text + "\" ";
       colour(out, t->colour);
+      if (t->effect != GlyphEffect::None)
+        out += (t->effect == GlyphEffect::Outline ? " outline " : " glow ") + std::to_string(t->effectSize);
     } else if (const auto* c = std::get_if<SetClip>(&command)) {
       if (c->rect) {
         out += "clip ";

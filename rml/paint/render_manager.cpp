@@ -192,7 +192,9 @@ void RenderManager::releaseAll() {
     for (auto& [source, t] : textures_) ri->ReleaseTexture(t.handle);
     for (auto& [handle, version] : pages_)
       if (handle) ri->ReleaseTexture(handle);
+    for (TextureHandle t : retiredPages_) ri->ReleaseTexture(t);
   }
+  retiredPages_.clear();
   geometry_.clear();
   textures_.clear();
   pages_.clear();
@@ -220,7 +222,10 @@ TextureHandle RenderManager::pageTexture(int page) {
   if (handle && version == pages[page].version) return handle;
   RenderInterface* ri = GetRenderInterface();
   if (!ri) return 0;
-  if (handle) ri->ReleaseTexture(handle);
+  // Draws earlier in this frame still use the old upload, and the client
+  // submits them only after Render returns: release it when the next frame
+  // is played.
+  if (handle) retiredPages_.push_back(handle);
   handle = ri->GenerateTexture(pages[page].pixels, {AtlasPage::kSize, AtlasPage::kSize});
   version = pages[page].version;
   return handle;
@@ -385,6 +390,9 @@ void RenderManager::drawText(const DrawText& d) {
   std::string key = "T";
   key.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
   addKey(key, d.colour);
+  addKey(key, static_cast<float>(d.effect));
+  addKey(key, static_cast<float>(d.effectSize));
+  addKey(key, d.letterSpacing);
   key += d.text;
   // Atlas pages may have grown since the geometry was built; make sure every
   // page it uses is uploaded before drawing.
@@ -393,9 +401,11 @@ void RenderManager::drawText(const DrawText& d) {
     float pen = 0;
     const Glyph* previous = nullptr;
     for (size_t i = 0; i < d.text.size();) {
-      const Glyph& glyph = d.font->glyph(nextCodePoint(d.text, i));
-      if (previous) pen += d.font->kerning(*previous, glyph);
-      previous = &glyph;
+      char32_t cp = nextCodePoint(d.text, i);
+      const Glyph& plain = d.font->glyph(cp);
+      if (previous) pen += d.font->kerning(*previous, plain);
+      previous = &plain;
+      const Glyph& glyph = d.font->effectGlyph(cp, static_cast<int>(d.effect), d.effectSize);
       if (glyph.page >= 0) {
         auto [it, fresh] = byPage.emplace(glyph.page, meshes.size());
         if (fresh) meshes.emplace_back(Mesh{}, 0);
@@ -406,7 +416,7 @@ void RenderManager::drawText(const DrawText& d) {
                      {(glyph.atlasX + glyph.width) / s, (glyph.atlasY + glyph.height) / s});
         meshes[it->second].second = static_cast<TextureHandle>(glyph.page) + 1;  // page index, mapped below
       }
-      pen += glyph.advance;
+      pen += plain.advance + d.letterSpacing;
     }
   });
   RenderInterface* ri = GetRenderInterface();
@@ -420,6 +430,9 @@ void RenderManager::drawText(const DrawText& d) {
 void RenderManager::play(const DisplayList& list) {
   SetScissorRegion(std::nullopt);
   RenderInterface* ri = GetRenderInterface();
+  if (ri)
+    for (TextureHandle t : retiredPages_) ri->ReleaseTexture(t);
+  retiredPages_.clear();
   for (const DisplayCommand& command : list.commands) {
     if (const auto* b = std::get_if<DrawBox>(&command)) drawBox(*b);
     else if (const auto* i = std::get_if<DrawImage>(&command)) drawImage(*i);

@@ -87,6 +87,7 @@ private:
   std::unordered_map<std::string, CachedGeometry> geometry_;
   std::map<std::string, Texture> textures_;
   std::vector<std::pair<TextureHandle, uint32_t>> pages_;  // handle and atlas version uploaded
+  std::vector<TextureHandle> retiredPages_;                // replaced uploads, released when the next frame plays
   std::optional<Affine> transform_;
   std::optional<Rect> scissor_;
   uint64_t frame_ = 1;

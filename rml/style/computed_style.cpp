@@ -35,8 +35,14 @@ Length lengthFor(PropertyId id, const PropertyValue& v, float emBase, const Styl
   return toLength(v, emBase, ctx);
 }
 
-std::vector<ShadowEffect> parseFontEffects(const std::string& text, const StyleContext& ctx, float fontSize) {
-  std::vector<ShadowEffect> shadows;
+std::vector<FontEffect> parseFontEffects(const std::string& text, const StyleContext& ctx, float fontSize) {
+  std::vector<FontEffect> effects;
+  auto length = [&](std::string_view word) -> std::optional<float> {
+    auto nu = parseNumberWithUnit(word);
+    if (!nu || (nu->second == Unit::None && nu->first != 0) || nu->second == Unit::Percent) return std::nullopt;
+    PropertyValue v{ValueKind::Length, 0, nu->first, nu->second, {}, {}};
+    return toPx(v, fontSize, ctx);
+  };
   for (std::string_view effect : splitTopLevel(text, ',')) {
     size_t open = effect.find('(');
     if (open == std::string_view::npos || effect.back() != ')') {
@@ -45,29 +51,28 @@ std::vector<ShadowEffect> parseFontEffects(const std::string& text, const StyleC
     }
     std::string_view name = trim(effect.substr(0, open));
     auto args = splitValueWords(effect.substr(open + 1, effect.size() - open - 2));
-    if (name == "shadow") {
-      if (args.size() != 3) {
-        logMessage(LogType::Warning, "RCSS: shadow() needs x, y and a colour");
-        continue;
-      }
-      auto x = parseNumberWithUnit(args[0]);
-      auto y = parseNumberWithUnit(args[1]);
+    FontEffect fx;
+    bool ok = false;
+    if (name == "shadow" && args.size() == 3) {
+      auto x = length(args[0]), y = length(args[1]);
       auto colour = parseColour(args[2]);
-      if (!x || !y || !colour) {
-        logMessage(LogType::Warning, "RCSS: bad shadow() '%.*s'", int(effect.size()), effect.data());
-        continue;
-      }
-      PropertyValue px{ValueKind::Length, 0, x->first, x->second, {}, {}};
-      PropertyValue py{ValueKind::Length, 0, y->first, y->second, {}, {}};
-      shadows.push_back({toPx(px, fontSize, ctx), toPx(py, fontSize, ctx), *colour});
-    } else if (name == "outline" || name == "glow") {
-      // Drawn by the outline and glow passes of the text stage; until then the
-      // text draws without them.
-    } else {
+      if ((ok = x && y && colour)) fx = {FontEffect::Kind::Shadow, *x, *y, 0, *colour};
+    } else if ((name == "outline" || name == "glow") && args.size() == 2) {
+      auto w = length(args[0]);
+      auto colour = parseColour(args[1]);
+      if ((ok = w && *w > 0 && colour))
+        fx = {name == "outline" ? FontEffect::Kind::Outline : FontEffect::Kind::Glow, 0, 0, *w, *colour};
+    } else if (name != "shadow" && name != "outline" && name != "glow") {
       logMessage(LogType::Warning, "RCSS: unknown font effect '%.*s'", int(name.size()), name.data());
+      continue;
     }
+    if (!ok) {
+      logMessage(LogType::Warning, "RCSS: bad font effect '%.*s'", int(effect.size()), effect.data());
+      continue;
+    }
+    effects.push_back(fx);
   }
-  return shadows;
+  return effects;
 }
 
 // horizontal-gradient(<from> <to>) / vertical-gradient(<from> <to>).
@@ -353,8 +358,12 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::TextAlign: in.textAlign = static_cast<TextAlign>(v.keyword); break;
     case PropertyId::WhiteSpace: in.whiteSpace = static_cast<WhiteSpace>(v.keyword); break;
     case PropertyId::FontEffect:
-      in.shadows = v.kind == ValueKind::Text ? parseFontEffects(v.text, ctx, em) : std::vector<ShadowEffect>{};
+      in.effects = v.kind == ValueKind::Text ? parseFontEffects(v.text, ctx, em) : std::vector<FontEffect>{};
       break;
+    case PropertyId::LetterSpacing:
+      in.letterSpacing = v.kind == ValueKind::Keyword ? 0 : std::clamp(toPx(v, em, ctx), -100.f, 100.f);
+      break;
+    case PropertyId::TextDecoration: paint.textDecoration = static_cast<TextDecoration>(v.keyword); break;
     case PropertyId::FlexDirection: box.flexDirection = static_cast<FlexDirection>(v.keyword); break;
     case PropertyId::FlexWrap: box.flexWrap = static_cast<FlexWrap>(v.keyword); break;
     case PropertyId::FlexGrow: box.flexGrow = std::max(0.f, v.number); break;

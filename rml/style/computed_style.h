@@ -20,6 +20,7 @@ enum class Overflow : uint8_t { Visible, Hidden, Auto, Scroll };
 enum class Clip : uint8_t { Auto, None, Always };
 enum class TextAlign : uint8_t { Left, Right, Center, Justify };
 enum class WhiteSpace : uint8_t { Normal, Pre, Nowrap, PreWrap, PreLine };
+enum class TextDecoration : uint8_t { None, Underline, Overline, LineThrough };
 enum class FlexDirection : uint8_t { Row, RowReverse, Column, ColumnReverse };
 enum class FlexWrap : uint8_t { NoWrap, Wrap, WrapReverse };
 enum class JustifyContent : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
@@ -47,11 +48,17 @@ struct Length {
   friend bool operator==(const Length&, const Length&) = default;
 };
 
-struct ShadowEffect {
-  float offsetX = 0;
+// One entry of a font-effect list: shadow(x y colour), outline(width colour),
+// glow(radius colour). All are drawn under the text: glows, then shadows (of
+// the outlined shapes when there is an outline), then the outline.
+struct FontEffect {
+  enum class Kind : uint8_t { Shadow, Outline, Glow };
+  Kind kind = Kind::Shadow;
+  float offsetX = 0;  // shadow
   float offsetY = 0;
+  float width = 0;  // outline thickness or glow radius, px
   Colour colour;
-  friend bool operator==(const ShadowEffect&, const ShadowEffect&) = default;
+  friend bool operator==(const FontEffect&, const FontEffect&) = default;
 };
 
 // image(<source> [fit] [align-x] [align-y]); `source` may hold colons and
@@ -83,7 +90,8 @@ struct InheritedStyle {
   WhiteSpace whiteSpace = WhiteSpace::Normal;
   bool visible = true;
   bool pointerEvents = true;
-  std::vector<ShadowEffect> shadows;
+  std::vector<FontEffect> effects;
+  float letterSpacing = 0;  // px added after every code point
   friend bool operator==(const InheritedStyle&, const InheritedStyle&) = default;
 };
 
@@ -133,6 +141,7 @@ struct PaintStyle {
   bool hasZIndex = false;
   int zIndex = 0;
   float opacity = 1;
+  TextDecoration textDecoration = TextDecoration::None;
   std::vector<TransformOp> transform;
   Length transformOrigin[2] = {Length::percent(50), Length::percent(50)};
   friend bool operator==(const PaintStyle&, const PaintStyle&) = default;

@@ -145,8 +145,10 @@ void StyleSheet::parseSpriteSheet(std::string_view prelude, std::string_view bod
 void StyleSheet::addRule(StyleRule rule) {
   uint32_t index = static_cast<uint32_t>(rules_.size());
   rule.order = index;
-  for (const CompoundSelector& part : rule.selector.parts)
+  for (const CompoundSelector& part : rule.selector.parts) {
     for (const AttributeTest& test : part.attributes) attributeNames_.insert(test.name);
+    structural_ |= part.structural();
+  }
   const CompoundSelector& key = rule.selector.parts.back();
   if (!key.id.empty()) byId_[key.id].push_back(index);
   else if (!key.classes.empty()) byClass_[key.classes.front()].push_back(index);

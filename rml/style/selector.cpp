@@ -1,6 +1,7 @@
 #include "rml/style/selector.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "rml/dom/element.h"
 
@@ -15,6 +16,28 @@ std::string readName(std::string_view text, size_t& i) {
   size_t start = i;
   while (i < text.size() && isNameChar(text[i])) ++i;
   return std::string(text.substr(start, i - start));
+}
+
+// "an+b", "n", "-n+3", "5", "odd", "even" into a and b.
+bool parseNth(std::string_view arg, int& a, int& b) {
+  std::string t;
+  for (char c : arg)
+    if (!std::isspace(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (t == "odd") return a = 2, b = 1, true;
+  if (t == "even") return a = 2, b = 0, true;
+  auto number = [](std::string_view s, int& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+  };
+  size_t n = t.find('n');
+  if (n == std::string::npos) return a = 0, number(t, b);
+  std::string_view head = std::string_view(t).substr(0, n), tail = std::string_view(t).substr(n + 1);
+  if (head.empty() || head == "+") a = 1;
+  else if (head == "-") a = -1;
+  else if (!number(head, a)) return false;
+  b = 0;
+  return tail.empty() || ((tail.front() == '+' || tail.front() == '-') && number(tail, b));
 }
 
 bool parseCompound(std::string_view text, size_t& i, CompoundSelector& out, std::string& error) {
@@ -44,7 +67,17 @@ bool parseCompound(std::string_view text, size_t& i, CompoundSelector& out, std:
       if (name == "hover") out.pseudo |= kPseudoHover;
       else if (name == "active") out.pseudo |= kPseudoActive;
       else if (name == "focus") out.pseudo |= kPseudoFocus;
-      else {
+      else if (name == "first-child") out.firstChild = true;
+      else if (name == "last-child") out.lastChild = true;
+      else if (name == "nth-child" && i < text.size() && text[i] == '(') {
+        size_t close = text.find(')', i);
+        if (close == std::string_view::npos || !parseNth(text.substr(i + 1, close - i - 1), out.nthA, out.nthB)) {
+          error = "bad :nth-child argument";
+          return false;
+        }
+        out.hasNth = true;
+        i = close + 1;
+      } else {
         error = "unsupported pseudo-class ':" + name + "'";
         return false;
       }
@@ -133,7 +166,8 @@ bool parseSelector(std::string_view text, Selector& out, std::string& error) {
   uint32_t ids = 0, classes = 0, tags = 0;
   for (const auto& p : out.parts) {
     ids += p.id.empty() ? 0 : 1;
-    classes += static_cast<uint32_t>(p.classes.size() + p.attributes.size()) + __builtin_popcount(p.pseudo);
+    classes += static_cast<uint32_t>(p.classes.size() + p.attributes.size()) + __builtin_popcount(p.pseudo) +
+               (p.firstChild ? 1 : 0) + (p.lastChild ? 1 : 0) + (p.hasNth ? 1 : 0);
     tags += p.tag.empty() ? 0 : 1;
   }
   out.specificity = (std::min(ids, 255u) << 16) | (std::min(classes, 255u) << 8) | std::min(tags, 255u);
@@ -146,6 +180,24 @@ bool matchesCompound(const CompoundSelector& c, const Element& e) {
   for (const auto& cls : c.classes)
     if (!e.IsClassSet(cls)) return false;
   if ((e.pseudoClasses() & c.pseudo) != c.pseudo) return false;
+  if (c.structural()) {
+    const Element* parent = e.GetParentNode();
+    if (!parent || parent->isScrollbarPart(&e)) return false;
+    int index = 0, count = 0;  // 1-based position among element siblings
+    for (const auto& sibling : parent->children()) {
+      if (sibling->isText()) continue;
+      ++count;
+      if (sibling.get() == &e) index = count;
+    }
+    if (c.firstChild && index != 1) return false;
+    if (c.lastChild && index != count) return false;
+    if (c.hasNth) {
+      // index = a*k + b for some k >= 0.
+      int diff = index - c.nthB;
+      bool ok = c.nthA == 0 ? diff == 0 : (diff % c.nthA == 0 && diff / c.nthA >= 0);
+      if (!ok) return false;
+    }
+  }
   for (const auto& a : c.attributes) {
     const std::string* value = e.findAttribute(a.name);
     if (!value) return false;

@@ -29,6 +29,14 @@ struct CompoundSelector {
   std::vector<std::string> classes;
   std::vector<AttributeTest> attributes;
   uint8_t pseudo = 0;
+  // Structural pseudo-classes: :first-child, :last-child and :nth-child(an+b)
+  // (also "odd" and "even"), counted over element siblings.
+  bool firstChild = false;
+  bool lastChild = false;
+  bool hasNth = false;
+  int nthA = 0;
+  int nthB = 0;
+  bool structural() const { return firstChild || lastChild || hasNth; }
 };
 
 enum class Combinator : uint8_t { Descendant, Child };

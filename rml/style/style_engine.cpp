@@ -13,7 +13,7 @@ namespace {
 bool layoutAffectingInherited(const InheritedStyle& a, const InheritedStyle& b) {
   return a.fontFamily != b.fontFamily || a.fontSize != b.fontSize || a.fontWeight != b.fontWeight ||
          a.italic != b.italic || a.lineHeight != b.lineHeight || a.lineHeightIsFactor != b.lineHeightIsFactor ||
-         a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace;
+         a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace || a.letterSpacing != b.letterSpacing;
 }
 
 void noteLayoutChange(Element& e, const ComputedStyle& before, bool wasRoot) {

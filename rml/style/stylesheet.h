@@ -34,6 +34,8 @@ public:
   void candidates(const Element& element, std::vector<uint32_t>& out) const;
   // True when some selector tests this attribute, so changing it can change style.
   bool testsAttribute(const std::string& name) const { return attributeNames_.count(name) != 0; }
+  // True when some selector depends on an element's place among its siblings.
+  bool testsStructure() const { return structural_; }
   // Sprites of the sheet's @spritesheet blocks by sprite name.
   const SpriteMap& sprites() const { return sprites_; }
 
@@ -46,6 +48,7 @@ private:
   std::vector<uint32_t> universal_;
   std::unordered_set<std::string> attributeNames_;
   SpriteMap sprites_;
+  bool structural_ = false;
 };
 
 }  // namespace vantrel::rml

@@ -217,6 +217,88 @@ Glyph FontEngine::loadGlyph(const FontFaceHandle& handle, char32_t cp) {
   return g;
 }
 
+namespace {
+
+// Alpha of a glyph bitmap grown by `r` pixels on each side: the largest
+// coverage within a disc of radius r (outline), or that of a disc of r / 2
+// blurred by two box passes of radius r / 2 (glow).
+std::vector<uint8_t> grow(const std::vector<uint8_t>& in, int w, int h, int r, bool glow) {
+  const int ow = w + 2 * r, oh = h + 2 * r;
+  auto at = [&](int x, int y) -> int { return x < 0 || y < 0 || x >= w || y >= h ? 0 : in[size_t(y) * w + x]; };
+  const int disc = glow ? std::max(1, r / 2) : r;
+  std::vector<uint8_t> out(size_t(ow) * oh, 0);
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      int best = 0;
+      for (int dy = -disc; dy <= disc && best < 255; ++dy)
+        for (int dx = -disc; dx <= disc; ++dx)
+          if (dx * dx + dy * dy <= disc * disc) best = std::max(best, at(x - r + dx, y - r + dy));
+      out[size_t(y) * ow + x] = static_cast<uint8_t>(best);
+    }
+  if (!glow) return out;
+  const int b = std::max(1, r / 2);
+  std::vector<uint8_t> tmp(out.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < oh; ++y)
+      for (int x = 0; x < ow; ++x) {
+        int sum = 0;
+        for (int k = -b; k <= b; ++k) sum += (x + k >= 0 && x + k < ow) ? out[size_t(y) * ow + x + k] : 0;
+        tmp[size_t(y) * ow + x] = static_cast<uint8_t>(sum / (2 * b + 1));
+      }
+    for (int y = 0; y < oh; ++y)
+      for (int x = 0; x < ow; ++x) {
+        int sum = 0;
+        for (int k = -b; k <= b; ++k) sum += (y + k >= 0 && y + k < oh) ? tmp[size_t(y + k) * ow + x] : 0;
+        out[size_t(y) * ow + x] = static_cast<uint8_t>(sum / (2 * b + 1));
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
+Glyph FontEngine::makeEffectGlyph(const Glyph& base, int kind, int size) {
+  Glyph g = base;
+  g.page = -1;
+  if (base.page < 0 || base.width <= 0 || base.height <= 0) return g;
+  std::vector<uint8_t> alpha(size_t(base.width) * base.height);
+  {
+    const AtlasPage& src = pages_[base.page];
+    for (int y = 0; y < base.height; ++y)
+      for (int x = 0; x < base.width; ++x)
+        alpha[size_t(y) * base.width + x] =
+            src.pixels[((base.atlasY + y) * AtlasPage::kSize + base.atlasX + x) * 4 + 3];
+  }
+  std::vector<uint8_t> grown = grow(alpha, base.width, base.height, size, kind == 2);
+  g.width = base.width + 2 * size;
+  g.height = base.height + 2 * size;
+  g.left = base.left - size;
+  g.top = base.top + size;
+  int page, x, y;
+  if (!pack(g.width, g.height, page, x, y)) return g;
+  AtlasPage& p = pages_[page];
+  for (int row = 0; row < g.height; ++row)
+    for (int col = 0; col < g.width; ++col) {
+      uint8_t a = grown[size_t(row) * g.width + col];
+      uint8_t* dst = p.pixels.data() + ((y + row) * AtlasPage::kSize + x + col) * 4;
+      dst[0] = dst[1] = dst[2] = dst[3] = a;
+    }
+  ++p.version;
+  g.page = page;
+  g.atlasX = x;
+  g.atlasY = y;
+  return g;
+}
+
+const Glyph& FontFaceHandle::effectGlyph(char32_t cp, int kind, int size) const {
+  if (kind == 0 || size <= 0) return glyph(cp);
+  uint64_t key = (uint64_t(cp) << 16) | (uint64_t(kind) << 8) | uint64_t(std::min(size, 255));
+  auto it = effectGlyphs_.find(key);
+  if (it != effectGlyphs_.end()) return it->second;
+  Glyph base = glyph(cp);
+  return effectGlyphs_.emplace(key, engine_->makeEffectGlyph(base, kind, size)).first->second;
+}
+
 const Glyph& FontFaceHandle::glyph(char32_t cp) const {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
@@ -233,13 +315,13 @@ float FontFaceHandle::kerning(const Glyph& left, const Glyph& right) const {
   return std::round(k.x / 64.f);
 }
 
-float FontFaceHandle::GetStringWidth(std::string_view text, char32_t prior) const {
+float FontFaceHandle::GetStringWidth(std::string_view text, float letterSpacing, char32_t prior) const {
   float width = 0;
   const Glyph* previous = prior ? &glyph(prior) : nullptr;
   for (size_t i = 0; i < text.size();) {
     const Glyph& g = glyph(nextCodePoint(text, i));
     if (previous) width += kerning(*previous, g);
-    width += g.advance;
+    width += g.advance + letterSpacing;
     previous = &g;
   }
   return width;

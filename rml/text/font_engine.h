@@ -47,9 +47,14 @@ struct FontMetrics {
 class FontFaceHandle {
 public:
   const FontMetrics& metrics() const { return metrics_; }
-  // Width of a UTF-8 string in pixels; `prior` is the code point before it (for kerning).
-  float GetStringWidth(std::string_view text, char32_t prior = 0) const;
+  // Width of a UTF-8 string in pixels with `letterSpacing` added after every
+  // code point; `prior` is the code point before it (for kerning).
+  float GetStringWidth(std::string_view text, float letterSpacing = 0, char32_t prior = 0) const;
   const Glyph& glyph(char32_t codePoint) const;
+  // The glyph's shape grown by an outline of `size` pixels (kind 1) or blurred
+  // into a glow of that radius (kind 2), packed into the atlas like a glyph;
+  // advance and kerning stay those of the plain glyph.
+  const Glyph& effectGlyph(char32_t codePoint, int kind, int size) const;
   float kerning(const Glyph& left, const Glyph& right) const;
 
 private:
@@ -59,6 +64,7 @@ private:
   int pixelSize_ = 0;
   FontMetrics metrics_;
   mutable std::unordered_map<char32_t, Glyph> glyphs_;
+  mutable std::unordered_map<uint64_t, Glyph> effectGlyphs_;
 };
 
 class FontEngine {
@@ -84,6 +90,7 @@ private:
   struct Face;
   bool addFace(std::unique_ptr<Face> face, const std::string& family, bool italic, int weight, bool fallback);
   Glyph loadGlyph(const FontFaceHandle& handle, char32_t cp);
+  Glyph makeEffectGlyph(const Glyph& base, int kind, int size);
   bool pack(int width, int height, int& page, int& x, int& y);
 
   void* library_ = nullptr;  // FT_Library

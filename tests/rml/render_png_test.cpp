@@ -200,5 +200,16 @@ TEST_F(RenderPngTest, GradientDecorators) {
   expectMatchesReference(image, "gradients");
 }
 
+TEST_F(RenderPngTest, OutlineAndGlowText) {
+  Image image = draw(R"(<rml><head><style>
+    body { font-family: Liberation Sans; font-size: 28px; font-weight: bold; color: #ffffff; background-color: #406080; }
+    div { position: absolute; left: 20px; }
+    #o { top: 20px; font-effect: outline(2px #000000); }
+    #g { top: 80px; color: #fff4c0; font-effect: glow(6px #ff8000); }
+    #s { top: 150px; font-size: 20px; font-effect: outline(1px #000000), shadow(3px 3px #00000080); text-decoration: underline; }
+  </style></head><body><div id="o">Outlined</div><div id="g">Glowing</div><div id="s">Outline and shadow</div></body></rml>)");
+  expectMatchesReference(image, "outline_glow_text");
+}
+
 }  // namespace
 }  // namespace vantrel::rml::test

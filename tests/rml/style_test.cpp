@@ -147,7 +147,7 @@ TEST(RmlSheets, BadRulesAreSkippedWithAWarningAndTheRestKept) {
   SetSystemInterface(&system);
   StyleSheet sheet;
   sheet.parse("/* c */ .a { colr: red; width: 10px; text-overflow: ellipsis; }\n"
-              ".b:nth-child(2) { width: 1px; }\n"
+              ".b:checked { width: 1px; }\n"
               "} .c, .d:hover { height: 2px }\n"
               "@keyframes k { from { opacity: 0; } to { opacity: 1; } }\n"
               ".e { width: 3px", "t.rcss");
@@ -163,7 +163,7 @@ TEST(RmlSheets, BadRulesAreSkippedWithAWarningAndTheRestKept) {
   };
   EXPECT_TRUE(mentions("colr"));
   EXPECT_TRUE(mentions("text-overflow"));
-  EXPECT_TRUE(mentions("nth-child"));
+  EXPECT_TRUE(mentions(":checked"));
   EXPECT_TRUE(mentions("unmatched '}'"));
 }
 
