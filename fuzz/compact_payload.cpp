@@ -1,10 +1,10 @@
 // Fuzz target: compact binary payloads from the game server.
 // fuzz-links: vantrel_net
+#include "core/net/compact_payload.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "core/net/compact_payload.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view payload(reinterpret_cast<const char*>(data), size);

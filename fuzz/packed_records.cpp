@@ -1,10 +1,10 @@
 // Fuzz target: packed EntityMove and EntityVitals records.
 // fuzz-links: vantrel_net
+#include "core/net/packed_records.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "core/net/packed_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view payload(reinterpret_cast<const char*>(data), size);

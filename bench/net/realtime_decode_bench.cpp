@@ -22,11 +22,15 @@ using namespace vantrel::net;
 
 // Server messages as the world sends them around a player in a busy town.
 const std::vector<std::pair<uint16_t, std::string>> kMessages = {
-    {0x8015, R"({"serverTick":120345,"entity":{"entityId":1000231,"charName":"Arwen","regionId":25000,"x":1201.25,"y":12.5,"z":-432.75,"heading":1.5707963267948966,"movement":"run","moveSpeed":{"walk":16,"run":50},"actorType":"player","codeName":"CHAR_EU_WOMAN_WARRIOR","hp":4210,"maxHp":5000,"guildName":"Dawnguard","guildId":812,"pvpState":0,"equipment":[{"slot":0,"codeName":"ITEM_EU_HELM_08","optLevel":7},{"slot":1,"codeName":"ITEM_EU_ARMOR_08","optLevel":7},{"slot":6,"codeName":"ITEM_EU_SWORD_08","optLevel":9}],"buffs":[{"skillCode":"SKILL_EU_WARRIOR_SHIELD","expiresTick":121000,"hitRate":0,"magicalDefense":12}]}})"},
-    {0x8015, R"({"serverTick":120346,"entity":{"entityId":2000877,"regionId":25000,"x":1190,"y":12.5,"z":-420.5,"heading":3.14,"actorType":"mob","codeName":"MOB_CH_TIGERWOMAN","hp":18000,"maxHp":18000,"rarity":3}})"},
-    {0x8023, R"({"entityId":1000231,"move":{"seq":812,"tick":120350,"fromX":1201.25,"fromY":12.5,"fromZ":-432.75,"speed":50,"destination":{"x":1250.5,"y":12.5,"z":-400},"movement":"run"}})"},
+    {0x8015,
+     R"({"serverTick":120345,"entity":{"entityId":1000231,"charName":"Arwen","regionId":25000,"x":1201.25,"y":12.5,"z":-432.75,"heading":1.5707963267948966,"movement":"run","moveSpeed":{"walk":16,"run":50},"actorType":"player","codeName":"CHAR_EU_WOMAN_WARRIOR","hp":4210,"maxHp":5000,"guildName":"Dawnguard","guildId":812,"pvpState":0,"equipment":[{"slot":0,"codeName":"ITEM_EU_HELM_08","optLevel":7},{"slot":1,"codeName":"ITEM_EU_ARMOR_08","optLevel":7},{"slot":6,"codeName":"ITEM_EU_SWORD_08","optLevel":9}],"buffs":[{"skillCode":"SKILL_EU_WARRIOR_SHIELD","expiresTick":121000,"hitRate":0,"magicalDefense":12}]}})"},
+    {0x8015,
+     R"({"serverTick":120346,"entity":{"entityId":2000877,"regionId":25000,"x":1190,"y":12.5,"z":-420.5,"heading":3.14,"actorType":"mob","codeName":"MOB_CH_TIGERWOMAN","hp":18000,"maxHp":18000,"rarity":3}})"},
+    {0x8023,
+     R"({"entityId":1000231,"move":{"seq":812,"tick":120350,"fromX":1201.25,"fromY":12.5,"fromZ":-432.75,"speed":50,"destination":{"x":1250.5,"y":12.5,"z":-400},"movement":"run"}})"},
     {0x8026, R"({"entityId":2000877,"cause":"damage","hp":17250,"maxHp":18000})"},
-    {0x8030, R"({"events":[{"attackId":99812,"attackerId":1000231,"targetId":2000877,"skillCode":"SKILL_EU_WARRIOR_SMASH","hits":[{"hitIndex":0,"damage":750,"critical":false,"blocked":false,"miss":false}],"startedTick":120351,"actionEndsTick":120360}]})"},
+    {0x8030,
+     R"({"events":[{"attackId":99812,"attackerId":1000231,"targetId":2000877,"skillCode":"SKILL_EU_WARRIOR_SMASH","hits":[{"hitIndex":0,"damage":750,"critical":false,"blocked":false,"miss":false}],"startedTick":120351,"actionEndsTick":120360}]})"},
     {0x8024, R"({"entityId":1000231,"heading":0.785})"},
     {0x8025, R"({"entityId":1000231,"kind":"stand","value":1})"},
     {0x8016, R"({"serverTick":120360,"entityId":2000811,"cause":"out-of-range"})"},
@@ -67,8 +71,12 @@ class CompactEncoder {
   void value(simdjson::dom::element e) {
     using T = simdjson::dom::element_type;
     switch (e.type()) {
-      case T::NULL_VALUE: out_ += char(0x00); break;
-      case T::BOOL: out_ += char(bool(e) ? 0x02 : 0x01); break;
+      case T::NULL_VALUE:
+        out_ += char(0x00);
+        break;
+      case T::BOOL:
+        out_ += char(bool(e) ? 0x02 : 0x01);
+        break;
       case T::INT64:
       case T::UINT64: {
         const int64_t v = e.type() == T::INT64 ? int64_t(e) : int64_t(uint64_t(e));

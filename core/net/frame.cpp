@@ -7,7 +7,9 @@
 namespace vantrel::net {
 namespace {
 
-uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t readU16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 uint32_t readU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -27,11 +29,16 @@ FrameHeader parseHeader(const uint8_t* p) {
 
 const char* frameStatusName(FrameStatus status) {
   switch (status) {
-    case FrameStatus::Ok: return "ok";
-    case FrameStatus::Truncated: return "truncated";
-    case FrameStatus::BadLength: return "bad length";
-    case FrameStatus::PayloadTooLarge: return "payload too large";
-    case FrameStatus::OutOfOrder: return "out of order";
+    case FrameStatus::Ok:
+      return "ok";
+    case FrameStatus::Truncated:
+      return "truncated";
+    case FrameStatus::BadLength:
+      return "bad length";
+    case FrameStatus::PayloadTooLarge:
+      return "payload too large";
+    case FrameStatus::OutOfOrder:
+      return "out of order";
   }
   return "?";
 }
@@ -92,8 +99,8 @@ bool payloadToJson(uint16_t code, std::string_view payload, std::string& json) {
   return true;
 }
 
-bool decodeServerMessage(SequenceState& state, std::mutex& socketMutex, const uint8_t* data,
-                         size_t size, const FrameCallback& deliver) {
+bool decodeServerMessage(SequenceState& state, std::mutex& socketMutex, const uint8_t* data, size_t size,
+                         const FrameCallback& deliver) {
   // First pass: the message must cut into whole frames exactly. It runs at
   // least once, so an empty message fails.
   size_t offset = 0;

@@ -70,7 +70,7 @@ using FrameCallback =
 // False when the message or one of its frames is invalid: the caller closes
 // the connection with 4002 "Invalid server frame". Frames delivered before the
 // failing one stay delivered.
-bool decodeServerMessage(SequenceState& state, std::mutex& socketMutex, const uint8_t* data,
-                         size_t size, const FrameCallback& deliver);
+bool decodeServerMessage(SequenceState& state, std::mutex& socketMutex, const uint8_t* data, size_t size,
+                         const FrameCallback& deliver);
 
 }  // namespace vantrel::net

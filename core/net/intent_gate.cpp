@@ -8,7 +8,6 @@
 namespace vantrel::net {
 namespace {
 
-
 const std::map<uint16_t, IntentPolicy>& policyTable() {
   static const std::map<uint16_t, IntentPolicy> table = [] {
     std::map<uint16_t, IntentPolicy> t;
@@ -68,8 +67,7 @@ const IntentPolicy* intentPolicy(uint16_t code) {
   return it == table.end() ? nullptr : &it->second;
 }
 
-bool IntentGate::send(uint16_t code, const std::string& payload, const SendFrame& sendFrame,
-                      double nowMs) {
+bool IntentGate::send(uint16_t code, const std::string& payload, const SendFrame& sendFrame, double nowMs) {
   const IntentPolicy* policy = intentPolicy(code);
   if (policy == nullptr) return sendFrame(code, payload) != 0;
 
@@ -128,9 +126,13 @@ void IntentGate::flush(const SendFrame& sendFrame, const double* nowMs) {
   }
 }
 
-void IntentGate::flushDue(double nowMs, const SendFrame& sendFrame) { flush(sendFrame, &nowMs); }
+void IntentGate::flushDue(double nowMs, const SendFrame& sendFrame) {
+  flush(sendFrame, &nowMs);
+}
 
-void IntentGate::flushAll(const SendFrame& sendFrame) { flush(sendFrame, nullptr); }
+void IntentGate::flushAll(const SendFrame& sendFrame) {
+  flush(sendFrame, nullptr);
+}
 
 void IntentGate::resetOnOpen() {
   recent_.clear();
@@ -141,6 +143,8 @@ void IntentGate::acknowledge(uint32_t sequence) {
   std::erase_if(inflight_, [&](const auto& entry) { return entry.second.sequence == sequence; });
 }
 
-void IntentGate::forget(uint16_t code) { recent_.erase(code); }
+void IntentGate::forget(uint16_t code) {
+  recent_.erase(code);
+}
 
 }  // namespace vantrel::net

@@ -4,9 +4,13 @@
 
 namespace vantrel::net {
 
-JsonVal* jsonNumberValue(JsonDoc& doc, double value) { return doc.number(value); }
+JsonVal* jsonNumberValue(JsonDoc& doc, double value) {
+  return doc.number(value);
+}
 
-JsonVal* jsonStringValue(JsonDoc& doc, const std::string& text) { return doc.str(text); }
+JsonVal* jsonStringValue(JsonDoc& doc, const std::string& text) {
+  return doc.str(text);
+}
 
 JsonVal* jsonRawValue(JsonDoc& doc, const std::string& text) {
   return text.empty() ? doc.null() : doc.raw(text);

@@ -25,9 +25,15 @@ JsonVal* jsonStringValue(JsonDoc& doc, const std::string& text);
 // `text` spliced in verbatim when written (it must be valid JSON); null when empty.
 JsonVal* jsonRawValue(JsonDoc& doc, const std::string& text);
 
-inline JsonVal* toJsonValue(JsonDoc& doc, double value) { return jsonNumberValue(doc, value); }
-inline JsonVal* toJsonValue(JsonDoc& doc, bool value) { return doc.boolean(value); }
-inline JsonVal* toJsonValue(JsonDoc& doc, const std::string& value) { return jsonStringValue(doc, value); }
+inline JsonVal* toJsonValue(JsonDoc& doc, double value) {
+  return jsonNumberValue(doc, value);
+}
+inline JsonVal* toJsonValue(JsonDoc& doc, bool value) {
+  return doc.boolean(value);
+}
+inline JsonVal* toJsonValue(JsonDoc& doc, const std::string& value) {
+  return jsonStringValue(doc, value);
+}
 
 // A list of records: one element per record, null where a record's encoder
 // could not allocate, so the array keeps one element per record.

@@ -303,7 +303,9 @@ static_assert(sortedByCode(), "opcodeName searches the table by code");
 
 }  // namespace
 
-std::span<const OpcodeEntry> opcodeTable() { return kOpcodeTable; }
+std::span<const OpcodeEntry> opcodeTable() {
+  return kOpcodeTable;
+}
 
 std::string_view opcodeName(uint16_t code) {
   const auto* it = std::lower_bound(std::begin(kOpcodeTable), std::end(kOpcodeTable), code,

@@ -31,7 +31,9 @@ uint32_t u32At(std::string_view p, size_t offset) {
   const auto* b = reinterpret_cast<const uint8_t*>(p.data()) + offset;
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
-int32_t i32At(std::string_view p, size_t offset) { return int32_t(u32At(p, offset)); }
+int32_t i32At(std::string_view p, size_t offset) {
+  return int32_t(u32At(p, offset));
+}
 double f64At(std::string_view p, size_t offset) {
   const uint64_t bits = uint64_t(u32At(p, offset)) | uint64_t(u32At(p, offset + 4)) << 32;
   double value;

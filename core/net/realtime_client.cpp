@@ -54,7 +54,9 @@ double steadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t sinceOrMinusOne(int64_t now, int64_t stamp) { return stamp == 0 ? -1 : now - stamp; }
+int64_t sinceOrMinusOne(int64_t now, int64_t stamp) {
+  return stamp == 0 ? -1 : now - stamp;
+}
 
 }  // namespace
 
@@ -107,12 +109,18 @@ struct RealtimeClient::Shared {
 
 const char* realtimeStateName(RealtimeState state) {
   switch (state) {
-    case RealtimeState::Idle: return "idle";
-    case RealtimeState::Connecting: return "connecting";
-    case RealtimeState::Open: return "open";
-    case RealtimeState::Reconnecting: return "reconnecting";
-    case RealtimeState::Closed: return "closed";
-    case RealtimeState::Rejected: return "rejected";
+    case RealtimeState::Idle:
+      return "idle";
+    case RealtimeState::Connecting:
+      return "connecting";
+    case RealtimeState::Open:
+      return "open";
+    case RealtimeState::Reconnecting:
+      return "reconnecting";
+    case RealtimeState::Closed:
+      return "closed";
+    case RealtimeState::Rejected:
+      return "rejected";
   }
   return "?";
 }
@@ -156,7 +164,9 @@ RealtimeClient::RealtimeClient(RealtimeOptions options)
   });
 }
 
-RealtimeClient::~RealtimeClient() { stop(); }
+RealtimeClient::~RealtimeClient() {
+  stop();
+}
 
 void RealtimeClient::start() {
   if (thread_.joinable()) return;
@@ -223,9 +233,8 @@ void RealtimeClient::run() {
       }
     }
 
-    const bool terminal = (c == kClosePolicy && r == "APK_UPDATE_REQUIRED") ||
-                          c == kCloseRejected4009 || c == kCloseRejected4011 ||
-                          policyStrikes >= kStrikeLimit || authRejected_.load();
+    const bool terminal = (c == kClosePolicy && r == "APK_UPDATE_REQUIRED") || c == kCloseRejected4009 ||
+                          c == kCloseRejected4011 || policyStrikes >= kStrikeLimit || authRejected_.load();
     RealtimeEvent closedEvent;
     closedEvent.kind = RealtimeEvent::Closed;
     closedEvent.connection = connection;
@@ -391,7 +400,8 @@ void RealtimeClient::onOpen(int connection, const std::string& extensions) {
   std::string hello;
   try {
     const std::string token = options_.tokenProvider ? options_.tokenProvider() : std::string();
-    const int channel = options_.channelProvider ? options_.channelProvider() : options_.channelId.value_or(0);
+    const int channel =
+        options_.channelProvider ? options_.channelProvider() : options_.channelId.value_or(0);
     hello = buildClientHello(options_, token, channel);
   } catch (const TerminalAuthError&) {
     authRejected_.store(true);
@@ -411,29 +421,28 @@ void RealtimeClient::onOpen(int connection, const std::string& extensions) {
 
 void RealtimeClient::onMessage(int connection, const uint8_t* data, size_t size) {
   Shared& sh = *shared_;
-  const bool ok = decodeServerMessage(
-      sh.sequence, sh.socketMutex, data, size,
-      [&](const FrameHeader& header, bool restarted, std::string&& json) {
-        const int64_t now = steadyMs();
-        sh.lastReceiveMs.store(now);
-        if (header.code == opcode::Pong) sh.lastPongMs.store(now);
-        {
-          std::lock_guard lock(sh.stateMutex);
-          if (header.code == opcode::WorldEntered) sh.worldEntered = true;
-          if (header.code == opcode::Pong) sh.pingOutstanding = false;
-          if (header.code == opcode::ServerHello) sh.helloReceived = true;
-        }
-        if (header.code == opcode::Pong) updateRtt(json);
-        RealtimeEvent event;
-        event.kind = RealtimeEvent::Message;
-        event.connection = connection;
-        event.code = header.code;
-        event.sequence = header.sequence;
-        event.sessionId = header.sessionId;
-        event.payload = std::move(json);
-        event.sequenceRestarted = restarted;
-        queue(std::move(event));
-      });
+  const bool ok = decodeServerMessage(sh.sequence, sh.socketMutex, data, size,
+                                      [&](const FrameHeader& header, bool restarted, std::string&& json) {
+                                        const int64_t now = steadyMs();
+                                        sh.lastReceiveMs.store(now);
+                                        if (header.code == opcode::Pong) sh.lastPongMs.store(now);
+                                        {
+                                          std::lock_guard lock(sh.stateMutex);
+                                          if (header.code == opcode::WorldEntered) sh.worldEntered = true;
+                                          if (header.code == opcode::Pong) sh.pingOutstanding = false;
+                                          if (header.code == opcode::ServerHello) sh.helloReceived = true;
+                                        }
+                                        if (header.code == opcode::Pong) updateRtt(json);
+                                        RealtimeEvent event;
+                                        event.kind = RealtimeEvent::Message;
+                                        event.connection = connection;
+                                        event.code = header.code;
+                                        event.sequence = header.sequence;
+                                        event.sessionId = header.sessionId;
+                                        event.payload = std::move(json);
+                                        event.sequenceRestarted = restarted;
+                                        queue(std::move(event));
+                                      });
   if (!ok) {
     logPrint('W', kTag, "connection %d: invalid server frame (%zu bytes)", connection, size);
     closeSocket(kCloseInvalidFrame, kInvalidFrameReason);
@@ -525,7 +534,9 @@ int RealtimeClient::outboundSequence() {
   return int(shared_->sequence.outbound);
 }
 
-void RealtimeClient::close(int code, const std::string& reason) { closeSocket(code, reason); }
+void RealtimeClient::close(int code, const std::string& reason) {
+  closeSocket(code, reason);
+}
 
 void RealtimeClient::acknowledge(uint32_t sequence) {
   std::lock_guard lock(shared_->socketMutex);

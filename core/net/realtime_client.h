@@ -48,7 +48,14 @@ struct RealtimeOptions {
   int handshakeTimeoutSecs = 10;
 };
 
-enum class RealtimeState : int { Idle = 0, Connecting = 1, Open = 2, Reconnecting = 3, Closed = 4, Rejected = 5 };
+enum class RealtimeState : int {
+  Idle = 0,
+  Connecting = 1,
+  Open = 2,
+  Reconnecting = 3,
+  Closed = 4,
+  Rejected = 5
+};
 
 // "idle", "connecting", "open", "reconnecting", "closed", "rejected".
 const char* realtimeStateName(RealtimeState state);
@@ -72,8 +79,7 @@ struct RealtimeEvent {
 
 // The ClientHello text for these options, token and channel (channels outside
 // 1..16 are left out). Members in a fixed order; compact.
-std::string buildClientHello(const RealtimeOptions& options, const std::string& accessToken,
-                             int channel);
+std::string buildClientHello(const RealtimeOptions& options, const std::string& accessToken, int channel);
 // The Ping text: {"clientTime":N} and, while suspended, "suspended":true.
 std::string buildPing(int64_t clientTimeMs, bool suspended);
 

@@ -57,20 +57,22 @@ TEST(ProtoEncodeOptional, Members) {
        [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "hp", std::optional<double>(5.0)); }, "{\"hp\":5}"},
       {"fraction stays real",
        [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "hp", std::optional<double>(0.25)); }, "{\"hp\":0.25}"},
-      {"NaN as null",
-       [&](JsonDoc& d, JsonVal* o) { addOptional(d, o, "hp", std::optional<double>(nan)); }, "{\"hp\":null}"},
+      {"NaN as null", [&](JsonDoc& d, JsonVal* o) { addOptional(d, o, "hp", std::optional<double>(nan)); },
+       "{\"hp\":null}"},
       {"2^53 stays real",
        [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "n", std::optional<double>(9007199254740992.0)); },
        "{\"n\":9007199254740992.0}"},
       {"empty text is an empty string",
-       [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "s", std::optional<std::string>("")); }, "{\"s\":\"\"}"},
+       [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "s", std::optional<std::string>("")); },
+       "{\"s\":\"\"}"},
       {"empty raw text is null",
-       [](JsonDoc& d, JsonVal* o) { addOptionalRaw(d, o, "s", std::optional<std::string>("")); }, "{\"s\":null}"},
+       [](JsonDoc& d, JsonVal* o) { addOptionalRaw(d, o, "s", std::optional<std::string>("")); },
+       "{\"s\":null}"},
       {"raw array spliced unquoted",
        [](JsonDoc& d, JsonVal* o) { addOptionalRaw(d, o, "a", std::optional<std::string>("[1,\"x\"]")); },
        "{\"a\":[1,\"x\"]}"},
-      {"raw absent adds nothing",
-       [](JsonDoc& d, JsonVal* o) { addOptionalRaw(d, o, "a", std::nullopt); }, "{}"},
+      {"raw absent adds nothing", [](JsonDoc& d, JsonVal* o) { addOptionalRaw(d, o, "a", std::nullopt); },
+       "{}"},
       {"same key twice, in call order",
        [](JsonDoc& d, JsonVal* o) {
          addOptional(d, o, "k", std::optional<double>(1));
@@ -84,7 +86,9 @@ TEST(ProtoEncodeOptional, Members) {
        },
        "{\"warp\":false,\"run\":true}"},
       {"record by its encoder",
-       [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "destination", std::optional<Vec3>(Vec3{1, 0, -2.5})); },
+       [](JsonDoc& d, JsonVal* o) {
+         addOptional(d, o, "destination", std::optional<Vec3>(Vec3{1, 0, -2.5}));
+       },
        "{\"destination\":{\"x\":1,\"y\":0,\"z\":-2.5}}"},
       {"record whose encoder fails is left out",
        [](JsonDoc& d, JsonVal* o) {
@@ -101,7 +105,9 @@ TEST(ProtoEncodeOptional, Members) {
        },
        "{\"path\":[{\"x\":1,\"y\":2,\"z\":3},null]}"},
       {"empty list is an empty array",
-       [](JsonDoc& d, JsonVal* o) { addOptional(d, o, "path", std::optional<std::vector<Vec3>>(std::vector<Vec3>{})); },
+       [](JsonDoc& d, JsonVal* o) {
+         addOptional(d, o, "path", std::optional<std::vector<Vec3>>(std::vector<Vec3>{}));
+       },
        "{\"path\":[]}"},
   };
   for (const auto& c : cases) EXPECT_EQ(build(c.fill), c.json) << c.name;

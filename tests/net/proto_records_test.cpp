@@ -57,11 +57,11 @@ TEST(ProtoDecode, DocumentShape) {
 
 TEST(ProtoDecode, NullMissingAndWrongType) {
   expectRows<ActorSnapshot>({
-      {"{\"entityId\":null}", false},             // plain number
-      {"{\"entityId\":\"12\"}", false},           // number as text
-      {"{\"charName\":null}", true},              // optional text
+      {"{\"entityId\":null}", false},    // plain number
+      {"{\"entityId\":\"12\"}", false},  // number as text
+      {"{\"charName\":null}", true},     // optional text
       {"{\"charName\":5}", false},
-      {"{\"wanted\":1}", false},                  // flag as number
+      {"{\"wanted\":1}", false},  // flag as number
       {"{\"wanted\":true}", true},
       {"{\"x\":null}", false},
       {"{\"equipment\":[{\"slot\":1},5]}", false},  // one item of the wrong kind

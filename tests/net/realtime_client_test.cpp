@@ -1,5 +1,7 @@
 // The realtime client against a loopback game server over real TLS: hello,
 // frame checks, heartbeat, close classification and reconnect back-off.
+#include "core/net/realtime_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "core/net/message_codes.h"
-#include "core/net/realtime_client.h"
 #include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
 
@@ -37,7 +38,8 @@ RealtimeOptions optionsFor(const RealtimeGameServer& server) {
 
 // Drains events until `done` says so (or time runs out); returns all seen.
 template <class Pred>
-std::vector<RealtimeEvent> pollUntil(RealtimeClient& client, Pred done, std::chrono::milliseconds timeout = kWait) {
+std::vector<RealtimeEvent> pollUntil(RealtimeClient& client, Pred done,
+                                     std::chrono::milliseconds timeout = kWait) {
   std::vector<RealtimeEvent> seen;
   const auto until = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < until) {
@@ -243,7 +245,8 @@ TEST(RealtimeClientWire, NoPongClosesWith4000AndTheDiagnosticText) {
   ASSERT_TRUE(conn->waitClosed(kWait));
   EXPECT_EQ(conn->closeCode(), 4000);
   const std::string reason = conn->closeReason();
-  EXPECT_TRUE(std::regex_match(reason, std::regex(R"(Heartbeat timeout rx=-?\d+ pong=-?\d+ lag=-?\d+ bl=\d+ hid=[01])")))
+  EXPECT_TRUE(std::regex_match(
+      reason, std::regex(R"(Heartbeat timeout rx=-?\d+ pong=-?\d+ lag=-?\d+ bl=\d+ hid=[01])")))
       << reason;
   EXPECT_LE(reason.size(), 119u);
   EXPECT_NE(reason.find("pong=-1"), std::string::npos) << "no Pong ever arrived: " << reason;
@@ -270,9 +273,8 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
   RealtimeClient client(options);
   client.start();
   const std::vector<double> expectedMs = {60, 120, 240, 480, 500, 500};
-  auto events = pollUntil(client, [&](auto& ev) {
-    return countKind(ev, RealtimeEvent::Error) >= expectedMs.size() + 1;
-  });
+  auto events = pollUntil(
+      client, [&](auto& ev) { return countKind(ev, RealtimeEvent::Error) >= expectedMs.size() + 1; });
   EXPECT_EQ(client.state(), RealtimeState::Reconnecting);
 
   std::vector<double> errorTimes;
@@ -332,8 +334,8 @@ struct TerminalCase {
 };
 
 TEST(RealtimeClientBackoff, TerminalClosesEndTheClient) {
-  for (const TerminalCase& c : {TerminalCase{4009, "kicked"}, TerminalCase{4011, ""},
-                                TerminalCase{1008, "APK_UPDATE_REQUIRED"}}) {
+  for (const TerminalCase& c :
+       {TerminalCase{4009, "kicked"}, TerminalCase{4011, ""}, TerminalCase{1008, "APK_UPDATE_REQUIRED"}}) {
     SCOPED_TRACE(c.code);
     RealtimeGameServer server;
     server.wss().onConnect([&](test::WsServerConnection& conn) { conn.close(uint16_t(c.code), c.reason); });
@@ -347,7 +349,8 @@ TEST(RealtimeClientBackoff, TerminalClosesEndTheClient) {
     EXPECT_EQ(closed.status, c.code);
     EXPECT_EQ(closed.reason, c.reason);
     EXPECT_TRUE(closed.terminal);
-    pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+    pollUntil(
+        client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
     EXPECT_EQ(client.state(), RealtimeState::Rejected);
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(server.wss().attemptCount(), 1u) << "no reconnect";
@@ -368,7 +371,8 @@ TEST(RealtimeClientBackoff, ThreePolicyClosesInARowEndTheClient) {
   for (const auto& e : events)
     if (e.kind == RealtimeEvent::Closed) terminal.push_back(e.terminal);
   EXPECT_EQ(terminal, (std::vector<bool>{false, false, true}));
-  pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+  pollUntil(
+      client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
   EXPECT_EQ(client.state(), RealtimeState::Rejected);
 }
 
@@ -430,7 +434,8 @@ TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
   RealtimeClient client(options);
   client.start();
   const auto until = std::chrono::steady_clock::now() + kWait;
-  while (server.wss().attemptCount() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  while (server.wss().attemptCount() < 3 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(5ms);
   const auto times = server.wss().attemptTimes();
   ASSERT_GE(times.size(), 3u);
   for (size_t i = 0; i + 1 < 3; ++i) {

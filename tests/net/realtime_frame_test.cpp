@@ -15,11 +15,11 @@ TEST(RealtimeMessageCodes, NamesByCode) {
     uint16_t code;
     const char* name;
   };
-  for (const Case& c : {Case{0x0001, "ClientHello"}, Case{0xFFFF, "Error"},
-                        Case{0x70EA, "EventGuideUpdateIntent"}, Case{0xB0EA, "EventGuideChanged"},
-                        Case{0x0020, "MoveIntent"}, Case{0x8020, "MoveAccepted"},
-                        Case{0x00F0, "Ping"}, Case{0x80F0, "Pong"}, Case{0x8FF0, "HandoffRequired"},
-                        Case{0x0000, ""}, Case{0x0002, ""}, Case{0x8000, ""}, Case{0xFFFE, ""}}) {
+  for (const Case& c :
+       {Case{0x0001, "ClientHello"}, Case{0xFFFF, "Error"}, Case{0x70EA, "EventGuideUpdateIntent"},
+        Case{0xB0EA, "EventGuideChanged"}, Case{0x0020, "MoveIntent"}, Case{0x8020, "MoveAccepted"},
+        Case{0x00F0, "Ping"}, Case{0x80F0, "Pong"}, Case{0x8FF0, "HandoffRequired"}, Case{0x0000, ""},
+        Case{0x0002, ""}, Case{0x8000, ""}, Case{0xFFFE, ""}}) {
     EXPECT_EQ(opcodeName(c.code), c.name) << std::hex << c.code;
   }
 }
@@ -132,21 +132,31 @@ TEST(RealtimeFrame, DecodeServerMessage) {
   const std::string packedVitals = std::string("\x01\x1B", 2) + std::string("\x07\0\0\0d\0\0\0x\0\0\0", 12);
   const std::string compactZero("\x02\x80", 2);
   const std::vector<MessageCase> cases = {
-      {"two frames", join({frame(0x8001, 1, 1, "{\"a\":1}"), frame(0x8030, 2, 1, "[]")}), true,
+      {"two frames",
+       join({frame(0x8001, 1, 1, "{\"a\":1}"), frame(0x8030, 2, 1, "[]")}),
+       true,
        {"{\"a\":1}", "[]"}},
       {"two frames and a trailing byte",
-       join({frame(0x8001, 1, 1, "{}"), frame(0x8030, 2, 1, "[]"), {0x00}}), false, {}},
+       join({frame(0x8001, 1, 1, "{}"), frame(0x8030, 2, 1, "[]"), {0x00}}),
+       false,
+       {}},
       {"empty message", {}, false, {}},
       {"empty payload", frame(0x8030, 1, 1, ""), true, {""}},
-      {"second frame out of order", join({frame(0x8001, 1, 1, "{}"), frame(0x8030, 3, 1, "[]")}),
-       false, {"{}"}},
+      {"second frame out of order",
+       join({frame(0x8001, 1, 1, "{}"), frame(0x8030, 3, 1, "[]")}),
+       false,
+       {"{}"}},
       {"session of an earlier connection", frame(0x8030, 1, 0, "{}"), false, {}},
-      {"packed vitals", frame(0x8026, 1, 1, packedVitals), true,
+      {"packed vitals",
+       frame(0x8026, 1, 1, packedVitals),
+       true,
        {"{\"entityId\":7,\"cause\":\"damage\",\"hp\":100,\"maxHp\":120}"}},
       {"compact under EntityMove", frame(0x8023, 1, 1, compactZero), true, {"0"}},
       {"marker 1 under another code is text", frame(0x8030, 1, 1, "\x01x"), true, {"\x01x"}},
-      {"bad compact payload", join({frame(0x8030, 1, 1, "{}"), frame(0x8030, 2, 1, "\x02\x09")}),
-       false, {"{}"}},
+      {"bad compact payload",
+       join({frame(0x8030, 1, 1, "{}"), frame(0x8030, 2, 1, "\x02\x09")}),
+       false,
+       {"{}"}},
       {"bad packed move", frame(0x8023, 1, 1, "\x01\x00"), false, {}},
   };
   for (const auto& c : cases) {
@@ -154,10 +164,9 @@ TEST(RealtimeFrame, DecodeServerMessage) {
     SequenceState state{0, 0, 1};
     std::mutex mutex;
     std::vector<std::string> texts;
-    const bool ok = decodeServerMessage(state, mutex, c.message.data(), c.message.size(),
-                                        [&](const FrameHeader&, bool, std::string&& json) {
-                                          texts.push_back(std::move(json));
-                                        });
+    const bool ok = decodeServerMessage(
+        state, mutex, c.message.data(), c.message.size(),
+        [&](const FrameHeader&, bool, std::string&& json) { texts.push_back(std::move(json)); });
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(texts, c.texts);
   }

@@ -121,8 +121,8 @@ TEST(RealtimeIntentGate, QuickSlotUpdatesAreHeldAndOnlyTheLastGoesOut) {
   IntentGate gate;
   Wire wire;
   for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(gate.send(opcode::QuickSlotUpdateIntent, "{\"n\":" + std::to_string(i) + "}",
-                          wire.sender(), 300.0 * i));
+    EXPECT_TRUE(gate.send(opcode::QuickSlotUpdateIntent, "{\"n\":" + std::to_string(i) + "}", wire.sender(),
+                          300.0 * i));
   EXPECT_TRUE(wire.sent.empty());
   gate.flushDue(1599, wire.sender());
   EXPECT_TRUE(wire.sent.empty());

@@ -61,10 +61,9 @@ TEST(RealtimeCompactPayload, DecodesTheDocumentedValues) {
       {"last dictionary entry", bytes({0x02, 0x06, 0xC3, 0x08}), "\"zoneName\""},  // 1091
       {"defined string reused", bytes({0x02, 0x07, 0x02, 0x06, 0x00, 0x01, 0x61, 0x06, 0xC4, 0x08}),
        "[\"a\",\"a\"]"},
-      {"defined string as key",
-       bytes({0x02, 0x08, 0x02, 0x00, 0x01, 0x6B, 0x80, 0xC4, 0x08, 0x81}), "{\"k\":0,\"k\":1}"},
-      {"escapes", bytes({0x02, 0x06, 0x00, 0x04, '"', '\\', 0x0A, 0x7F}),
-       "\"\\\"\\\\\\u000a\x7f\""},
+      {"defined string as key", bytes({0x02, 0x08, 0x02, 0x00, 0x01, 0x6B, 0x80, 0xC4, 0x08, 0x81}),
+       "{\"k\":0,\"k\":1}"},
+      {"escapes", bytes({0x02, 0x06, 0x00, 0x04, '"', '\\', 0x0A, 0x7F}), "\"\\\"\\\\\\u000a\x7f\""},
       {"utf-8 copied", bytes({0x02, 0x06, 0x00, 0x02, 0xC3, 0xA9}), "\"\xC3\xA9\""},
       {"empty containers", bytes({0x02, 0x07, 0x02, 0x07, 0x00, 0x08, 0x00}), "[[],{}]"},
       // Failures.
@@ -79,8 +78,8 @@ TEST(RealtimeCompactPayload, DecodesTheDocumentedValues) {
       {"reference before definition", bytes({0x02, 0x06, 0xC4, 0x08}), nullptr},
       {"reference 0 with short text", bytes({0x02, 0x06, 0x00, 0x05, 0x61}), nullptr},
       {"double cut short", bytes({0x02, 0x05, 0, 0, 0, 0, 0, 0, 0}), nullptr},
-      {"varint of ten bytes",
-       bytes({0x02, 0x03, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), nullptr},
+      {"varint of ten bytes", bytes({0x02, 0x03, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+       nullptr},
       {"varint cut short", bytes({0x02, 0x03, 0x80}), nullptr},
       {"object value missing", bytes({0x02, 0x08, 0x01, 0x01}), nullptr},
   };
@@ -101,8 +100,7 @@ TEST(RealtimeCompactPayload, NineByteVarintHoldsSixtyThreeBits) {
   auto text = decodeCompact(bytes({0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "-4611686018427387904");
-  auto hundredths =
-      decodeCompact(bytes({0x02, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
+  auto hundredths = decodeCompact(bytes({0x02, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
   ASSERT_TRUE(hundredths);
   EXPECT_EQ(*hundredths, "-46116860184273879.04");
 }
@@ -160,7 +158,8 @@ TEST(RealtimeCompactPayload, RepeatedReferencesCannotBlowUpTheText) {
   EXPECT_FALSE(decodeCompact(p));
 
   // The same shape at a modest size still decodes.
-  std::string small = bytes({0x02, 0x07, 0x03, 0x06, 0x00, 0x03, 'a', 'b', 'c', 0x06, 0xC4, 0x08, 0x06, 0xC4, 0x08});
+  std::string small =
+      bytes({0x02, 0x07, 0x03, 0x06, 0x00, 0x03, 'a', 'b', 'c', 0x06, 0xC4, 0x08, 0x06, 0xC4, 0x08});
   EXPECT_EQ(decodeCompact(small).value_or(""), "[\"abc\",\"abc\",\"abc\"]");
 }
 
@@ -215,8 +214,8 @@ TEST(RealtimePackedMove, OptionalFieldsInTheirOrder) {
   putU32(p, 100);
   putU32(p, uint32_t(-200));
   putU32(p, 5);
-  putU32(p, 777);       // warpTick
-  putDouble(p, 0.25);   // angle
+  putU32(p, 777);         // warpTick
+  putDouble(p, 0.25);     // angle
   putU32(p, 0xFFFFFFFF);  // regionId -1
   ASSERT_EQ(p.size(), 59u);
   auto text = decodePackedMove(p);
@@ -293,8 +292,8 @@ TEST(RealtimePackedVitals, Records) {
        "{\"entityId\":1,\"cause\":\"status\",\"hp\":1,\"maxHp\":2,\"mp\":3,\"maxMp\":4,"
        "\"badStatus\":4294967295}"},
       {packedVitals(0x21, 2, {50}), "{\"entityId\":2,\"cause\":\"death\",\"mp\":50}"},
-      {packedVitals(0x00, 7, {1}), nullptr},     // 10 bytes, no value announced
-      {packedVitals(0x18, 7, {1}), nullptr},     // two announced, one present
+      {packedVitals(0x00, 7, {1}), nullptr},  // 10 bytes, no value announced
+      {packedVitals(0x18, 7, {1}), nullptr},  // two announced, one present
       {bytes({0x01, 0x00, 0x07, 0x00, 0x00}), nullptr},
       {bytes({0x02, 0x00, 0x07, 0x00, 0x00, 0x00}), nullptr},
   };

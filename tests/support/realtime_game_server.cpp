@@ -27,7 +27,8 @@ std::string clientTimeOf(std::string_view ping) {
 
 }  // namespace
 
-std::string realtimeFrameBytes(uint16_t code, uint32_t sequence, uint32_t sessionId, std::string_view payload) {
+std::string realtimeFrameBytes(uint16_t code, uint32_t sequence, uint32_t sessionId,
+                               std::string_view payload) {
   std::string out;
   auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char(uint8_t(v >> (8 * i)));
@@ -67,7 +68,9 @@ RealtimeGameServer::RealtimeGameServer(Options options) : options_(options) {
   server_->onMessage([this](WsServerConnection& c, const WsServerMessage& m) { handle(c, m); });
 }
 
-RealtimeGameServer::~RealtimeGameServer() { server_->stop(); }
+RealtimeGameServer::~RealtimeGameServer() {
+  server_->stop();
+}
 
 void RealtimeGameServer::setAnswerPing(bool answer) {
   std::lock_guard lock(mutex_);

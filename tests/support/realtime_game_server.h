@@ -26,7 +26,8 @@ struct RealtimeFrame {
 };
 
 // One frame's bytes, written independently of the client's own frame code.
-std::string realtimeFrameBytes(uint16_t code, uint32_t sequence, uint32_t sessionId, std::string_view payload);
+std::string realtimeFrameBytes(uint16_t code, uint32_t sequence, uint32_t sessionId,
+                               std::string_view payload);
 // Cuts a binary message into frames; false when it does not cut exactly.
 bool parseRealtimeFrames(std::string_view message, std::vector<RealtimeFrame>& out);
 
@@ -49,7 +50,8 @@ class RealtimeGameServer {
   // Every frame the client sent on a connection, in order.
   std::vector<RealtimeFrame> framesFrom(const WsServerConnection& connection) const;
   // Waits until the client has sent `count` frames on the connection.
-  bool waitForFrames(const WsServerConnection& connection, size_t count, std::chrono::milliseconds timeout) const;
+  bool waitForFrames(const WsServerConnection& connection, size_t count,
+                     std::chrono::milliseconds timeout) const;
   // The session number the client's hello carried (0 before it arrived).
   uint32_t sessionOf(const WsServerConnection& connection) const;
   // Sends one frame with the connection's next server sequence and its session.

@@ -16,10 +16,17 @@ constexpr uint8_t kBom[3] = {0xEF, 0xBB, 0xBF};
 
 bool readValue(element e, double& out, Kind) {
   switch (e.type()) {
-    case element_type::INT64: out = double(int64_t(e)); return true;
-    case element_type::UINT64: out = double(uint64_t(e)); return true;
-    case element_type::DOUBLE: out = double(e); return true;
-    default: return false;
+    case element_type::INT64:
+      out = double(int64_t(e));
+      return true;
+    case element_type::UINT64:
+      out = double(uint64_t(e));
+      return true;
+    case element_type::DOUBLE:
+      out = double(e);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -40,7 +47,9 @@ bool readValue(element e, std::string& out, Kind kind) {
 }
 
 template <class R>
-  requires requires(element e, R& r) { readRecord(e, r); }
+requires requires(element e, R& r) {
+  readRecord(e, r);
+}
 bool readValue(element e, R& out, Kind) {
   out = R{};
   return readRecord(e, out);
@@ -97,19 +106,21 @@ bool decodeText(std::string_view json, R& out) {
 // Each reader is generated from its record's member list.
 #define VANTREL_PROTO_READ_MEMBER(kind, type, key) \
   if (!readMember(object, #key, out.key, Kind::kind)) return false;
-#define VANTREL_PROTO_DEFINE_READER(Name, LIST)                                  \
-  bool read##Name(simdjson::dom::element element, Name& out) {                   \
-    simdjson::dom::object object;                                                \
-    if (element.get_object().get(object) != simdjson::SUCCESS) return false;     \
-    LIST(VANTREL_PROTO_READ_MEMBER)                                              \
-    return true;                                                                 \
+#define VANTREL_PROTO_DEFINE_READER(Name, LIST)                              \
+  bool read##Name(simdjson::dom::element element, Name& out) {               \
+    simdjson::dom::object object;                                            \
+    if (element.get_object().get(object) != simdjson::SUCCESS) return false; \
+    LIST(VANTREL_PROTO_READ_MEMBER)                                          \
+    return true;                                                             \
   }
 VANTREL_PROTO_RECORDS(VANTREL_PROTO_DEFINE_READER)
 #undef VANTREL_PROTO_DEFINE_READER
 #undef VANTREL_PROTO_READ_MEMBER
 
-#define VANTREL_PROTO_DEFINE_DECODE(Name) \
-  bool decode(std::string_view json, Name& out) { return decodeText(json, out); }
+#define VANTREL_PROTO_DEFINE_DECODE(Name)         \
+  bool decode(std::string_view json, Name& out) { \
+    return decodeText(json, out);                 \
+  }
 VANTREL_PROTO_MESSAGES(VANTREL_PROTO_DEFINE_DECODE)
 #undef VANTREL_PROTO_DEFINE_DECODE
 
