@@ -15,6 +15,7 @@
 
 #include "core/json.h"
 #include "game/social/chat_flood_guard.h"
+#include "game/social/chat_line.h"
 #include "game/social/chat_links.h"
 #include "game/state/item_stack.h"
 
@@ -78,10 +79,17 @@ class ChatModel {
   std::vector<std::string> communityBlocks;
   std::filesystem::path chatBlockPath;
   std::function<void(const std::string&)> noticeHook;
+  // The chat command handler; true when it took the line.
+  std::function<bool(const ParsedChat&, ChatTab)> commandHook;
   uint32_t revision = 0;
 
   bool applyMessage(const net::Json& payload);
   bool applyAcademyMessage(const net::Json& payload);
+  // Parses a typed line (item links already encoded) and, when it is a message
+  // to send, returns its ChatIntent for the caller to submit. Commands go to
+  // commandHook; local chat passes the flood guard.
+  ChatSubmitResult submitLine(const std::string& line, ChatTab tab, double nowMs,
+                              const std::vector<ChatLinkRef>& links);
   void addLocalLine(const std::string& channel, const std::string& text, uint32_t colour);
   void setOwnName(std::string name) { ownName = std::move(name); }
   void setBlockedNames(std::vector<std::string> names) { communityBlocks = std::move(names); }
