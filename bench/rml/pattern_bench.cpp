@@ -3,6 +3,7 @@
 // no text relayout), and an update of 95 documents of which 90 are hidden.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "rml/context.h"
@@ -67,10 +68,13 @@ void BM_FlexWindowLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_FlexWindowLayout)->Unit(benchmark::kMillisecond);
 
+// state.range(0): 1 for labels sized by the sheet, 0 for labels as wide as their text.
 void BM_MovingLabels400(benchmark::State& state) {
   Fixture f;
-  std::string rml = "<rml><head><style>body { font-family: liberation sans; font-size: 12px; }"
-                    ".l { position: absolute; width: 120px; height: 16px; text-align: center; }</style></head><body>";
+  std::string rml = std::string("<rml><head><style>body { font-family: liberation sans; font-size: 12px; }") +
+                    (state.range(0) ? ".l { position: absolute; width: 120px; height: 16px; text-align: center; }"
+                                    : ".l { position: absolute; white-space: nowrap; }") +
+                    "</style></head><body>";
   for (int i = 0; i < 400; ++i) rml += "<div class='l'>Player " + std::to_string(i) + "</div>";
   Document* doc = f.context->LoadDocumentFromMemory(rml + "</body></rml>");
   doc->Show();
@@ -78,6 +82,7 @@ void BM_MovingLabels400(benchmark::State& state) {
   std::vector<Element*> labels;
   for (int i = 0; i < doc->GetNumChildren(); ++i) labels.push_back(doc->GetChild(i));
   int frame = 0;
+  uint64_t laidBefore = doc->stats().boxesLaidOut;
   for (auto _ : state) {
     ++frame;
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -87,9 +92,11 @@ void BM_MovingLabels400(benchmark::State& state) {
     f.context->Update();
     f.context->Render();
   }
-  state.counters["boxes/frame"] = benchmark::Counter(static_cast<double>(doc->stats().boxesLaidOut) / frame);
+  // Boxes laid out per frame: a move alone lays out nothing.
+  state.counters["boxes/frame"] =
+      benchmark::Counter(static_cast<double>(doc->stats().boxesLaidOut - laidBefore) / std::max(frame, 1));
 }
-BENCHMARK(BM_MovingLabels400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingLabels400)->Arg(1)->Arg(0)->ArgName("sized")->Unit(benchmark::kMillisecond);
 
 void BM_Update95Documents90Hidden(benchmark::State& state) {
   Fixture f;

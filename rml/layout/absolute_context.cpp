@@ -38,6 +38,35 @@ void layoutAbsoluteDescendants(Element& e, LayoutState& st) {
   collect(e, e, {padding.x, padding.y}, {padding.width, padding.height}, st);
 }
 
+bool repositionAbsoluteBox(Element& e) {
+  const BoxStyle& b = e.style().box;
+  LayoutBox& box = e.layoutMutable();
+  if (!box.laidOut || !e.style().isOutOfFlow()) return false;
+  const float cbW = box.containingBlock.x, cbH = box.containingBlock.y;
+  const Vector2f cbOrigin = box.containingBlockOrigin;
+  bool hasL = !b.left.isAuto(), hasR = !b.right.isAuto(), hasT = !b.top.isAuto(), hasB = !b.bottom.isAuto();
+  // Insets on both sides size an auto box, now or at its last layout: that needs a layout.
+  if (box.insetSized || (hasL && hasR && b.width.isAuto()) || (hasT && hasB && b.height.isAuto())) return false;
+  float l = b.left.resolve(cbW), r = b.right.resolve(cbW), t = b.top.resolve(cbH), bo = b.bottom.resolve(cbH);
+  if (b.width.isAuto()) {
+    if (box.shrinkWidth < 0) return false;
+    // A shrunk width stays as it is only while the content still fits the room the new insets leave.
+    float hExtra = box.size.x - box.area(BoxArea::Content).width;
+    float avail = cbW - (hasL ? l : 0) - (hasR ? r : 0) - box.margin[1] - box.margin[3] - hExtra;
+    float content = box.size.x - hExtra;
+    if (std::abs(content - std::min(box.shrinkWidth, std::max(avail, 0.f))) > 0.01f) return false;
+  }
+  Vector2f at;
+  if (hasL) at.x = cbOrigin.x + l + box.margin[3];
+  else if (hasR) at.x = cbOrigin.x + cbW - r - box.margin[1] - box.size.x;
+  else at.x = box.staticPosition.x + box.margin[3];
+  if (hasT) at.y = cbOrigin.y + t + box.margin[0];
+  else if (hasB) at.y = cbOrigin.y + cbH - bo - box.margin[2] - box.size.y;
+  else at.y = box.staticPosition.y + box.margin[0];
+  box.position = at;
+  return true;
+}
+
 void layoutAbsoluteBox(Element& e, Vector2f cbSize, Vector2f cbOrigin, LayoutState& st) {
   const BoxStyle& b = e.style().box;
   LayoutBox& box = e.layoutMutable();
@@ -55,6 +84,7 @@ void layoutAbsoluteBox(Element& e, Vector2f cbSize, Vector2f cbOrigin, LayoutSta
   in.stretchHeight = (hasT && hasB && b.height.isAuto()) ? cbH - t - bo : -1;
   in.centreAutoMargins = false;
   layoutBlockBox(e, in, st);
+  box.insetSized = (hasL && hasR && b.width.isAuto()) || in.stretchHeight >= 0;
 
   Vector2f at;
   if (hasL) at.x = cbOrigin.x + l + box.margin[3];

@@ -92,6 +92,7 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
 
   Vector2f intrinsic;
   const bool replaced = e.intrinsicContentSize(intrinsic);
+  float shrinkWidth = -1;
   float width;
   bool autoWidth = b.width.isAuto() || (b.width.kind == Length::Kind::Percent && in.cbWidth < 0);
   if (in.forceWidth >= 0) {
@@ -103,9 +104,16 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
     width = intrinsic.x;
   } else {
     float avail = in.availableWidth - box.margin[1] - box.margin[3] - hExtra;
-    width = in.shrink ? std::min(maxContentWidth(e, st), std::max(avail, 0.f)) : avail;
+    if (in.shrink) {
+      float content = maxContentWidth(e, st);
+      width = std::min(content, std::max(avail, 0.f));
+      shrinkWidth = content;
+    } else {
+      width = avail;
+    }
   }
   if (in.forceWidth < 0) width = clampSize(width, b.minWidth, b.maxWidth, in.cbWidth, hExtra, borderBox);
+  box.shrinkWidth = shrinkWidth;
 
   if (!autoWidth && in.forceWidth < 0 && in.centreAutoMargins && !in.shrink && b.margin[1].isAuto() && b.margin[3].isAuto()) {
     float leftover = std::max(0.f, in.availableWidth - width - hExtra);

@@ -40,6 +40,11 @@ struct LayoutBox {
   Vector2f containingBlock;
   Vector2f containingBlockOrigin;  // its padding-box origin relative to the parent's border box
   Vector2f staticPosition;  // where an absolute box sits when left/top are auto
+  // The max-content width an auto width shrank to fit (before min/max), or -1
+  // when the width did not come from shrinking.
+  float shrinkWidth = -1;
+  // An absolute box whose auto width or height was set by insets on both sides.
+  bool insetSized = false;
   // Extent of the content (children's margin boxes), relative to the content origin.
   Vector2f contentExtent;
   // Size of the scrollable overflow (at least the padding box) and the scroll

@@ -106,6 +106,10 @@ private:
 // Lays out an absolutely positioned box against its containing block (padding
 // box of `cbSize`, whose origin is `cbOrigin` relative to the box's parent).
 void layoutAbsoluteBox(Element& e, Vector2f cbSize, Vector2f cbOrigin, LayoutState& st);
+// Moves a laid-out absolutely positioned box after a change of its insets
+// alone, without laying out its content; false when its size depends on them
+// (the box must then be laid out again).
+bool repositionAbsoluteBox(Element& e);
 // Lays out every absolutely positioned descendant whose containing block is `e`.
 void layoutAbsoluteDescendants(Element& e, LayoutState& st);
 void applyRelativeOffset(Element& e, float cbWidth, float cbHeight);

@@ -5,6 +5,8 @@
 
 #include "rml/core.h"
 #include "rml/dom/document.h"
+#include "rml/layout/formatting.h"
+#include "rml/layout/layout_engine.h"
 #include "rml/style/stylesheet.h"
 
 namespace vantrel::rml {
@@ -16,10 +18,31 @@ bool layoutAffectingInherited(const InheritedStyle& a, const InheritedStyle& b) 
          a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace || a.letterSpacing != b.letterSpacing;
 }
 
+// True when two box styles differ in top, right, bottom or left only.
+bool onlyInsetsDiffer(const BoxStyle& before, const BoxStyle& after) {
+  BoxStyle moved = before;
+  moved.top = after.top;
+  moved.right = after.right;
+  moved.bottom = after.bottom;
+  moved.left = after.left;
+  return moved == after;
+}
+
 void noteLayoutChange(Element& e, const ComputedStyle& before, bool wasRoot) {
   const ComputedStyle& after = e.style();
-  bool changed = !(before.box == after.box) || layoutAffectingInherited(before.inherited, after.inherited);
+  bool inheritedChanged = layoutAffectingInherited(before.inherited, after.inherited);
+  bool changed = !(before.box == after.box) || inheritedChanged;
   if (!changed) return;
+  // A moved absolute box (world labels, every frame) keeps its layout and
+  // only takes its new place, unless something else is relaying it anyway.
+  if (!inheritedChanged && after.isOutOfFlow() && onlyInsetsDiffer(before.box, after.box) && !e.layoutDirty() &&
+      repositionAbsoluteBox(e)) {
+    if (Element* parent = e.GetParentNode(); parent && parent->isScrollContainer()) {
+      measureOverflow(*parent);
+      layoutScrollbars(*parent);
+    }
+    return;
+  }
   if (wasRoot && e.isRelayoutRoot()) e.markLayoutDirty();
   else if (e.GetParentNode()) e.GetParentNode()->markLayoutDirty();
   else e.markLayoutDirty();

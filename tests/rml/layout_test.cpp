@@ -67,14 +67,48 @@ TEST_F(RmlTest, ChangingOneLabelRelaysOutOnlyItsRoot) {
   label->SetProperty("top", "33px");
   context->Update();
   EXPECT_EQ(label->GetAbsoluteOffset(), (Vector2f{120, 33}));
-  EXPECT_LE(doc->stats().boxesLaidOut - before.boxesLaidOut, 3u);  // the label, its text
+  // A move lays out nothing: not the label, not its text.
+  EXPECT_EQ(doc->stats().boxesLaidOut, before.boxesLaidOut);
   EXPECT_EQ(doc->stats().stylesComputed - before.stylesComputed, 2u);  // the label and its text node
+  EXPECT_EQ(context->GetElementAtPoint({125, 40}), label);  // hit where it now is
 
   // A change in the flow relays out the document.
   doc->GetFirstChild()->SetProperty("height", "60px");
   uint64_t laid = doc->stats().boxesLaidOut;
   context->Update();
   EXPECT_GT(doc->stats().boxesLaidOut - laid, 50u);
+}
+
+TEST_F(RmlTest, MovingAutoSizedLabelsNeedsNoLayoutUntilTheirSizeDependsOnIt) {
+  Document* doc = load("<rml><head><style>body{font-family: liberation mono; font-size:10px; line-height:20px;}"
+                       ".l{position:absolute; left: 0; top: 0;}</style></head><body>"
+                       "<div class='l' id='a'>Player one</div><div class='l' id='b'>x</div></body></rml>");
+  Element* a = doc->GetElementById("a");
+  ASSERT_EQ(a->GetOffsetWidth(), 60);  // 10 mono glyphs of 6px, shrunk to fit
+  struct Step {
+    const char* property;
+    const char* value;
+    Vector2f at;
+    float width;
+    bool laysOut;
+  } steps[] = {
+      {"left", "300px", {300, 0}, 60, false},
+      {"top", "-40px", {300, -40}, 60, false},
+      {"right", "10px", {300, -40}, 490, true},  // both insets: the width fills the room between them
+      {"left", "auto", {730, -40}, 60, true},    // shrunk to fit again, from the right edge
+      {"right", "20px", {720, -40}, 60, false},
+      {"right", "780px", {0, -40}, 20, true},    // 20px of room left: the text wraps
+      {"right", "100px", {640, -40}, 60, true},  // room again: the shrunk width grows back
+  };
+  for (const Step& s : steps) {
+    uint64_t laid = doc->stats().boxesLaidOut;
+    a->SetProperty(s.property, s.value);
+    context->Update();
+    SCOPED_TRACE(std::string(s.property) + ": " + s.value);
+    EXPECT_EQ(a->GetAbsoluteOffset(), s.at);
+    EXPECT_EQ(a->GetOffsetWidth(), s.width);
+    EXPECT_EQ(doc->stats().boxesLaidOut != laid, s.laysOut);
+  }
 }
 
 }  // namespace
