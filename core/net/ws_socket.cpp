@@ -125,13 +125,17 @@ class Core : public std::enable_shared_from_this<Core> {
   virtual void closeOnThread(int code, const std::string& reason) = 0;
   virtual void pumpWrites() = 0;
 
-  // Each connection reports exactly one ending: onError or onClose.
+  // Each connection reports exactly one ending: onError or onClose. Nothing of
+  // the connection is useful after it, so the socket thread's loop ends at once
+  // rather than waiting on timers the stream may still hold (after a refused
+  // upgrade, its handshake timer would keep stop() waiting).
   void reportError(int status, const std::string& reason) {
     if (reported_) return;
     reported_ = true;
     state_.store(kClosed);
     clearQueue();
     if (callbacks_.onError) callbacks_.onError(status, reason);
+    io_.stop();
   }
   void reportClose(int code, const std::string& reason) {
     if (reported_) return;
@@ -139,6 +143,7 @@ class Core : public std::enable_shared_from_this<Core> {
     state_.store(kClosed);
     clearQueue();
     if (callbacks_.onClose) callbacks_.onClose(code, reason);
+    io_.stop();
   }
   void clearQueue() {
     std::lock_guard<std::mutex> lock(queueMutex_);

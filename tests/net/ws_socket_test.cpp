@@ -161,6 +161,11 @@ TEST(WsSocket, RefusedUpgradeReportsTheHttpStatus) {
   EXPECT_FALSE(ev.closeCode.has_value());
   EXPECT_FALSE(socket->isOpen());
   EXPECT_EQ(server.attemptCount(), 1u);
+
+  // The refused connection is over: stop returns at once, not after a timer.
+  auto start = std::chrono::steady_clock::now();
+  socket->stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 TEST(WsSocket, FailedConnectsReachOnErrorWithoutStatus) {
