@@ -67,4 +67,9 @@ std::vector<uint8_t> npcServices(const std::string& codeName) {
   return services;
 }
 
+bool npcOffersService(const std::string& codeName, uint8_t service) {
+  const std::vector<uint8_t> services = npcServices(codeName);
+  return std::find(services.begin(), services.end(), service) != services.end();
+}
+
 }  // namespace vantrel::game

@@ -12,5 +12,7 @@ namespace vantrel::game {
 // Service numbers of the NPC with that code name (plain, case-sensitive
 // substring search); empty when no fragment occurs in it.
 std::vector<uint8_t> npcServices(const std::string& codeName);
+// Whether `service` is among the NPC's services.
+bool npcOffersService(const std::string& codeName, uint8_t service);
 
 }  // namespace vantrel::game

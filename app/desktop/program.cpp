@@ -19,7 +19,6 @@
 #include "app/desktop/display.h"
 #include "app/desktop/fatal_handlers.h"
 #include "app/desktop/frame_driver.h"
-#include "app/desktop/game_settings.h"
 #include "app/desktop/graphics.h"
 #include "app/desktop/instance_guard.h"
 #include "app/desktop/message_box.h"
@@ -33,6 +32,7 @@
 #include "core/net/transport_asset_counters.h"
 #include "core/platform.h"
 #include "core/props.h"
+#include "game/settings/settings_file.h"
 #include "gfx/gfx.h"
 
 namespace vantrel::desktop {
@@ -82,12 +82,10 @@ DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& option
 }
 
 vantrel::game::Settings loadDesktopSettings(const std::string& dataDir) {
-  vantrel::game::Settings settings;
   std::ifstream in(dataDir + "/settings.cfg", std::ios::binary);
-  if (!in) return settings;
+  if (!in) return vantrel::game::Settings();
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  vantrel::game::parseSettings(settings, text);
-  return settings;
+  return vantrel::game::parseSettings(text);
 }
 
 bool envStartsWithOne(const char* name) {

@@ -5,7 +5,6 @@
 #include "game/data/packs.h"
 
 namespace vantrel::game {
-inline namespace packs {
 
 namespace {
 
@@ -295,5 +294,4 @@ int typeGroup(const uint8_t t[4]) {
   return 2;
 }
 
-}  // namespace packs
 }  // namespace vantrel::game

@@ -20,10 +20,6 @@
 #include <vector>
 
 namespace vantrel::game {
-// The catalog types sit in an inline namespace: callers name them
-// vantrel::game::X, and they stay apart from the game state's interim
-// stand-ins of the same names until it takes these.
-inline namespace packs {
 
 struct ItemInfo {
   uint32_t id = 0;
@@ -76,6 +72,7 @@ struct ShopCatalogEntry {
 
 // 64-bit FNV-1a over a text's bytes.
 struct Fnv1a64 {
+  using is_transparent = void;  // lookups by string_view in maps keyed by std::string
   size_t operator()(std::string_view text) const noexcept {
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : text) {
@@ -161,5 +158,4 @@ int avatarSlotForTypeIds(const uint8_t typeIds[4]);
 int equipmentKind(const uint8_t typeIds[4]);
 int typeGroup(const uint8_t typeIds[4]);
 
-}  // namespace packs
 }  // namespace vantrel::game

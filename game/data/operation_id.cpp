@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,56 @@ std::string decimalText(uint64_t value) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   (void)ec;
   return std::string(buffer, end);
+}
+
+namespace {
+
+// One field of a time text: optional white space (as scanf's %d and %lf skip
+// it), then a number read with from_chars, so a comma-decimal locale changes
+// nothing. False when no number starts there.
+template <class Number>
+bool readField(std::string_view text, size_t& at, Number& out) {
+  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+  const char* first = text.data() + at;
+  const char* last = text.data() + text.size();
+  if (first < last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, out);
+  if (ec != std::errc()) return false;
+  at = size_t(end - text.data());
+  return true;
+}
+
+bool expect(std::string_view text, size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+double parseIsoTime(std::string_view text) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  double seconds = 0;
+  size_t at = 0;
+  if (!readField(text, at, year) || !expect(text, at, '-') || !readField(text, at, month) || !expect(text, at, '-') ||
+      !readField(text, at, day) || !expect(text, at, 'T') || !readField(text, at, hour) || !expect(text, at, ':') ||
+      !readField(text, at, minute) || !expect(text, at, ':') || !readField(text, at, seconds)) {
+    return -1;
+  }
+  // Days from the civil date (proleptic Gregorian).
+  const int64_t y = int64_t(year) - (month <= 2);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t mp = month + (month > 2 ? -3 : 9);
+  const int64_t doy = (153 * mp + 2) / 5 + day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const double days = double(era) * 146097 + double(doe) - 719468;
+  return (days * 86400 + hour * 3600.0 + minute * 60.0 + seconds) * 1000;
+}
+
+double systemNowMs() {
+  using namespace std::chrono;
+  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace vantrel::game

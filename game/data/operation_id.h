@@ -1,4 +1,5 @@
-// Operation ids and the decimal number text that game data and requests share.
+// Operation ids, the decimal number text and the time texts that game data and
+// requests share.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,13 @@ uint64_t parseUint64(std::string_view text);
 
 // `value` in decimal.
 std::string decimalText(uint64_t value);
+
+// "Y-M-DTh:m:s[.fff]" (the server's time texts, no zone applied) as milliseconds
+// since 1970-01-01 UTC; -1 unless all six fields are there. Read the same
+// whatever the process locale.
+double parseIsoTime(std::string_view text);
+
+// The wall clock in whole milliseconds since 1970-01-01 UTC.
+double systemNowMs();
 
 }  // namespace vantrel::game

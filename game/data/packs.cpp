@@ -8,7 +8,6 @@
 #include <cstring>
 
 namespace vantrel::game {
-inline namespace packs {
 
 std::shared_ptr<MappedFile> MappedFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,5 +122,4 @@ const uint8_t* IconAtlas::iconBlocks(int index) const {
   return atlas->data_ + kHeaderBytes + i * perIcon;
 }
 
-}  // namespace packs
 }  // namespace vantrel::game

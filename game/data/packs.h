@@ -12,7 +12,6 @@
 #include <string_view>
 
 namespace vantrel::game {
-inline namespace packs {
 
 // A whole file mapped read-only. Null from open() for a missing, empty or
 // non-regular file, or when the mapping fails; nothing is leaked on any path.
@@ -82,5 +81,4 @@ class IconAtlas {
   uint32_t iconSize_ = 0;
 };
 
-}  // namespace packs
 }  // namespace vantrel::game

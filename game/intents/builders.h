@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/intents/intent.h"
-#include "game/state/quick_slot.h"
+#include "game/skills/quick_slot.h"
 
 namespace vantrel::game::intents {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace vantrel::game {
-inline namespace items {
 
 using net::Json;
 
@@ -138,5 +137,4 @@ double CooldownModel::itemSecondsLeft(uint32_t groupWord, int32_t itemId, double
   return result;
 }
 
-}  // namespace items
 }  // namespace vantrel::game

@@ -14,10 +14,6 @@
 #include "core/json.h"
 
 namespace vantrel::game {
-// The item models sit in an inline namespace of their own: callers name them
-// vantrel::game::X, and they stay apart from the game state's interim
-// stand-ins of the same names until it takes these.
-inline namespace items {
 
 struct PotionCooldown {
   double endMs = 0;
@@ -54,5 +50,4 @@ class CooldownModel {
   double itemSecondsLeft(uint32_t groupWord, int32_t itemId, double nowMs) const;
 };
 
-}  // namespace items
 }  // namespace vantrel::game

@@ -8,7 +8,6 @@
 #include "core/text.h"
 
 namespace vantrel::game {
-inline namespace items {
 
 using net::Json;
 
@@ -253,5 +252,4 @@ bool InventoryModel::isAvatarItem(const ItemStack& stack) const {
   return info && avatarSlotForTypeIds(info->typeIds.data()) >= 0;
 }
 
-}  // namespace items
 }  // namespace vantrel::game

@@ -17,7 +17,6 @@
 #include "game/items/item_stack.h"
 
 namespace vantrel::game {
-inline namespace items {
 
 struct ItemsDeltaCache {
   double version = -1;  // -1 after a reset; NaN after a delta without a version
@@ -28,6 +27,7 @@ class InventoryModel {
  public:
   static constexpr int32_t kDefaultSize = 109;
   static constexpr int32_t kFirstBagSlot = 13;
+  static constexpr int32_t kJobSuitSlot = 8;  // the triple-job suit's equipment slot
   // A size the server sends is clamped to this: far above any real bag, low
   // enough that a walk over the slots stays cheap.
   static constexpr int32_t kMaxSize = 4096;
@@ -71,5 +71,4 @@ class InventoryModel {
 // The catalog record of a stack: by refItemId, else by its code name.
 std::optional<ItemInfo> itemInfoFor(const InventoryModel& inventory, const ItemStack& stack);
 
-}  // namespace items
 }  // namespace vantrel::game

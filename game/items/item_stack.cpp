@@ -1,14 +1,12 @@
 #include "game/items/item_stack.h"
 
-#include <chrono>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/text.h"
+#include "game/data/operation_id.h"
 
 namespace vantrel::game {
-inline namespace items {
 
 using net::Json;
 
@@ -33,34 +31,6 @@ int32_t countOf(const Json& object, std::string_view key) {
   if (!value) return 1;
   const double v = value->asDouble();
   return std::isnan(v) || v < 0 ? 0 : saturatingCast<int32_t>(v);
-}
-
-// "Y-M-DTh:m:s[.fff]" as UTC epoch milliseconds; -1 when the text does not
-// have that form.
-double isoTimeMs(const std::string& text) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  double seconds = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &seconds) != 6) {
-    return -1;
-  }
-  // Days from the civil date (proleptic Gregorian).
-  const int y = year - (month <= 2);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = unsigned(y - era * 400);
-  const unsigned mp = unsigned(month + (month > 2 ? -3 : 9));
-  const unsigned doy = (153 * mp + 2) / 5 + unsigned(day) - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const double days = double(era) * 146097 + double(doe) - 719468;
-  return (days * 86400 + hour * 3600.0 + minute * 60.0 + seconds) * 1000;
-}
-
-double wallNowMs() {
-  using namespace std::chrono;
-  return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
-
-int tempBonus(int level, double endsAtMs, double nowMs) {
-  return level > 0 && std::isfinite(endsAtMs) && endsAtMs >= 0 && endsAtMs > nowMs ? level : 0;
 }
 
 std::string integerText(const Json& value) {
@@ -116,9 +86,9 @@ ItemStack readItemStack(const Json& object, bool requireSlot) {
   item.quantity = countOf(object, "quantity");
   item.optLevel = intOr<int32_t>(object, "optLevel", 0);
   item.tempOptLevel = intOr<int32_t>(object, "tempOptLevel", 0);
-  if (const std::string ends = textOr(object, "tempOptEndsAt"); !ends.empty()) item.tempOptEndsAt = isoTimeMs(ends);
+  if (const std::string ends = textOr(object, "tempOptEndsAt"); !ends.empty()) item.tempOptEndsAt = parseIsoTime(ends);
   if (item.tempOptLevel > 0) {
-    const int bonus = tempBonus(item.tempOptLevel, item.tempOptEndsAt, wallNowMs());
+    const int bonus = tempOptBonus(item.tempOptLevel, item.tempOptEndsAt, systemNowMs());
     item.optLevel = saturatingCast<int32_t>(double(item.optLevel) + bonus);
   }
   item.maxStack = intOr<int32_t>(object, "maxStack", 1);
@@ -161,5 +131,25 @@ std::array<uint32_t, 12> varianceValues(const std::string& text) {
   return values;
 }
 
-}  // namespace items
+int tempOptBonus(int level, double endsAtMs, double nowMs) {
+  return level > 0 && std::isfinite(endsAtMs) && endsAtMs >= 0 && endsAtMs > nowMs ? level : 0;
+}
+
+std::string itemStackKey(const ItemStack& stack) {
+  if (stack.codeName.empty() || stack.maxStack < 2 || !stack.magicOptions.empty() || stack.gachaAward) return {};
+  if (!stack.data) return stack.codeName;
+  // A data value that is not a whole number marks a one-off item.
+  const double data = *stack.data;
+  if (!std::isfinite(data) || data != std::trunc(data)) return {};
+  return stack.codeName + "#" + std::to_string(saturatingCast<int64_t>(data));
+}
+
+bool canStackInto(const ItemStack& from, const ItemStack& onto, unsigned quantity) {
+  if (&from == &onto) return false;
+  const std::string key = itemStackKey(from);
+  if (key.empty() || key != itemStackKey(onto)) return false;
+  const int64_t room = onto.maxStack < 1 || onto.quantity >= onto.maxStack ? 0 : int64_t(onto.maxStack) - onto.quantity;
+  return room >= int64_t(quantity);
+}
+
 }  // namespace vantrel::game

@@ -11,10 +11,6 @@
 #include "core/json.h"
 
 namespace vantrel::game {
-// The item models sit in an inline namespace of their own: callers name them
-// vantrel::game::X, and they stay apart from the game state's interim
-// stand-ins of the same names until it takes these.
-inline namespace items {
 
 struct MagicOption {
   int32_t id = 0;
@@ -65,5 +61,15 @@ void readMagicOptions(const net::Json* array, std::vector<MagicOption>& out);
 // text is a decimal number that fits 64 bits.
 std::array<uint32_t, 12> varianceValues(const std::string& text);
 
-}  // namespace items
+// A running temporary enhancement: `level` while it is above 0 and its end time
+// is finite, not negative and after `nowMs`; else 0.
+int tempOptBonus(int level, double endsAtMs, double nowMs);
+// The merge key of a stack: empty for a stack that never merges (no code name,
+// stack size below 2, magic options, a gacha award, a data value that is not a
+// whole number), else the code name with the data value.
+std::string itemStackKey(const ItemStack& stack);
+// Whether `quantity` of `from` fits onto the different record `onto` of the same
+// non-empty key: onto's room is maxStack - quantity, 0 when full or maxStack < 1.
+bool canStackInto(const ItemStack& from, const ItemStack& onto, unsigned quantity);
+
 }  // namespace vantrel::game

@@ -6,7 +6,6 @@
 #include <iterator>
 
 namespace vantrel::game {
-inline namespace items {
 namespace {
 
 uint32_t readU32(const uint8_t* p) {
@@ -152,5 +151,4 @@ std::optional<ItemTipData> ItemTipTable::find(uint32_t itemId) const {
   return tip;
 }
 
-}  // namespace items
 }  // namespace vantrel::game

@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace vantrel::game {
-inline namespace items {
 
 struct ItemTipData {
   int32_t optionSlots = 0;  // magic options an avatar item accepts
@@ -51,5 +50,4 @@ class ItemTipTable {
   uint64_t dataOffset_ = 0;
 };
 
-}  // namespace items
 }  // namespace vantrel::game

@@ -17,7 +17,7 @@
 #include "game/social/chat_flood_guard.h"
 #include "game/social/chat_line.h"
 #include "game/social/chat_links.h"
-#include "game/state/item_stack.h"
+#include "game/items/item_stack.h"
 
 namespace vantrel::game {
 

@@ -46,7 +46,7 @@ GameState::GameState() {
     state.strength = character.strength;
     state.intellect = character.intellect;
     state.skillPoints = skills.skillPoints;
-    for (uint32_t id : skills.learned) state.learned += std::to_string(id) + ",";
+    for (uint32_t id : skills.learnedSkillIds) state.learned += std::to_string(id) + ",";
     for (const auto& [id, masteryLevel] : skills.masteries) {
       state.masteries += std::to_string(id) + "=" + std::to_string(masteryLevel) + ",";
     }
@@ -66,7 +66,7 @@ void GameState::setCatalog(const GameCatalog* value) {
   inventory.catalog = value;
   skills.catalog = value;
   shop.catalog = value;
-  skills.quickSlotsStale = true;
+  skills.skillsStale = true;
 }
 
 void GameState::reset() {
@@ -150,7 +150,7 @@ void GameState::notePotionUse(const std::string& operationId, int slot) {
   std::optional<ItemInfo> info = itemInfoFor(inventory, *item);
   if (!info) return;
   double now = clockMs();
-  if (const char* key = potionKindName(info->typeIds)) {
+  if (const char* key = potionKindName(info->typeIds.data())) {
     pruneOlderThan(potionUses, now);
     potionUses[operationId] = TimedUse{key, now};
   }
@@ -168,12 +168,12 @@ bool GameState::holdJobSuitMove(Intent& intent) {
   if (!payload) return false;
   int from = intMember(*payload, "fromSlot");
   int to = intMember(*payload, "toSlot");
-  if (from != kJobSuitSlot && to != kJobSuitSlot) return false;
+  if (from != InventoryModel::kJobSuitSlot && to != InventoryModel::kJobSuitSlot) return false;
   if (npcServices.suitBusy) {
     notices.push_back(GameNotice{"", "", "@job.suitBusy", true});
     return true;
   }
-  if (to != kJobSuitSlot || from < 0) return false;
+  if (to != InventoryModel::kJobSuitSlot || from < 0) return false;
   const ItemStack* item = inventory.atSlot(from);
   if (!item) return false;
   std::optional<ItemInfo> info = itemInfoFor(inventory, *item);
@@ -195,7 +195,7 @@ void GameState::submitIntent(Intent intent) {
     case intents::code::QuickSlotUpdateIntent: {
       std::optional<Json> payload = Json::parse(intent.json);
       if (payload && payload->type == Json::Type::Object && !payload->contains("autoPotion")) {
-        intent = autoPotion.quickSlotIntent(skills.quickSlots);
+        intent = autoPotion.quickSlotIntent(skills.slots);
       }
       break;
     }

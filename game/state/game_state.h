@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/catalog.h"
 #include "game/data/npc_hire_state.h"
 #include "game/data/quest_log.h"
 #include "game/intents/intent.h"
@@ -18,15 +19,15 @@
 #include "game/model/character/request_trackers.h"
 #include "game/model/events/npc_services_model.h"
 #include "game/model/social/social_models.h"
-#include "game/state/catalog.h"
-#include "game/state/chat_model.h"
-#include "game/state/cooldown_model.h"
-#include "game/state/inventory_model.h"
-#include "game/state/party_model.h"
-#include "game/state/quick_slot.h"
-#include "game/state/shop_model.h"
-#include "game/state/skill_model.h"
-#include "game/state/storage_model.h"
+#include "game/items/cooldown_model.h"
+#include "game/items/inventory_model.h"
+#include "game/items/shop_model.h"
+#include "game/items/storage_model.h"
+#include "game/skills/quick_slot.h"
+#include "game/skills/skill_model.h"
+#include "game/social/chat_model.h"
+#include "game/social/party_match.h"
+#include "game/social/party_model.h"
 #include "game/state/unique_tracker.h"
 #include "game/voice/party_voice_model.h"
 

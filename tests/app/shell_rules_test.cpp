@@ -10,7 +10,7 @@
 #include "app/desktop/display.h"
 #include "app/desktop/frame_cap_governor.h"
 #include "app/desktop/frame_driver.h"
-#include "app/desktop/game_settings.h"
+#include "game/settings/settings_file.h"
 
 namespace {
 
@@ -187,17 +187,15 @@ TEST(Display, LocaleAndWindowFit) {
 }
 
 TEST(GameSettings, ReadsTheShellFields) {
-  vantrel::game::Settings s;
-  s.windowMode = 7;
-  vantrel::game::parseSettings(s,
-                               "# comment\r\ntouchLayout=desktop  \r\ndesktopUiScale=1.25\nwindowMode=1\n"
-                               "windowWidth=1600\nwindowHeight=900\nbogus\nunknown=3\nwindowHeight=x\n");
+  vantrel::game::Settings s =
+      vantrel::game::parseSettings("# comment\r\ntouchLayout=desktop  \r\ndesktopUiScale=1.25\nwindowMode=1\n"
+                                   "windowHeight=x\nwindowWidth=1600\nwindowHeight=900\nbogus\nunknown=3\n");
   EXPECT_EQ(s.touchLayout, "desktop");
   EXPECT_DOUBLE_EQ(s.desktopUiScale, 1.25);
   EXPECT_EQ(s.windowMode, 1);
   EXPECT_EQ(s.windowWidth, 1600);
   EXPECT_EQ(s.windowHeight, 900);
-  vantrel::game::parseSettings(s, "");
+  s = vantrel::game::parseSettings("");
   EXPECT_EQ(s.touchLayout, "auto");
   EXPECT_EQ(s.windowMode, 0);
 }

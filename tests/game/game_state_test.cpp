@@ -6,6 +6,7 @@
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/state/game_state.h"
+#include "game_packs.h"
 #include "intent_test_support.h"
 
 namespace vantrel::game {
@@ -36,20 +37,17 @@ constexpr uint32_t kGuardId = 300;
 class GameStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    catalog.addItem(ItemInfo{.id = kPotionId, .typeIds = {3, 3, 1, 1}}, "ITEM_HP_POTION");
-    catalog.addItem(ItemInfo{.id = kSuitId, .typeIds = {3, 1, 7, 2}}, "ITEM_THIEF_SUIT");
-    catalog.addItem(ItemInfo{.id = kGuardId, .typeIds = {3, 3, 3, 7}}, "ITEM_FORT_GUARD");
+    test::CatalogPack pack;
+    pack.items = {{kPotionId, "ITEM_HP_POTION", {3, 3, 1, 1}},
+                  {kSuitId, "ITEM_THIEF_SUIT", {3, 1, 7, 2}},
+                  {kGuardId, "ITEM_FORT_GUARD", {3, 3, 3, 7}}};
+    auto bytes = std::make_shared<test::Bytes>(pack.build());
+    ASSERT_TRUE(catalog.take(bytes, bytes->data(), bytes->size()));
     state.setCatalog(&catalog);
     state.clockMs = [this] { return now; };
-    putItem(13, kPotionId);
-    putItem(20, kSuitId);
-    putItem(21, kGuardId);
-  }
-  void putItem(int slot, uint32_t id) {
-    ItemStack item;
-    item.slot = slot;
-    item.refItemId = id;
-    state.inventory.items.push_back(item);
+    ASSERT_TRUE(state.inventory.apply(*net::Json::parse(
+        "{\"items\":[{\"slot\":13,\"refItemId\":" + std::to_string(kPotionId) + "},{\"slot\":20,\"refItemId\":" +
+        std::to_string(kSuitId) + "},{\"slot\":21,\"refItemId\":" + std::to_string(kGuardId) + "}]}")));
   }
   Intent useWithId(int slot, const std::string& operationId) {
     return Intent{intents::code::UseItemIntent,
@@ -144,7 +142,7 @@ TEST_F(GameStateTest, PayloadsThatCouldNotBeWrittenAreRefused) {
 }
 
 TEST_F(GameStateTest, QuickSlotUpdateGetsTheAutoPotionSettings) {
-  state.skills.quickSlots[0] = QuickSlot{"", "SKILL_A", 0};
+  state.skills.slots[0] = QuickSlot{"", "SKILL_A", 0};
   state.autoPotion.entries[0].enabled = true;
 
   state.submitIntent(intents::quickSlotUpdate(std::vector<QuickSlot>(2), ""));
@@ -305,7 +303,7 @@ TEST_F(GameStateTest, LearnStateProviderListsSkillsAndMasteries) {
   state.character.strength = 40;
   state.character.intellect = 20;
   state.skills.skillPoints = 7;
-  state.skills.learned = {12, 3};
+  state.skills.learnedSkillIds = {12, 3};
   state.skills.masteries = {{257, 10}, {258, 2}};
   LearnState learn = state.learnRequests.learnState();
   EXPECT_EQ(learn.level, 30);

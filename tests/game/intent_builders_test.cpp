@@ -12,7 +12,7 @@
 #include "game/model/events/npc_services_model.h"
 #include "game/model/social/crest_requests.h"
 #include "game/model/social/social_intents.h"
-#include "game/state/storage_model.h"
+#include "game/items/storage_model.h"
 #include "intent_test_support.h"
 
 namespace vantrel::game {

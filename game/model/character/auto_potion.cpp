@@ -45,7 +45,7 @@ std::string AutoPotionSettings::json() const {
   return net::proto::toJsonText(out);
 }
 
-Intent AutoPotionSettings::quickSlotIntent(const std::array<QuickSlot, kQuickSlotCount>& slots) const {
+Intent AutoPotionSettings::quickSlotIntent(std::span<const QuickSlot> slots) const {
   return intents::quickSlotUpdate(slots, json());
 }
 

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string>
 
 #include "game/intents/intent.h"
-#include "game/state/quick_slot.h"
+#include "game/skills/quick_slot.h"
 
 namespace vantrel::game {
 
@@ -29,7 +30,7 @@ class AutoPotionSettings {
   // The auto-potion object's JSON text, members in the server's order.
   std::string json() const;
   // QuickSlotUpdateIntent with every quick slot and these settings.
-  Intent quickSlotIntent(const std::array<QuickSlot, kQuickSlotCount>& slots) const;
+  Intent quickSlotIntent(std::span<const QuickSlot> slots) const;
 };
 
 }  // namespace vantrel::game

@@ -34,4 +34,10 @@ Intent trijobLeave(uint32_t npcEntityId) {
 }
 
 }  // namespace intents
+char sexLetterForRefCharId(uint64_t refCharId) {
+  return (refCharId >= 1920 && refCharId <= 1932) || (refCharId >= 14888 && refCharId <= 14900) ? 'w' : 'm';
+}
+
+bool isTradeGoodsCode(std::string_view code) { return code.starts_with("ITEM_ETC_TRADE_"); }
+
 }  // namespace vantrel::game

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/intents/intent.h"
@@ -32,6 +33,12 @@ class NpcServicesModel {
 int64_t jobSuitPenalty(int level);
 // True when both jobs lie in 1 to 3 and exactly one of them is 2 (thief).
 bool jobsConflict(int a, int b);
+
+// The sex letter of a reference character id: 'w' for 1920-1932 and
+// 14888-14900, 'm' for every other id.
+char sexLetterForRefCharId(uint64_t refCharId);
+// True for trade goods: code names beginning "ITEM_ETC_TRADE_".
+bool isTradeGoodsCode(std::string_view code);
 
 namespace intents {
 Intent trijobJoin(uint32_t npcEntityId, uint8_t jobType);
