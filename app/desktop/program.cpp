@@ -32,6 +32,7 @@
 #include "core/net/transport_asset_counters.h"
 #include "core/platform.h"
 #include "core/props.h"
+#include "game/data/text_files.h"
 #include "game/settings/settings_file.h"
 #include "gfx/gfx.h"
 
@@ -82,9 +83,8 @@ DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& option
 }
 
 vantrel::game::Settings loadDesktopSettings(const std::string& dataDir) {
-  std::ifstream in(dataDir + "/settings.cfg", std::ios::binary);
-  if (!in) return vantrel::game::Settings();
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::string text;
+  if (!vantrel::game::readWholeFile(std::filesystem::path(dataDir) / "settings.cfg", text)) return {};
   return vantrel::game::parseSettings(text);
 }
 

@@ -62,12 +62,20 @@ std::string makeUuid(uint64_t seed) {
   return formatUuid(hi, lo);
 }
 
+bool readDecimalUint64(std::string_view text, uint64_t& out) {
+  // from_chars alone would take a leading '-' for no unsigned type, but checks
+  // every other byte and the 64-bit range.
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
 uint64_t parseUint64(std::string_view text) {
   uint64_t value = 0;
-  if (text.empty()) return 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
+  return readDecimalUint64(text, value) ? value : 0;
 }
 
 std::string decimalText(uint64_t value) {

@@ -17,6 +17,9 @@ std::string makeUuid(uint64_t seed = 0);
 // The text as a whole decimal number; 0 when it is empty, holds anything but
 // digits, or does not fit in 64 bits.
 uint64_t parseUint64(std::string_view text);
+// The same reading with its verdict: false (and `out` untouched) for an empty
+// text, anything but digits, or a number beyond 64 bits.
+bool readDecimalUint64(std::string_view text, uint64_t& out);
 
 // `value` in decimal.
 std::string decimalText(uint64_t value);

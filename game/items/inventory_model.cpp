@@ -1,11 +1,11 @@
 #include "game/items/inventory_model.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/log.h"
 #include "core/text.h"
+#include "game/data/operation_id.h"
 
 namespace vantrel::game {
 
@@ -27,16 +27,10 @@ int32_t clampSize(double size, int32_t floor) {
 }  // namespace
 
 bool InventoryModel::readGoldText(const std::string& text, uint64_t& out) const {
-  uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || stop != end) {
-    logPrint(kLogWarn, "game", "gold text \"%s\" is not a decimal amount: gold kept",
-             std::string(utf8Cut(text, 40)).c_str());
-    return false;
-  }
-  out = value;
-  return true;
+  if (readDecimalUint64(text, out)) return true;
+  logPrint(kLogWarn, "game", "gold text \"%s\" is not a decimal amount: gold kept",
+           std::string(utf8Cut(text, 40)).c_str());
+  return false;
 }
 
 Json InventoryModel::mergeItemsDelta(const Json& message) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/text.h"
+#include "game/data/json_read.h"
 #include "game/data/operation_id.h"
 
 namespace vantrel::game {
@@ -12,21 +13,19 @@ using net::Json;
 
 namespace {
 
-const Json* number(const Json& object, std::string_view key) {
-  const Json* value = object.find(key);
-  return value && value->isNumber() ? value : nullptr;
+namespace jr = json_read;
+
+const Json* number(const Json& object, const char* key) {
+  const Json* value = jr::member(object, key);
+  return jr::isNumber(value) ? value : nullptr;
 }
 template <class Int>
-Int intOr(const Json& object, std::string_view key, Int fallback) {
-  const Json* value = number(object, key);
-  return value ? saturatingCast<Int>(value->asDouble()) : fallback;
+Int intOr(const Json& object, const char* key, Int fallback) {
+  return jr::integer<Int>(jr::member(object, key), fallback);
 }
-std::string textOr(const Json& object, std::string_view key) {
-  const Json* value = object.find(key);
-  return value && value->type == Json::Type::String ? value->stringValue : std::string();
-}
+std::string textOr(const Json& object, const char* key) { return jr::text(jr::member(object, key)); }
 // A count: negatives and NaN give 0, absent or not a number gives 1.
-int32_t countOf(const Json& object, std::string_view key) {
+int32_t countOf(const Json& object, const char* key) {
   const Json* value = number(object, key);
   if (!value) return 1;
   const double v = value->asDouble();

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
-#include "core/text.h"
+#include "game/data/json_read.h"
 
 namespace vantrel::game {
 
 namespace {
 
 bool isIdentifierChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
-
-const net::Json* numberMember(const net::Json& object, const char* key) {
-  if (object.type != net::Json::Type::Object) return nullptr;
-  const net::Json* member = object.find(key);
-  return member && member->isNumber() ? member : nullptr;
-}
 
 }  // namespace
 
@@ -43,24 +37,15 @@ std::string findTaggedIdentifier(const std::string& text, const char* tag) {
 }
 
 double memberNumber(const net::Json& object, const char* key, double fallback) {
-  const net::Json* member = numberMember(object, key);
-  return member ? member->asDouble() : fallback;
+  return json_read::number(json_read::member(object, key), fallback);
 }
 
 std::string memberText(const net::Json& object, const char* key) {
-  if (object.type != net::Json::Type::Object) return {};
-  return net::jsonString(object.find(key));
+  return json_read::text(json_read::member(object, key));
 }
 
 int32_t memberInt(const net::Json& object, const char* key) {
-  const net::Json* member = numberMember(object, key);
-  if (!member) return 0;
-  if (member->type == net::Json::Type::Int) {
-    if (member->intValue > INT32_MAX) return INT32_MAX;
-    if (member->intValue < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(member->intValue);
-  }
-  return saturatingCast<int32_t>(member->doubleValue);
+  return json_read::integer<int32_t>(json_read::member(object, key));
 }
 
 }  // namespace vantrel::game

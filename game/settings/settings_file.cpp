@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/log.h"
+#include "game/data/text_files.h"
 #include "game/settings/file_replace.h"
 #include "game/settings/number_text.h"
 
@@ -108,16 +109,14 @@ Settings parseSettings(std::string_view text) {
 
 void SettingsStore::load(const std::filesystem::path& path) {
   path_ = path.lexically_normal();
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!readWholeFile(path_, text)) {
     if (settingsDesktopLayout()) {
       current_.initDefaults();
       ++changeCount_;
     }
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
   current_ = parseSettings(text);
   ++changeCount_;
   if (settingsProfileMigrated()) save();

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "game/data/json_read.h"
 #include "game/intents/builders.h"
+#include "game/settings/number_text.h"
 
 namespace vantrel::game {
 
@@ -11,50 +12,26 @@ using net::Json;
 
 namespace {
 
+namespace jr = json_read;
+
 bool isObject(const Json& value) { return value.type == Json::Type::Object; }
-
-const Json* member(const Json& object, std::string_view key) { return isObject(object) ? object.find(key) : nullptr; }
-
-// A JSON integer as it is, a double truncated toward zero (saturating).
-template <class Int>
-Int truncated(const Json& value) {
-  if (value.type == Json::Type::Int) {
-    return saturatingCast<Int>(static_cast<double>(value.intValue));
-  }
-  return saturatingCast<Int>(value.doubleValue);
-}
-
-// The leading decimal integer of a member name: optional white space and sign,
-// then digits; 0 when it starts with no digits.
-int32_t leadingKey(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(INT32_MAX) + 1);
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 bool validSlot(int slot) { return slot >= 0 && slot < kQuickSlotCount; }
 
 }  // namespace
 
 void SkillModel::readLearnedAndMasteries(const Json& message) {
-  if (const Json* ids = member(message, "learnedSkillIds"); ids && ids->type == Json::Type::Array) {
+  if (const Json* ids = jr::member(message, "learnedSkillIds"); ids && ids->type == Json::Type::Array) {
     learnedSkillIds.clear();
     for (const Json& id : ids->arrayValue) {
       if (!id.isNumber() || !(id.asDouble() >= 0)) continue;
-      learnedSkillIds.insert(truncated<uint32_t>(id));
+      learnedSkillIds.insert(jr::integer<uint32_t>(&id));
     }
   }
-  if (const Json* levels = member(message, "masteries"); levels && isObject(*levels)) {
+  if (const Json* levels = jr::member(message, "masteries"); levels && isObject(*levels)) {
     masteries.clear();
     for (const auto& [key, value] : levels->objectValue) {
-      if (value.isNumber()) masteries[leadingKey(key)] = truncated<int32_t>(value);
+      if (value.isNumber()) masteries[leadingInt(key)] = jr::integer<int32_t>(&value);
     }
   }
 }
@@ -63,13 +40,13 @@ void SkillModel::applyWorldEntry(const Json& message, double nowMs) {
   if (!isObject(message)) return;
   readLearnedAndMasteries(message);
   if (const Json* points = message.find("skillPoints"); points && points->isNumber()) {
-    skillPoints = truncated<int32_t>(*points);
+    skillPoints = jr::integer<int32_t>(points);
   }
   cooldowns.clear();
   if (const Json* list = message.find("skillCooldowns"); list && list->type == Json::Type::Array) {
     for (const Json& entry : list->arrayValue) {
-      const Json* group = member(entry, "skillGroup");
-      const Json* remaining = member(entry, "remainingMs");
+      const Json* group = jr::member(entry, "skillGroup");
+      const Json* remaining = jr::member(entry, "remainingMs");
       if (!group || group->type != Json::Type::String || !remaining || !remaining->isNumber()) continue;
       const double ms = remaining->asDouble();
       if (!(ms > 0)) continue;
@@ -81,9 +58,9 @@ void SkillModel::applyWorldEntry(const Json& message, double nowMs) {
 }
 
 void SkillModel::applySkillPoints(const Json& object) {
-  const Json* points = member(object, "skillPoints");
+  const Json* points = jr::member(object, "skillPoints");
   if (!points || !points->isNumber()) return;
-  const int32_t value = truncated<int32_t>(*points);
+  const int32_t value = jr::integer<int32_t>(points);
   if (value == skillPoints) return;
   skillPoints = value;
   ++changeCounter;
@@ -94,7 +71,7 @@ bool SkillModel::applyProgress(const Json& message) {
   if (const Json* text = message.find("result"); text && text->type == Json::Type::String) result = text->stringValue;
   readLearnedAndMasteries(message);
   if (const Json* points = message.find("skillPoints"); points && points->isNumber()) {
-    skillPoints = truncated<int32_t>(*points);
+    skillPoints = jr::integer<int32_t>(points);
   }
   ++changeCounter;
   skillsStale = true;
@@ -102,7 +79,7 @@ bool SkillModel::applyProgress(const Json& message) {
 }
 
 bool SkillModel::applyQuickSlots(const Json& message) {
-  const Json* list = member(message, "slots");
+  const Json* list = jr::member(message, "slots");
   if (!list || list->type != Json::Type::Array) return false;
   if (const Json* id = message.find("operationId")) {
     const bool own = (id->type == Json::Type::String && !id->stringValue.empty()) ||

@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "game/settings/file_replace.h"
-#include "game/social/json_read.h"
+#include "game/data/json_read.h"
 
 namespace vantrel::game {
 
-namespace sj = social_json;
+namespace sj = json_read;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "game/social/party_model.h"
 
 #include "game/intents/builders.h"
-#include "game/social/json_read.h"
+#include "game/data/json_read.h"
 
 namespace vantrel::game {
 
-namespace sj = social_json;
+namespace sj = json_read;
 
 void PartyMember::apply(const net::Json& o, bool full) {
   if (full) {

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "game/data/json_read.h"
 #include "game/intents/messages.h"
 
 namespace vantrel::game {
@@ -27,10 +28,7 @@ void pruneOlderThan(std::map<std::string, TimedUse>& uses, double now) {
   }
 }
 
-int intMember(const Json& object, std::string_view key) {
-  const Json* value = object.find(key);
-  return value && value->isNumber() ? saturatingCast<int>(value->asDouble()) : -1;
-}
+int intMember(const Json& object, const char* key) { return json_read::integer<int>(json_read::member(object, key), -1); }
 
 }  // namespace
 

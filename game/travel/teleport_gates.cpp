@@ -1,35 +1,15 @@
 #include "game/travel/teleport_gates.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "core/text.h"
 #include "game/data/operation_id.h"
+#include "game/data/text_files.h"
 #include "game/intents/messages.h"
 #include "game/settings/number_text.h"
 
 namespace vantrel::game {
 
 namespace {
-
-bool readWholeFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// Calls `visit` with each line, a "\r" before its "\n" dropped.
-template <class F>
-void forEachLine(std::string_view text, F&& visit) {
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
-  }
-}
 
 int intField(std::string_view field) { return saturatingCast<int>(parseNumberField(field)); }
 
@@ -51,27 +31,7 @@ TeleportLink readLink(const std::vector<std::string_view>& f) {
   return {std::string(f[1]), std::string(f[2]), intField(f[3]), intField(f[4]), intField(f[5])};
 }
 
-// A gold amount as decimal text, all digits kept; false for anything else.
-bool readGoldText(const std::string& text, uint64_t& gold) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const uint64_t value = parseUint64(text);
-  if (value == 0 && text.find_first_not_of('0') != std::string::npos) return false;  // overflow
-  gold = value;
-  return true;
-}
-
 }  // namespace
-
-std::vector<std::string_view> splitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (true) {
-    const size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) break;
-    line.remove_prefix(tab + 1);
-  }
-  return fields;
-}
 
 double parseNumberField(std::string_view field) { return leadingDouble(field); }
 
@@ -212,7 +172,7 @@ void TeleportGates::applyTeleportAccepted(const net::Json& msg) {
   const net::Json* goldValue = msg.find("gold");
   if (!goldValue) return;
   if (goldValue->type == net::Json::Type::String) {
-    hasGold = readGoldText(goldValue->stringValue, gold);
+    hasGold = readDecimalUint64(goldValue->stringValue, gold);
   } else if (goldValue->type == net::Json::Type::Int) {
     hasGold = goldValue->intValue >= 0;
     if (hasGold) gold = static_cast<uint64_t>(goldValue->intValue);

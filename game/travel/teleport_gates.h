@@ -88,8 +88,6 @@ class TeleportGates {
 
 bool teleportLevelBlocked(int level, int levelMin, int levelMax);
 
-// The fields of one line split at every tab (empty fields count).
-std::vector<std::string_view> splitTabs(std::string_view line);
 // A numeric field: leading white space, the longest number prefix, 0 without
 // one; '.' is the decimal point in every locale.
 double parseNumberField(std::string_view field);

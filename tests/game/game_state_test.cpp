@@ -6,7 +6,7 @@
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/state/game_state.h"
-#include "game_packs.h"
+#include "model_test_support.h"
 #include "intent_test_support.h"
 
 namespace vantrel::game {
@@ -41,8 +41,7 @@ class GameStateTest : public ::testing::Test {
     pack.items = {{kPotionId, "ITEM_HP_POTION", {3, 3, 1, 1}},
                   {kSuitId, "ITEM_THIEF_SUIT", {3, 1, 7, 2}},
                   {kGuardId, "ITEM_FORT_GUARD", {3, 3, 3, 7}}};
-    auto bytes = std::make_shared<test::Bytes>(pack.build());
-    ASSERT_TRUE(catalog.take(bytes, bytes->data(), bytes->size()));
+    ASSERT_TRUE(test::takePack(catalog, pack));
     state.setCatalog(&catalog);
     state.clockMs = [this] { return now; };
     ASSERT_TRUE(state.inventory.apply(*net::Json::parse(

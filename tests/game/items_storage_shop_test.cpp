@@ -3,8 +3,6 @@
 // currency, selection, affordability, buyback and the requests it builds).
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "core/json.h"
 #include "game/data/catalog.h"
 #include "game/data/operation_id.h"
@@ -13,7 +11,7 @@
 #include "game/items/inventory_model.h"
 #include "game/items/shop_model.h"
 #include "game/items/storage_model.h"
-#include "game_packs.h"
+#include "model_test_support.h"
 #include "intent_test_support.h"
 
 using namespace vantrel::game;
@@ -22,21 +20,10 @@ using vantrel::net::Json;
 
 namespace {
 
-Json j(const std::string& text) {
-  auto parsed = Json::parse(text);
-  EXPECT_TRUE(parsed) << text;
-  return parsed ? *parsed : Json();
-}
-
 std::vector<int> storedSlots(const StorageModel& m) {
   std::vector<int> out;
   for (const auto& [slot, item] : m.items) out.push_back(slot);
   return out;
-}
-
-void takePack(GameCatalog& catalog, const CatalogPack& pack) {
-  auto bytes = std::make_shared<Bytes>(pack.build());
-  ASSERT_TRUE(catalog.take(bytes, bytes->data(), bytes->size()));
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ TEST(StorageModel, FreeSlotsAndWithdrawTarget) {
   GameCatalog catalog;
   CatalogPack pack;
   pack.items = {{10, "ITEM_POTION", {3, 3, 1, 1}, 50}, {20, "ITEM_SWORD", {3, 1, 6, 1}, 1}};
-  takePack(catalog, pack);
+  ASSERT_TRUE(takePack(catalog, pack));
 
   InventoryModel bag;
   bag.catalog = &catalog;
@@ -166,7 +153,7 @@ class ShopModelTest : public ::testing::Test {
                     {30, "PACKAGE_SILK", 1000, 1, 0, 2},  {40, "PACKAGE_DEAR", 4294967295u, 1, 0, 2},
                     {20, "PACKAGE_HONOR", 100, 1, 0, 2},  {10, "", 5, 1, 0, 2},
                     {10, "PACKAGE_W", 5, 1, 0, 0}};
-    takePack(catalog, pack);
+    ASSERT_TRUE(takePack(catalog, pack));
     currency.parse("PACKAGE_HONOR\thonor\t77\t3\r\nPACKAGE_SWORD\tgold\t5\t1\nPACKAGE_POTION\tcoin\t0\t1\n");
     shop.catalog = &catalog;
     shop.currencyTable = &currency;

@@ -2,13 +2,14 @@
 // world-entry cooldowns, quick-slot pushes and the quick-slot edits.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
+#include <map>
 
 #include "core/json.h"
 #include "game/data/catalog.h"
 #include "game/intents/messages.h"
 #include "game/skills/skill_model.h"
-#include "game_packs.h"
+#include "model_test_support.h"
 #include "intent_test_support.h"
 
 using namespace vantrel::game;
@@ -16,12 +17,6 @@ using namespace vantrel::test;
 using vantrel::net::Json;
 
 namespace {
-
-Json j(const std::string& text) {
-  auto parsed = Json::parse(text);
-  EXPECT_TRUE(parsed) << text;
-  return parsed ? *parsed : Json();
-}
 
 class SkillModelTest : public ::testing::Test {
  protected:
@@ -32,8 +27,7 @@ class SkillModelTest : public ::testing::Test {
     pack.skills = {{101, "SKILL_FIRE", 1, true},  {102, "SKILL_FIRE", 2, true}, {103, "SKILL_FIRE", 3, true},
                    {104, "SKILL_FIRE", 3, true},  {200, "SKILL_ARMOR", 1, false}, {300, "SKILL_BOLT", 2, true},
                    {400, "SKILL_AURA", 1, false}};
-    auto bytes = std::make_shared<Bytes>(pack.build());
-    ASSERT_TRUE(catalog.take(bytes, bytes->data(), bytes->size()));
+    ASSERT_TRUE(takePack(catalog, pack));
     model.catalog = &catalog;
   }
 
