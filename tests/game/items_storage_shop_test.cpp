@@ -315,3 +315,16 @@ TEST(GameDataText, IsoTimesAnyLocale) {
     EXPECT_DOUBLE_EQ(parseIsoTime(c.text), c.ms) << c.text;
   }
 }
+
+TEST(PackageCurrency, ProcessTableReadsOnceTheFolderIsKnown) {
+  TempDir dir;
+  dir.file("package_currency.txt", Bytes{'P', '\t', 'c', 'o', 'i', 'n', '\t', '9', '\t', '2', '\n'});
+  // Before the folder is known the table is empty, and that is not remembered.
+  EXPECT_EQ(packageCurrencyTable().size(), 0u);
+  setPackageCurrencyFolder(dir.path);
+  const PackagePrice* price = packageCurrencyTable().find("P");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->currency, 2);
+  EXPECT_EQ(price->price, 9);
+  EXPECT_EQ(price->extra, 2);
+}
