@@ -6,6 +6,7 @@
 #include "rml/core.h"
 #include "rml/dom/factory.h"
 #include "rml/layout/layout_engine.h"
+#include "rml/style/animation.h"
 #include "rml/style/style_engine.h"
 
 namespace vantrel::rml {
@@ -55,11 +56,27 @@ void Document::setStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
   markStyleDirty();
 }
 
+void Document::registerMotion(Element* element) {
+  for (const auto& e : moving_)
+    if (e.get() == element) return;
+  moving_.push_back(element->GetObserverPtr());
+}
+
 void Document::updateStyleAndLayout() {
   StyleContext sc;
+  sc.time = GetSystemInterface()->GetElapsedTime();
+  // Moving elements take their values for this time; finished or removed ones
+  // leave the list and cost nothing more.
+  std::erase_if(moving_, [this](const ObserverPtr<Element>& p) {
+    Element* e = p.get();
+    if (!e || e->GetOwnerDocument() != this || !e->motion() || !e->motion()->running()) return true;
+    e->markStyleDirty();
+    return false;
+  });
   if (context_) sc.dpRatio = context_->GetDensityIndependentPixelRatio();
   sc.sprites = &sheet_->sprites();
   updateStyles(*this, sc, stats_);
+  std::erase_if(moving_, [](const ObserverPtr<Element>& p) { return !p || !p->motion() || !p->motion()->running(); });
   Vector2f viewport;
   if (context_) viewport = {static_cast<float>(context_->GetDimensions().x), static_cast<float>(context_->GetDimensions().y)};
   updateLayout(*this, viewport, stats_);

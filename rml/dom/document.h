@@ -56,12 +56,18 @@ public:
   void unregisterHooks(Element* element);
   const std::vector<Element*>& hookElements() const { return hookElements_; }
 
+  // Elements with transitions or animations running: re-styled at every update
+  // until they finish.
+  void registerMotion(Element* element);
+  size_t movingElementCount() const { return moving_.size(); }
+
 private:
   Context* context_;
   std::string title_;
   std::string source_;
   std::shared_ptr<const StyleSheet> sheet_;
   std::vector<Element*> hookElements_;
+  std::vector<ObserverPtr<Element>> moving_;
   DocumentStats stats_;
   uint64_t raiseStamp_ = 0;
   bool shown_ = false;

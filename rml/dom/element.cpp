@@ -8,6 +8,7 @@
 #include "rml/dom/rml_parser.h"
 #include "rml/layout/layout_engine.h"
 #include "rml/log.h"
+#include "rml/style/animation.h"
 
 namespace vantrel::rml {
 
@@ -262,6 +263,13 @@ const PropertyValue* Element::GetLocalProperty(const std::string& name) const {
     if (it->id == *id) return &it->value;
   return nullptr;
 }
+
+ElementMotion& Element::ensureMotion() {
+  if (!motion_) motion_ = std::make_unique<ElementMotion>();
+  return *motion_;
+}
+
+void Element::dropMotion() { motion_.reset(); }
 
 void Element::markStyleDirty() {
   styleDirty_ = true;

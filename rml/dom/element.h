@@ -20,6 +20,7 @@ namespace vantrel::rml {
 
 class Document;
 class Context;
+class ElementMotion;
 struct DisplayList;
 
 using ElementList = std::vector<Element*>;
@@ -176,7 +177,16 @@ public:
   bool isText() const { return isText_; }
 
   // --- engine internals (used by the style, layout, paint and event stages)
-  void setComputedStyle(ComputedStyle style) { style_ = std::move(style); }
+  void setComputedStyle(ComputedStyle style) {
+    style_ = std::move(style);
+    styled_ = true;
+  }
+  // False until the style stage has run on the element once.
+  bool hasBeenStyled() const { return styled_; }
+  // Running transitions and animations; null while the element has none.
+  ElementMotion* motion() const { return motion_.get(); }
+  ElementMotion& ensureMotion();
+  void dropMotion();
   bool styleDirty() const { return styleDirty_; }
   bool childStyleDirty() const { return childStyleDirty_; }
   void clearStyleDirty() { styleDirty_ = childStyleDirty_ = false; }
@@ -225,7 +235,9 @@ private:
   LayoutBox box_;
   std::shared_ptr<Element*> self_;
   std::unique_ptr<Element> scrollbars_[2];
+  std::unique_ptr<ElementMotion> motion_;
   uint8_t pseudo_ = 0;
+  bool styled_ = false;
   bool isText_ = false;
   bool styleDirty_ = true;
   bool childStyleDirty_ = false;

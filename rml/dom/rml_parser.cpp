@@ -7,6 +7,7 @@
 #include "rml/core.h"
 #include "rml/dom/document.h"
 #include "rml/dom/factory.h"
+#include "core/text.h"
 #include "rml/log.h"
 
 namespace vantrel::rml {
@@ -23,24 +24,8 @@ bool isNameChar(char c) {
 }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+// A numeric reference to NUL is not a character either.
+void appendUtf8(std::string& out, uint32_t cp) { vantrel::appendUtf8(out, cp == 0 ? 0xFFFD : cp); }
 
 struct Tag {
   std::string name;

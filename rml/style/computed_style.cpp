@@ -386,8 +386,14 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::TransformOrigin:
       if (v.kind == ValueKind::Text) parseTransformOrigin(v.text, em, ctx, paint.transformOrigin);
       break;
+    case PropertyId::Transition:
+      s.transitions = v.kind == ValueKind::Text ? parseTransitionList(v.text) : std::vector<TransitionSpec>{};
+      break;
+    case PropertyId::Animation:
+      s.animations = v.kind == ValueKind::Text ? parseAnimationList(v.text) : std::vector<AnimationSpec>{};
+      break;
     default:
-      // Animation and the rest are kept as parsed for the stages that use them.
+      // The rest are kept as parsed for the stages that use them.
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rml/style/motion_spec.h"
 #include "rml/style/property.h"
 
 namespace vantrel::rml {
@@ -151,6 +152,9 @@ struct ComputedStyle {
   InheritedStyle inherited;
   BoxStyle box;
   PaintStyle paint;
+  // Motion lists; what runs is kept per element (ElementMotion).
+  std::vector<TransitionSpec> transitions;
+  std::vector<AnimationSpec> animations;
 
   float lineHeightPx() const {
     return inherited.lineHeightIsFactor ? inherited.lineHeight * inherited.fontSize : inherited.lineHeight;
@@ -173,6 +177,7 @@ struct StyleContext {
   float dpRatio = 1;
   float rootFontSize = 12;  // px
   const SpriteMap* sprites = nullptr;  // the document's @spritesheet sprites by name
+  double time = 0;  // seconds on the system interface's clock, for transitions and animations
 };
 
 // Resolves one specified value into `style`. `parent` is the parent's computed

@@ -72,8 +72,20 @@ void StyleSheet::parse(std::string_view raw, std::string_view source) {
       parseSpriteSheet(prelude, body, std::string(source) + ":" + std::to_string(lineOf(t, open)));
       continue;
     }
+    if (prelude.starts_with("@keyframes")) {
+      std::string where = std::string(source) + ":" + std::to_string(lineOf(t, open));
+      std::string name(trim(prelude.substr(10)));
+      Keyframes frames;
+      if (name.empty() || name.find_first_of(" \t\n") != std::string::npos)
+        logMessage(LogType::Warning, "RCSS %s: @keyframes needs one name", where.c_str());
+      else if (!parseKeyframes(body, frames, where))
+        logMessage(LogType::Warning, "RCSS %s: @keyframes '%s' has no keys", where.c_str(), name.c_str());
+      else
+        keyframes_[name] = std::move(frames);
+      continue;
+    }
     if (prelude.starts_with("@")) {
-      // @keyframes and @media belong to the animation stage; skipped whole here.
+      // Other at-rules (@media) are not supported; skipped whole.
       logMessage(LogType::Info, "RCSS %.*s:%d: at-rule '%.*s' skipped", int(source.size()), source.data(),
                  lineOf(t, open), int(std::min<size_t>(prelude.size(), 60)), prelude.data());
       continue;
@@ -103,6 +115,7 @@ void StyleSheet::parse(std::string_view raw, std::string_view source) {
 void StyleSheet::append(const StyleSheet& other) {
   for (const StyleRule& rule : other.rules_) addRule(rule);
   for (const auto& [name, sprite] : other.sprites_) sprites_[name] = sprite;
+  for (const auto& [name, frames] : other.keyframes_) keyframes_[name] = frames;
 }
 
 // @spritesheet name { src: <texture>; <sprite>: x y w h; ... } with px lengths.

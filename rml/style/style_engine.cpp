@@ -7,6 +7,7 @@
 #include "rml/dom/document.h"
 #include "rml/layout/formatting.h"
 #include "rml/layout/layout_engine.h"
+#include "rml/style/animation.h"
 #include "rml/style/stylesheet.h"
 
 namespace vantrel::rml {
@@ -48,13 +49,26 @@ void noteLayoutChange(Element& e, const ComputedStyle& before, bool wasRoot) {
   else e.markLayoutDirty();
 }
 
+// Runs the element's transitions and animations over its new cascaded style.
+void applyMotion(Element& e, ComputedStyle& next, const ComputedStyle& parent, const StyleContext& ctx) {
+  if (!e.motion() && next.transitions.empty() && next.animations.empty()) return;
+  Document* doc = e.GetOwnerDocument();
+  if (!doc) return;
+  ElementMotion& motion = e.ensureMotion();
+  const ComputedStyle* before = e.hasBeenStyled() ? &e.style() : nullptr;
+  if (motion.update(before, next, parent, ctx, doc->styleSheet().keyframes(), ctx.time)) doc->registerMotion(&e);
+  else if (next.transitions.empty() && next.animations.empty()) e.dropMotion();
+}
+
 void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool force, DocumentStats& stats,
              std::vector<uint32_t>& scratch) {
   bool self = force || e.styleDirty();
   if (self) {
     ComputedStyle before = e.style();
     bool wasRoot = e.isRelayoutRoot();
-    e.setComputedStyle(computeStyle(e, parent, ctx));
+    ComputedStyle next = computeStyle(e, parent, ctx);
+    applyMotion(e, next, parent, ctx);
+    e.setComputedStyle(std::move(next));
     ++stats.stylesComputed;
     noteLayoutChange(e, before, wasRoot);
     e.syncScrollbars();
@@ -115,7 +129,9 @@ void updateStyles(Document& document, StyleContext ctx, DocumentStats& stats) {
     ComputedStyle before = document.style();
     ComputedStyle root = initialComputedStyle();
     ctx.rootFontSize = root.inherited.fontSize;
-    document.setComputedStyle(computeStyle(document, root, ctx));
+    ComputedStyle next = computeStyle(document, root, ctx);
+    applyMotion(document, next, root, ctx);
+    document.setComputedStyle(std::move(next));
     ++stats.stylesComputed;
     if (!(before.box == document.style().box) || layoutAffectingInherited(before.inherited, document.style().inherited))
       document.markLayoutDirty();

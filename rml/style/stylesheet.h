@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "rml/style/animation.h"
 #include "rml/style/computed_style.h"
 #include "rml/style/property.h"
 #include "rml/style/selector.h"
@@ -38,6 +39,8 @@ public:
   bool testsStructure() const { return structural_; }
   // Sprites of the sheet's @spritesheet blocks by sprite name.
   const SpriteMap& sprites() const { return sprites_; }
+  // The sheet's @keyframes blocks by name (a later block of one name wins).
+  const KeyframesMap& keyframes() const { return keyframes_; }
 
 private:
   void addRule(StyleRule rule);
@@ -48,6 +51,7 @@ private:
   std::vector<uint32_t> universal_;
   std::unordered_set<std::string> attributeNames_;
   SpriteMap sprites_;
+  KeyframesMap keyframes_;
   bool structural_ = false;
 };
 

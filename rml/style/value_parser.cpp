@@ -352,6 +352,8 @@ bool parseProperty(std::string_view name, std::string_view value, Declarations& 
   if (key == "border-bottom") return parseBorder({2}, value, out, error);
   if (key == "border-left") return parseBorder({3}, value, out, error);
   if (key == "flex") return parseFlex(value, out, error);
+  // Only the colour of a background is drawn; images come from decorators.
+  if (key == "background") return parseInto(P::BackgroundColor, value, out, error);
   if (key == "overflow") {
     auto words = splitValueWords(value);
     if (words.empty() || words.size() > 2) {
