@@ -63,13 +63,7 @@ std::vector<ShopEntry> ShopModel::tabItems(int tab) const {
   out.reserve(row.entryCount);
   for (uint32_t i = 0; i < row.entryCount; ++i) {
     const ShopCatalogEntry entry = catalog->shopEntry(row.firstEntry + i);
-    ShopEntry line;
-    line.itemId = entry.itemId;
-    line.packageCode = entry.packageCode;
-    line.price = entry.price;
-    line.quantity = entry.quantity;
-    line.optLevel = entry.optLevel;
-    line.gender = entry.gender;
+    ShopEntry line{entry};
     line.info = catalog->itemById(entry.itemId);
     const PackagePrice* other = currencyTable ? currencyTable->find(entry.packageCode) : nullptr;
     if (other) {

@@ -19,14 +19,9 @@
 
 namespace vantrel::game {
 
-// One line of a shop tab with its price after the currency or tax rule.
-struct ShopEntry {
-  uint32_t itemId = 0;
-  std::string_view packageCode;
-  uint32_t price = 0;
-  uint16_t quantity = 1;
-  uint8_t optLevel = 0;
-  uint8_t gender = 3;
+// One line of a shop tab: the catalog entry with its price after the currency
+// or tax rule, and the item's catalog record.
+struct ShopEntry : ShopCatalogEntry {
   std::optional<ItemInfo> info;
   uint8_t currency = 0;  // 0 gold, 1 honor, 2 coin
   int32_t currencyExtra = 0;
