@@ -11,6 +11,7 @@
 #include "game/items/inventory_model.h"
 #include "game/items/shop_model.h"
 #include "game/items/storage_model.h"
+#include "game/model/events/npc_services_model.h"
 #include "model_test_support.h"
 #include "intent_test_support.h"
 
@@ -327,4 +328,18 @@ TEST(PackageCurrency, ProcessTableReadsOnceTheFolderIsKnown) {
   EXPECT_EQ(price->currency, 2);
   EXPECT_EQ(price->price, 9);
   EXPECT_EQ(price->extra, 2);
+}
+
+TEST(ShopOpener, SexLetterAndTradeGoods) {
+  struct Case {
+    uint64_t refCharId;
+    char letter;
+  };
+  for (const Case c : {Case{1907, 'm'}, {1919, 'm'}, {1920, 'w'}, {1932, 'w'}, {1933, 'm'}, {14887, 'm'},
+                       {14888, 'w'}, {14900, 'w'}, {14901, 'm'}, {0, 'm'}}) {
+    EXPECT_EQ(sexLetterForRefCharId(c.refCharId), c.letter) << c.refCharId;
+  }
+  EXPECT_TRUE(isTradeGoodsCode("ITEM_ETC_TRADE_SILK"));
+  EXPECT_FALSE(isTradeGoodsCode("ITEM_ETC_TRADE"));
+  EXPECT_FALSE(isTradeGoodsCode("item_etc_trade_silk"));
 }
