@@ -1,8 +1,9 @@
 // Block flow: block-level children stacked top to bottom in the container's
 // content box; runs of inline-level children go to an inline formatting context.
 // The bottom margin of a block and the top margin of the next block collapse
-// into one (the larger positive plus the most negative).
-// FIXME: margins of a first or last child do not collapse through its parent.
+// into one (the larger positive plus the most negative). A plain block with no
+// border or padding on an edge lets its first (last) child's margin collapse
+// through that edge with its own margin.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +16,22 @@ namespace vantrel::rml {
 namespace {
 
 constexpr float kUnbounded = 1e7f;
+
+float collapse(float a, float b) { return std::max({a, b, 0.f}) + std::min({a, b, 0.f}); }
+
+// True when margins of the container's children may collapse through its
+// top (edge 0) or bottom (edge 2): an in-flow block in a block flow, neither
+// clipping nor the document, with no border or padding on that edge (and an
+// auto height for the bottom).
+bool collapsesThrough(const Element& e, int edge, float definiteHeight) {
+  const LayoutBox& box = e.layout();
+  const ComputedStyle& s = e.style();
+  const Element* parent = e.GetParentNode();
+  if (!parent || e.GetOwnerDocument() == &e || s.box.display != Display::Block || s.isOutOfFlow() ||
+      s.clipsContent() || isFlexContainer(*parent) || box.border[edge] != 0 || box.padding[edge] != 0)
+    return false;
+  return edge == 0 || definiteHeight < 0;
+}
 
 float clampSize(float v, const Length& minL, const Length& maxL, float base, float extra, bool borderBox) {
   float adjust = borderBox ? extra : 0;
@@ -129,9 +146,15 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
   if (in.forceHeight < 0 && (definite >= 0 || in.stretchHeight >= 0))
     definite = clampSize(definite, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
 
+  box.flowMargin[0] = box.margin[0];
+  box.flowMargin[1] = box.margin[2];
   auto runContent = [&](float w) {
-    return isFlexContainer(e) ? FlexFormattingContext(e, w, definite, st).run()
-                              : BlockFormattingContext(e, w, definite, st).run();
+    if (isFlexContainer(e)) return FlexFormattingContext(e, w, definite, st).run();
+    BlockFormattingContext block(e, w, definite, st);
+    float used = block.run();
+    box.flowMargin[0] = collapse(box.margin[0], block.escapedTop());
+    box.flowMargin[1] = collapse(box.margin[2], block.escapedBottom());
+    return used;
   };
   if (replaced) {
     // Replaced content sizes itself and places its own parts.
@@ -186,6 +209,9 @@ float BlockFormattingContext::run() {
   const float y0 = cbox.border[0] + cbox.padding[0];
   float y = y0;
   float pendingMargin = 0;  // bottom margin of the previous block, not yet added
+  const bool throughTop = collapsesThrough(container_, 0, height_);
+  bool atTop = true;  // nothing in flow placed yet
+  escaped_[0] = escaped_[1] = 0;
   std::vector<Element*> inlineRun;
   auto flush = [&] {
     if (inlineRun.empty()) return;
@@ -194,6 +220,7 @@ float BlockFormattingContext::run() {
     if (h > 0) {
       y += pendingMargin + h;
       pendingMargin = 0;
+      atTop = false;
     }
     inlineRun.clear();
   };
@@ -218,14 +245,24 @@ float BlockFormattingContext::run() {
     in.availableWidth = width_;
     layoutBlockBox(child, in, st_);
     LayoutBox& box = child.layoutMutable();
-    float top = box.margin[0];
-    float gap = std::max({pendingMargin, top, 0.f}) + std::min({pendingMargin, top, 0.f});
+    float top = box.flowMargin[0];
+    float gap = collapse(pendingMargin, top);
+    if (atTop && throughTop) {
+      // The first child's margin leaves through the container's top edge.
+      escaped_[0] = top;
+      gap = 0;
+    }
+    atTop = false;
     box.position = {x0 + box.margin[3], y + gap};
     y += gap + box.size.y;
-    pendingMargin = box.margin[2];
+    pendingMargin = box.flowMargin[1];
     applyRelativeOffset(child, width_, height_);
   }
   flush();
+  if (collapsesThrough(container_, 2, height_) && !atTop) {
+    escaped_[1] = pendingMargin;
+    pendingMargin = 0;
+  }
   return y + pendingMargin - y0;
 }
 

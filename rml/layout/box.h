@@ -28,6 +28,9 @@ struct LayoutBox {
   Vector2f position;  // border-box origin relative to the parent's border-box origin
   Vector2f size;      // border-box size
   float margin[4] = {0, 0, 0, 0};
+  // The top and bottom margins the box shows its block flow: its own, merged
+  // with a first or last child's margin that collapses through its edge.
+  float flowMargin[2] = {0, 0};
   float border[4] = {0, 0, 0, 0};
   float padding[4] = {0, 0, 0, 0};
   // Inline elements: one rectangle per line they cover, relative to `position`.

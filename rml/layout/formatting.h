@@ -45,9 +45,14 @@ public:
   float run();
   // Max-content width of the children.
   float measure();
+  // After run(): the margins of the first and last child that collapsed
+  // through the container's top and bottom edges (0 when none did).
+  float escapedTop() const { return escaped_[0]; }
+  float escapedBottom() const { return escaped_[1]; }
 
 private:
   Element& container_;
+  float escaped_[2] = {0, 0};
   float width_;
   float height_;
   LayoutState& st_;
