@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/text.h"
 
 extern char** environ;
 
@@ -70,25 +71,6 @@ std::string gAssetRoot;
 char gAssetManager;  // its address is the handle
 
 // ---- helpers ----
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 fs::path assetPath(const char* relative) {
   std::string root;
@@ -178,7 +160,7 @@ std::string exeDirectory() {
 std::string wideToUtf8(const std::wstring& text) {
   std::string out;
   out.reserve(text.size());
-  for (wchar_t c : text) appendUtf8(out, static_cast<char32_t>(static_cast<uint32_t>(c)));
+  for (wchar_t c : text) vantrel::appendUtf8(out, static_cast<char32_t>(static_cast<uint32_t>(c)));
   return out;
 }
 
