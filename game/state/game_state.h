@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/catalog.h"
@@ -157,6 +158,11 @@ class GameState {
   void appendPending(Intent intent);
   // The queued intents followed by the party voice outbox; both are left empty.
   std::vector<Intent> takePendingIntents();
+
+  // The event filter: every world message with its payload text and the
+  // steady clock in ms; the codes the game state routes are parsed once and
+  // applied to the models.
+  void onServerEvent(uint16_t code, std::string_view json, double nowMs);
 
  private:
   void notePotionUse(const std::string& operationId, int slot);
