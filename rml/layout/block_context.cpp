@@ -42,7 +42,49 @@ float clampSize(float v, const Length& minL, const Length& maxL, float base, flo
   return std::max(v, 0.f);
 }
 
+// A box whose floats stay inside it: its height takes in their bottoms.
+bool containsFloats(const Element& e) {
+  const ComputedStyle& s = e.style();
+  const Element* parent = e.GetParentNode();
+  return !parent || e.GetOwnerDocument() == &e || s.clipsContent() || s.isOutOfFlow() || s.isFloatLeft() ||
+         s.box.display != Display::Block || isFlexContainer(*parent);
+}
+
 }  // namespace
+
+Rect FloatArea::place(float w, float h, float y) {
+  if (!boxes_.empty()) y = std::max(y, boxes_.back().y);
+  const float hh = std::max(h, 0.01f);
+  for (;;) {
+    float l = left_;
+    float nextY = -1;
+    for (const Rect& r : boxes_) {
+      if (r.y < y + hh && r.bottom() > y) {
+        l = std::max(l, r.right());
+        nextY = nextY < 0 ? r.bottom() : std::min(nextY, r.bottom());
+      }
+    }
+    if (l <= left_ || l + w <= left_ + width_ + 0.01f || nextY < 0) {
+      boxes_.push_back({l, y, w, h});
+      return boxes_.back();
+    }
+    y = nextY;
+  }
+}
+
+std::pair<float, float> FloatArea::band(float y, float h) const {
+  float l = left_;
+  const float hh = std::max(h, 0.01f);
+  for (const Rect& r : boxes_)
+    if (r.y < y + hh && r.bottom() > y) l = std::max(l, r.right());
+  return {l, std::max(0.f, width_ - (l - left_))};
+}
+
+float FloatArea::bottom() const {
+  float b = 0;
+  for (const Rect& r : boxes_) b = std::max(b, r.bottom());
+  return b;
+}
 
 void measureOverflow(Element& e) {
   LayoutBox& box = e.layoutMutable();
@@ -213,10 +255,13 @@ float BlockFormattingContext::run() {
   bool atTop = true;  // nothing in flow placed yet
   escaped_[0] = escaped_[1] = 0;
   std::vector<Element*> inlineRun;
+  FloatArea floats(x0, width_);
   auto flush = [&] {
     if (inlineRun.empty()) return;
     // Only a run that makes line boxes separates the margins around it.
-    float h = InlineFormattingContext(container_, std::move(inlineRun), width_, {x0, y + pendingMargin}, st_).run();
+    float h = InlineFormattingContext(container_, std::move(inlineRun), width_, {x0, y + pendingMargin}, st_,
+                                      floats.empty() ? nullptr : &floats)
+                  .run();
     if (h > 0) {
       y += pendingMargin + h;
       pendingMargin = 0;
@@ -232,6 +277,23 @@ float BlockFormattingContext::run() {
     }
     if (!child.isText() && child.style().isOutOfFlow()) {
       child.layoutMutable().staticPosition = {x0, y};
+      continue;
+    }
+    if (!child.isText() && child.style().isFloatLeft()) {
+      // Ends the line run before it and sits at the flow's current position.
+      flush();
+      BlockInput in;
+      in.cbWidth = width_;
+      in.cbHeight = height_;
+      in.availableWidth = width_;
+      in.shrink = true;
+      in.centreAutoMargins = false;
+      layoutBlockBox(child, in, st_);
+      LayoutBox& box = child.layoutMutable();
+      Rect r = floats.place(box.size.x + box.margin[1] + box.margin[3], box.size.y + box.margin[0] + box.margin[2],
+                            y + pendingMargin);
+      box.position = {r.x + box.margin[3], r.y + box.margin[0]};
+      applyRelativeOffset(child, width_, height_);
       continue;
     }
     if (isInlineLevel(child)) {
@@ -263,31 +325,44 @@ float BlockFormattingContext::run() {
     escaped_[1] = pendingMargin;
     pendingMargin = 0;
   }
-  return y + pendingMargin - y0;
+  float used = y + pendingMargin - y0;
+  if (!floats.empty() && containsFloats(container_)) used = std::max(used, floats.bottom() - y0);
+  return used;
 }
 
 float BlockFormattingContext::measure() {
   float best = 0;
+  float floatRow = 0;  // floats side by side, with the line run that follows them
   std::vector<Element*> inlineRun;
   auto flush = [&] {
     if (inlineRun.empty()) return;
-    best = std::max(best, InlineFormattingContext(container_, std::move(inlineRun), kUnbounded, {}, st_).measure());
+    float run = InlineFormattingContext(container_, std::move(inlineRun), kUnbounded, {}, st_).measure();
+    best = std::max(best, floatRow + run);
     inlineRun.clear();
+  };
+  auto outerWidth = [&](Element& child) {
+    const BoxStyle& b = child.style().box;
+    float outer = maxContentWidth(child, st_);
+    if (!(b.width.kind == Length::Kind::Px && b.boxSizing == BoxSizing::BorderBox))
+      outer += b.borderWidth[1] + b.borderWidth[3] + b.padding[1].resolve(0) + b.padding[3].resolve(0);
+    return outer + b.margin[1].resolve(0) + b.margin[3].resolve(0);
   };
   for (const auto& owned : container_.children()) {
     Element& child = *owned;
     if (isHidden(child) || (!child.isText() && child.style().isOutOfFlow())) continue;
+    if (!child.isText() && child.style().isFloatLeft()) {
+      flush();
+      floatRow += outerWidth(child);
+      best = std::max(best, floatRow);
+      continue;
+    }
     if (isInlineLevel(child)) {
       inlineRun.push_back(&child);
       continue;
     }
     flush();
-    const BoxStyle& b = child.style().box;
-    float outer = maxContentWidth(child, st_);
-    if (!(b.width.kind == Length::Kind::Px && b.boxSizing == BoxSizing::BorderBox))
-      outer += b.borderWidth[1] + b.borderWidth[3] + b.padding[1].resolve(0) + b.padding[3].resolve(0);
-    outer += b.margin[1].resolve(0) + b.margin[3].resolve(0);
-    best = std::max(best, outer);
+    floatRow = 0;
+    best = std::max(best, outerWidth(child));
   }
   flush();
   return best;

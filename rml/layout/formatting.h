@@ -88,13 +88,33 @@ bool scrollbarNeeded(const Element& container, int axis);
 // relative to its parent's border box, with no margins or padding.
 void placePart(Element& e, Rect r);
 
+// The left floats of one block formatting context, as margin boxes in the
+// container's border-box coordinates. A float goes as far left and up as it
+// fits below earlier floats; line boxes beside floats are shortened.
+class FloatArea {
+public:
+  FloatArea(float contentLeft, float contentWidth) : left_(contentLeft), width_(contentWidth) {}
+  // Places a margin box of w x h no higher than `y`; returns its rectangle.
+  Rect place(float w, float h, float y);
+  // Left edge and width free for a line box from y to y + h.
+  std::pair<float, float> band(float y, float h) const;
+  float bottom() const;
+  bool empty() const { return boxes_.empty(); }
+
+private:
+  float left_;
+  float width_;
+  std::vector<Rect> boxes_;
+};
+
 class InlineFormattingContext {
 public:
   // Lays out a run of inline-level children of `container` starting at
   // `origin` (relative to the container's border box).
+  // Lines beside a left float of `floats` start right of it.
   InlineFormattingContext(Element& container, std::vector<Element*> items, float width, Vector2f origin,
-                          LayoutState& st)
-      : container_(container), items_(std::move(items)), width_(width), origin_(origin), st_(st) {}
+                          LayoutState& st, const FloatArea* floats = nullptr)
+      : container_(container), items_(std::move(items)), width_(width), origin_(origin), st_(st), floats_(floats) {}
   // Returns the height of the line boxes.
   float run();
   // Widest line with no wrapping.
@@ -106,6 +126,7 @@ private:
   float width_;
   Vector2f origin_;
   LayoutState& st_;
+  const FloatArea* floats_;
 };
 
 // Lays out an absolutely positioned box against its containing block (padding

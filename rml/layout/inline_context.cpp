@@ -54,6 +54,35 @@ float raiseOf(const Element& box, float height, const FontFaceHandle* strutFont,
   }
 }
 
+// How far a plain inline element's baseline sits above its parent's baseline,
+// for the modes that do not align to the line box. `parentFont` and
+// `parentSize` describe the parent's text.
+float spanRaise(const Element& span, const FontFaceHandle* parentFont, float parentSize) {
+  const BoxStyle& b = span.style().box;
+  const FontFaceHandle* font = span.layout().font;
+  const float size = span.style().inherited.fontSize;
+  const float pa = parentFont ? parentFont->metrics().ascent : parentSize * 0.8f;
+  const float pd = parentFont ? parentFont->metrics().descent : parentSize * 0.2f;
+  const float a = font ? font->metrics().ascent : size * 0.8f;
+  const float d = font ? font->metrics().descent : size * 0.2f;
+  switch (b.verticalAlign) {
+    // The middle of the span's glyph area on the middle of the parent's x-height.
+    case VerticalAlign::Middle: return pa * 0.55f / 2 - (a + d) / 2 + d;
+    case VerticalAlign::Sub: return -parentSize * 0.2f;
+    case VerticalAlign::Super: return parentSize * 0.33f;
+    case VerticalAlign::Length: return b.verticalAlignPx;
+    // Glyph area tops (bottoms) of the span and its parent meet.
+    case VerticalAlign::TextTop: return pa - a;
+    case VerticalAlign::TextBottom: return d - pd;
+    default: return 0;
+  }
+}
+
+bool spanAlignsToLineBox(const Element& e) {
+  VerticalAlign v = e.style().box.verticalAlign;
+  return v == VerticalAlign::Top || v == VerticalAlign::Bottom;
+}
+
 bool alignsToLineBox(const Element& e) {
   VerticalAlign v = e.style().box.verticalAlign;
   return v == VerticalAlign::Top || v == VerticalAlign::Bottom || v == VerticalAlign::TextTop ||
@@ -251,6 +280,48 @@ float InlineFormattingContext::run() {
   std::unordered_map<Element*, Collected> out;
   std::vector<Element*> openSpans;  // spans open across the current line start
   float y = origin_.y;
+  // Left edge and width of the line being filled: beside floats it is shorter.
+  float lineX = origin_.x;
+  float lineW = width_;
+  auto bandAt = [&] {
+    if (!floats_) return;
+    auto [l, w] = floats_->band(y, strut.above + strut.below);
+    lineX = l;
+    lineW = w;
+  };
+  bandAt();
+
+  // Baseline raise of each element on the current line, relative to the line's
+  // baseline. Spans aligned to the top or bottom of the line box take theirs
+  // once its height is known (`lineAbove`/`lineBelow` >= 0).
+  std::unordered_map<const Element*, float> raiseMemo;
+  float lineAbove = -1, lineBelow = -1;
+  std::function<float(const Element*)> raiseFor = [&](const Element* e) -> float {
+    if (!e || e == &container_) return 0;
+    if (auto it = raiseMemo.find(e); it != raiseMemo.end()) return it->second;
+    const Element* parent = e->GetParentNode();
+    float r = 0;
+    if (e->isText() || e->style().box.display != Display::Inline) {
+      r = raiseFor(parent);
+    } else if (spanAlignsToLineBox(*e)) {
+      if (lineAbove < 0) return 0;  // not known yet; not memoised
+      Slot s = slotFor(*e, e->layout().font);
+      r = e->style().box.verticalAlign == VerticalAlign::Top ? lineAbove - s.above : s.below - lineBelow;
+    } else {
+      const bool top = parent == &container_;
+      const FontFaceHandle* pf = top ? strutFont : parent->layout().font;
+      float ps = top ? strutSize : parent->style().inherited.fontSize;
+      r = raiseFor(parent) + spanRaise(*e, pf, ps);
+    }
+    raiseMemo[e] = r;
+    return r;
+  };
+  // True when the element or a span around it aligns to the line box.
+  auto underLineAligned = [&](const Element* e) {
+    for (; e && e != &container_; e = e->GetParentNode())
+      if (!e->isText() && e->style().box.display == Display::Inline && spanAlignsToLineBox(*e)) return true;
+    return false;
+  };
 
   auto finish = [&](const std::vector<int>& line, bool forced) {
     auto [begin, end] = trimmed(atoms, line);
@@ -265,24 +336,47 @@ float InlineFormattingContext::run() {
       return;
     }
     Slot line_ = strut;
+    raiseMemo.clear();
+    lineAbove = lineBelow = -1;
     auto grow = [&](Slot s) {
       line_.above = std::max(line_.above, s.above);
       line_.below = std::max(line_.below, s.below);
     };
-    for (Element* span : openSpans) grow(slotFor(*span, span->layout().font));
+    // Slots inside a span aligned to the line box are left out here; the
+    // span's own slot stretches the line below.
+    std::vector<Element*> lineAligned;
+    auto growSlot = [&](Element* e) {
+      if (underLineAligned(e)) {
+        if (!e->isText() && e->style().box.display == Display::Inline && spanAlignsToLineBox(*e))
+          lineAligned.push_back(e);
+        return;
+      }
+      Slot s = slotFor(*e, e->layout().font);
+      float r = raiseFor(e);
+      grow({s.above + r, s.below - r});
+    };
+    for (Element* span : openSpans) growSlot(span);
     for (size_t k = 0; k < line.size(); ++k) {
       const Atom& a = atoms[line[k]];
       if (a.kind == AtomKind::Word || (a.kind == AtomKind::Space && k >= begin && k < end))
-        grow(slotFor(*a.element, a.element->layout().font));
+        growSlot(a.element);
       else if (a.kind == AtomKind::Open)
-        grow(slotFor(*a.element, a.element->layout().font));
+        growSlot(a.element);
       else if (a.kind == AtomKind::Box) {
         const LayoutBox& b = a.element->layout();
         float h = b.size.y + b.margin[0] + b.margin[2];
-        if (alignsToLineBox(*a.element)) continue;
-        float r = raiseOf(*a.element, h, strutFont, strutSize);
+        if (alignsToLineBox(*a.element) || underLineAligned(a.element)) continue;
+        float r = raiseOf(*a.element, h, strutFont, strutSize) + raiseFor(a.element->GetParentNode());
         grow({h + r, -r});
       }
+    }
+    for (Element* span : lineAligned) {
+      Slot s = slotFor(*span, span->layout().font);
+      float total = line_.above + line_.below;
+      float h = s.above + s.below;
+      if (h <= total) continue;
+      if (span->style().box.verticalAlign == VerticalAlign::Top) line_.below += h - total;
+      else line_.above += h - total;
     }
     // Boxes aligned to the top or bottom of the line box make it tall enough.
     for (int index : line) {
@@ -299,9 +393,12 @@ float InlineFormattingContext::run() {
     const float lineTop = y;
     const float lineBottom = y + line_.above + line_.below;
     const float baseline = y + line_.above;
+    raiseMemo.clear();
+    lineAbove = line_.above;
+    lineBelow = line_.below;
     float used = lineWidth(atoms, line);
-    float free = std::max(0.f, width_ - used);
-    float x = origin_.x;
+    float free = std::max(0.f, lineW - used);
+    float x = lineX;
     if (cin.textAlign == TextAlign::Right) x += free;
     else if (cin.textAlign == TextAlign::Center) x += free / 2;
 
@@ -311,7 +408,8 @@ float InlineFormattingContext::run() {
       for (auto it = spanStarts.begin(); it != spanStarts.end(); ++it) {
         if (it->first != span) continue;
         Slot s = slotFor(*span, span->layout().font);
-        out[span].frags.push_back({it->second, baseline - s.above, endX - it->second, s.above + s.below});
+        float b = baseline - raiseFor(span);
+        out[span].frags.push_back({it->second, b - s.above, endX - it->second, s.above + s.below});
         spanStarts.erase(it);
         return;
       }
@@ -330,7 +428,7 @@ float InlineFormattingContext::run() {
             c.runs.back().width += a.width;
           } else {
             Slot s = slotFor(*a.element, a.element->layout().font);
-            c.runs.push_back({{x, baseline - s.above}, a.width, s.above, a.text});
+            c.runs.push_back({{x, baseline - raiseFor(a.element) - s.above}, a.width, s.above, a.text});
           }
           lastRunOwner = a.element;
           x += a.width;
@@ -345,7 +443,8 @@ float InlineFormattingContext::run() {
           float top;
           if (v == VerticalAlign::Top || v == VerticalAlign::TextTop) top = lineTop;
           else if (v == VerticalAlign::Bottom || v == VerticalAlign::TextBottom) top = lineBottom - h;
-          else top = baseline - raiseOf(*a.element, h, strutFont, strutSize) - h;
+          else
+            top = baseline - raiseFor(a.element->GetParentNode()) - raiseOf(*a.element, h, strutFont, strutSize) - h;
           c.boxAt = {x + b.margin[3], top + b.margin[0]};
           x += a.width;
           lastRunOwner = nullptr;
@@ -368,6 +467,7 @@ float InlineFormattingContext::run() {
     }
     while (!spanStarts.empty()) closeSpan(spanStarts.back().first, x);
     y += line_.above + line_.below;
+    bandAt();
   };
 
   std::vector<int> line;
@@ -377,7 +477,7 @@ float InlineFormattingContext::run() {
     if (a.kind == AtomKind::Break) {
       line.push_back(static_cast<int>(i));
       out[a.element].placed = true;
-      out[a.element].boxAt = {origin_.x, y};  // the start of the line it ends
+      out[a.element].boxAt = {lineX, y};  // the start of the line it ends
       finish(line, true);
       line.clear();
       breakAt = 0;
@@ -387,7 +487,7 @@ float InlineFormattingContext::run() {
     line.push_back(static_cast<int>(i));
     if (a.kind == AtomKind::Space && a.wrap) breakAt = line.size();
     if ((a.kind == AtomKind::Word || a.kind == AtomKind::Box) && breakAt > 0 && breakAt < line.size() &&
-        hasContent(atoms, line, breakAt) && lineWidth(atoms, line) > width_ + 0.01f) {
+        hasContent(atoms, line, breakAt) && lineWidth(atoms, line) > lineW + 0.01f) {
       std::vector<int> rest(line.begin() + static_cast<long>(breakAt), line.end());
       line.resize(breakAt);
       finish(line, false);

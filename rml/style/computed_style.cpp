@@ -380,6 +380,7 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
         box.verticalAlignPx = v.unit == Unit::Percent ? s.lineHeightPx() * v.number / 100.f : toPx(v, em, ctx);
       }
       break;
+    case PropertyId::Float: box.floating = static_cast<Float>(v.keyword); break;
     case PropertyId::Transform:
       paint.transform = v.kind == ValueKind::Text ? parseTransform(v.text, em, ctx) : std::vector<TransformOp>{};
       break;

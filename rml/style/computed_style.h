@@ -16,6 +16,7 @@ namespace vantrel::rml {
 // Keyword enums follow the keyword lists of the property table.
 enum class Display : uint8_t { None, Block, Inline, InlineBlock, Flex, InlineFlex };
 enum class Position : uint8_t { Static, Relative, Absolute, Fixed };
+enum class Float : uint8_t { None, Left, Right };
 enum class BoxSizing : uint8_t { ContentBox, BorderBox };
 enum class Overflow : uint8_t { Visible, Hidden, Auto, Scroll };
 enum class Clip : uint8_t { Auto, None, Always };
@@ -120,6 +121,7 @@ struct BoxStyle {
   FlexAlign alignSelf = FlexAlign::Auto;
   VerticalAlign verticalAlign = VerticalAlign::Baseline;
   float verticalAlignPx = 0;  // raise above the baseline for VerticalAlign::Length
+  Float floating = Float::None;
   friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
 };
 
@@ -161,6 +163,8 @@ struct ComputedStyle {
   }
   bool isPositioned() const { return box.position != Position::Static; }
   bool isOutOfFlow() const { return box.position == Position::Absolute || box.position == Position::Fixed; }
+  // A left float taken out of the line flow (absolute placement wins over it).
+  bool isFloatLeft() const { return box.floating == Float::Left && !isOutOfFlow(); }
   bool clipsContent() const {
     return box.clip == Clip::Always || box.overflowX != Overflow::Visible || box.overflowY != Overflow::Visible;
   }
