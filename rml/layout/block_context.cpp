@@ -80,6 +80,10 @@ std::pair<float, float> FloatArea::band(float y, float h) const {
   return {l, std::max(0.f, width_ - (l - left_))};
 }
 
+void FloatArea::inherit(const FloatArea& outer, Vector2f origin) {
+  for (const Rect& r : outer.boxes_) boxes_.push_back({r.x - origin.x, r.y - origin.y, r.width, r.height});
+}
+
 float FloatArea::bottom() const {
   float b = 0;
   for (const Rect& r : boxes_) b = std::max(b, r.bottom());
@@ -192,7 +196,8 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
   box.flowMargin[1] = box.margin[2];
   auto runContent = [&](float w) {
     if (isFlexContainer(e)) return FlexFormattingContext(e, w, definite, st).run();
-    BlockFormattingContext block(e, w, definite, st);
+    const bool shareFloats = in.floats && !containsFloats(e);
+    BlockFormattingContext block(e, w, definite, st, shareFloats ? in.floats : nullptr, in.floatOrigin);
     float used = block.run();
     box.flowMargin[0] = collapse(box.margin[0], block.escapedTop());
     box.flowMargin[1] = collapse(box.margin[2], block.escapedBottom());
@@ -256,6 +261,7 @@ float BlockFormattingContext::run() {
   escaped_[0] = escaped_[1] = 0;
   std::vector<Element*> inlineRun;
   FloatArea floats(x0, width_);
+  if (outer_) floats.inherit(*outer_, outerOrigin_);
   auto flush = [&] {
     if (inlineRun.empty()) return;
     // Only a run that makes line boxes separates the margins around it.
@@ -305,6 +311,13 @@ float BlockFormattingContext::run() {
     in.cbWidth = width_;
     in.cbHeight = height_;
     in.availableWidth = width_;
+    if (!floats.empty()) {
+      // Where the block will sit, taking its own top margin (one that
+      // collapses through it from a child is not known yet).
+      const BoxStyle& cb = child.style().box;
+      in.floats = &floats;
+      in.floatOrigin = {x0 + cb.margin[3].resolve(width_), y + collapse(pendingMargin, cb.margin[0].resolve(width_))};
+    }
     layoutBlockBox(child, in, st_);
     LayoutBox& box = child.layoutMutable();
     float top = box.flowMargin[0];

@@ -8,6 +8,7 @@ namespace vantrel::rml {
 struct DocumentStats;
 class FontEngine;
 class FontFaceHandle;
+class FloatArea;
 
 struct LayoutState {
   DocumentStats& stats;
@@ -24,6 +25,11 @@ struct BlockInput {
   bool centreAutoMargins = true;
   float forceWidth = -1;        // content-box width set by the parent (flex items)
   float forceHeight = -1;       // content-box height set by the parent (flex items)
+  // Floats of the formatting context the box sits in (its line boxes go beside
+  // them unless it starts its own context), and the box's border-box origin
+  // in their coordinates.
+  const FloatArea* floats = nullptr;
+  Vector2f floatOrigin;
 };
 
 bool isBlockLevel(const Element& e);
@@ -39,8 +45,12 @@ float maxContentWidth(Element& e, LayoutState& st);
 
 class BlockFormattingContext {
 public:
-  BlockFormattingContext(Element& container, float contentWidth, float contentHeight, LayoutState& st)
-      : container_(container), width_(contentWidth), height_(contentHeight), st_(st) {}
+  // `outer`: floats of the enclosing formatting context the container shares,
+  // with the container's border-box origin at `outerOrigin` in theirs.
+  BlockFormattingContext(Element& container, float contentWidth, float contentHeight, LayoutState& st,
+                         const FloatArea* outer = nullptr, Vector2f outerOrigin = {})
+      : container_(container), width_(contentWidth), height_(contentHeight), st_(st), outer_(outer),
+        outerOrigin_(outerOrigin) {}
   // Lays out the children; returns the used content height.
   float run();
   // Max-content width of the children.
@@ -56,6 +66,8 @@ private:
   float width_;
   float height_;
   LayoutState& st_;
+  const FloatArea* outer_;
+  Vector2f outerOrigin_;
 };
 
 // Flex layout of the element children of a flex container (bare text in a
@@ -100,6 +112,8 @@ public:
   std::pair<float, float> band(float y, float h) const;
   float bottom() const;
   bool empty() const { return boxes_.empty(); }
+  // Takes in the floats of `outer`, whose coordinates put this area's origin at `origin`.
+  void inherit(const FloatArea& outer, Vector2f origin);
 
 private:
   float left_;
