@@ -84,6 +84,14 @@ void FloatArea::inherit(const FloatArea& outer, Vector2f origin) {
   for (const Rect& r : outer.boxes_) boxes_.push_back({r.x - origin.x, r.y - origin.y, r.width, r.height});
 }
 
+float FloatArea::nextBottom(float y, float h) const {
+  float next = -1;
+  const float hh = std::max(h, 0.01f);
+  for (const Rect& r : boxes_)
+    if (r.y < y + hh && r.bottom() > y) next = next < 0 ? r.bottom() : std::min(next, r.bottom());
+  return next;
+}
+
 float FloatArea::bottom() const {
   float b = 0;
   for (const Rect& r : boxes_) b = std::max(b, r.bottom());

@@ -111,6 +111,9 @@ public:
   // Left edge and width free for a line box from y to y + h.
   std::pair<float, float> band(float y, float h) const;
   float bottom() const;
+  // The nearest float bottom below `y` among the floats beside a line from y
+  // to y + h, or -1 when none is beside it.
+  float nextBottom(float y, float h) const;
   bool empty() const { return boxes_.empty(); }
   // Takes in the floats of `outer`, whose coordinates put this area's origin at `origin`.
   void inherit(const FloatArea& outer, Vector2f origin);

@@ -494,6 +494,16 @@ float InlineFormattingContext::run() {
       line = std::move(rest);
       breakAt = 0;
     }
+    // Content that cannot break and does not fit beside floats moves down
+    // until it fits or no float is beside it.
+    if ((a.kind == AtomKind::Word || a.kind == AtomKind::Box) && floats_ && (breakAt == 0 || breakAt >= line.size())) {
+      while (lineW + 0.01f < width_ && lineWidth(atoms, line) > lineW + 0.01f) {
+        float next = floats_->nextBottom(y, strut.above + strut.below);
+        if (next <= y) break;
+        y = next;
+        bandAt();
+      }
+    }
     if (a.kind == AtomKind::Box && wrapBoxes) breakAt = line.size();
   }
   finish(line, false);
