@@ -39,12 +39,36 @@ struct Size {
 // shrunk uniformly when too large, never enlarged.
 Size fitClientSize(Size requested, Size workArea, Size frame);
 
+// The DPI the X resource text (the RESOURCE_MANAGER property, as in
+// "Xft.dpi:\t144\n") sets through its Xft.dpi resource, rounded; 0 when the
+// resource is missing, not a plain number, or outside 24..960 (a desktop scale
+// of 0.25 to 10, anything else is a broken setting).
+int dpiFromXResources(const std::string& resources);
+
+// The system DPI, 96 x the desktop scale: the X server's Xft.dpi resource when
+// it is set, else the drawable size over the window size of `window` (when
+// given) x 96, else 96.
+int systemDpi(SDL_Window* window);
+
+// The smallest client size of the desktop window in window coordinates:
+// 1024 x 768 scaled by dpi / 96 (96 when dpi is not above 0), turned into
+// window coordinates by dividing by the drawable pixels per window unit (1 when
+// not above 0), and limited so that with the window frame it fits the usable
+// bounds of its display when those are known.
+Size minimumClientSize(int dpi, double pixelsPerUnit, Size usable, Size frame);
+
+// Sets the desktop window's minimum size from the shell's window DPI scale and
+// the usable bounds of the window's display; no minimum in touch mode.
+void applyMinimumWindowSize(ShellState& shell);
+// Whether applyMinimumWindowSize has run for `window`.
+bool minimumWindowSizeApplied(SDL_Window* window);
+
 // Once per main-loop pass: follows the scene's interface size, window mode and
 // window size settings.
 void applySceneDisplaySettings(ShellState& shell);
 // Borderless fullscreen on the window's display, and back.
 void toggleFullscreen(ShellState& shell);
-// The window DPI scale: the drawable size over the window size, else 1.
+// The window DPI scale: the system DPI / 96.
 float windowDpiScale(SDL_Window* window);
 
 }  // namespace vantrel::desktop

@@ -136,6 +136,8 @@ void onWindowEvent(ShellState& shell, const SDL_WindowEvent& e) {
         if (shell.graphicsUp && uiScaleChanged(effectiveUiScale(shell), shell.sceneContext.uiScale, 0.04))
           shell.scalePending = true;
       }
+      // The new display may differ in DPI and in its usable bounds.
+      applyMinimumWindowSize(shell);
       break;
     }
     case SDL_WINDOWEVENT_CLOSE:
@@ -372,6 +374,8 @@ bool handleWindowEvent(ShellState& shell, const SDL_Event& event) {
 }
 
 bool pumpWindowEvents(ShellState& shell) {
+  // A new window gets its minimum size before its first events are handled.
+  if (shell.window && !minimumWindowSizeApplied(shell.window)) applyMinimumWindowSize(shell);
   bool quit = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) quit = handleWindowEvent(shell, event) || quit;

@@ -23,7 +23,9 @@ struct RawInputCounters {
 };
 RawInputCounters& rawInputCounters();
 
-// Drains the event queue; true when the program was asked to quit.
+// Drains the event queue; true when the program was asked to quit. The first
+// call for a window sets the window's minimum size; a move to another display
+// sets it again.
 bool pumpWindowEvents(ShellState& shell);
 // Handles one event; true for a quit request.
 bool handleWindowEvent(ShellState& shell, const SDL_Event& event);
