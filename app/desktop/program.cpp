@@ -250,9 +250,10 @@ int runDesktop(int argc, char** argv) {
   shell.windowHeight = settings.windowHeight;
   const std::string msaa = property("debug.vantrel.msaa");
   shell.msaa = !msaa.empty() && msaa[0] != '0';
-  // The desktop scale is what the X server's DPI setting implies; SDL reports
-  // the drawable-to-window ratio only once a window exists, so 96 here.
-  const int systemDpi = 96;
+  // The desktop scale is what the X server's Xft.dpi setting implies (96 when
+  // it is not set: the drawable-to-window ratio needs a window, which does not
+  // exist yet).
+  const int systemDpi = vantrel::desktop::systemDpi(nullptr);
   if (shell.desktopMode && width < 1 && height < 1 && settings.windowWidth > 0 && settings.windowHeight > 0) {
     width = mulDiv(settings.windowWidth, systemDpi, 96);
     height = mulDiv(settings.windowHeight, systemDpi, 96);
