@@ -4,6 +4,11 @@
 
 VANTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# ccache: hash paths relative to the checkout, so clones in other folders (CI
+# works in a fresh one each time) share the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VANTREL_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 vantrel_install_deps() {
   local wanted missing=() pkg
   wanted=$(cat "$VANTREL_ROOT"/scripts/deps/*.txt | sed -e 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
