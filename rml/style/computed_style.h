@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rml/style/motion_spec.h"
+#include "rml/style/motion.h"
 #include "rml/style/property.h"
 
 namespace vantrel::rml {
