@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/rml/bench_fixture.h"
 #include "rml/context.h"
 #include "rml/core.h"
 #include "rml/dom/rml_parser.h"
@@ -13,23 +14,7 @@
 
 namespace {
 using namespace vantrel::rml;
-
-// Counts work without a GPU.
-class NullRender : public RenderInterface {
-public:
-  CompiledGeometryHandle CompileGeometry(std::span<const Vertex>, std::span<const int>) override { return ++n; }
-  void RenderGeometry(CompiledGeometryHandle, Vector2f, TextureHandle) override {}
-  void ReleaseGeometry(CompiledGeometryHandle) override {}
-  TextureHandle LoadTexture(Vector2i& d, const std::string&) override {
-    d = {16, 16};
-    return 1;
-  }
-  TextureHandle GenerateTexture(std::span<const uint8_t>, Vector2i) override { return 2; }
-  void ReleaseTexture(TextureHandle) override {}
-  void EnableScissorRegion(bool) override {}
-  void SetScissorRegion(int, int, int, int) override {}
-  uint64_t n = 0;
-};
+using vantrel::rml::bench::Fixture;
 
 std::string windowDocument() {
   std::string rml = "<rml><head><style>"
@@ -46,21 +31,6 @@ std::string windowDocument() {
   rml += "</div></body></rml>";
   return rml;
 }
-
-struct Fixture {
-  NullRender render;
-  Context* context;
-  Fixture() {
-    SetRenderInterface(&render);
-    Initialise();
-    LoadFontFace("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", true);
-    context = CreateContext("bench", {1280, 720});
-  }
-  ~Fixture() {
-    Shutdown();
-    SetRenderInterface(nullptr);
-  }
-};
 
 void BM_Parse(benchmark::State& state) {
   Fixture f;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/rml/bench_fixture.h"
 #include "rml/context.h"
 #include "rml/core.h"
 #include "rml/layout/layout_engine.h"
@@ -13,37 +14,7 @@
 
 namespace {
 using namespace vantrel::rml;
-
-class NullRender : public RenderInterface {
-public:
-  CompiledGeometryHandle CompileGeometry(std::span<const Vertex>, std::span<const int>) override { return ++n; }
-  void RenderGeometry(CompiledGeometryHandle, Vector2f, TextureHandle) override {}
-  void ReleaseGeometry(CompiledGeometryHandle) override {}
-  TextureHandle LoadTexture(Vector2i& d, const std::string&) override {
-    d = {16, 16};
-    return 1;
-  }
-  TextureHandle GenerateTexture(std::span<const uint8_t>, Vector2i) override { return 2; }
-  void ReleaseTexture(TextureHandle) override {}
-  void EnableScissorRegion(bool) override {}
-  void SetScissorRegion(int, int, int, int) override {}
-  uint64_t n = 0;
-};
-
-struct Fixture {
-  NullRender render;
-  Context* context;
-  Fixture() {
-    SetRenderInterface(&render);
-    Initialise();
-    LoadFontFace("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", true);
-    context = CreateContext("bench", {1280, 720});
-  }
-  ~Fixture() {
-    Shutdown();
-    SetRenderInterface(nullptr);
-  }
-};
+using vantrel::rml::bench::Fixture;
 
 std::string flexWindow() {
   std::string rml = "<rml><head><style>body { font-family: liberation sans; font-size: 12px; }"
