@@ -26,6 +26,10 @@ inline std::string_view utf8Cut(std::string_view text, size_t maxBytes) noexcept
 // number of bytes copied. Async-signal-safe.
 size_t utf8CopyBounded(char* dst, size_t dstSize, const char* src) noexcept;
 
+// `text` with the ASCII letters A-Z lower-cased; every other byte (UTF-8
+// included) stays as it is, whatever the process locale.
+std::string asciiLower(std::string_view text);
+
 // Appends code point `c` as UTF-8. Surrogates and values above U+10FFFF are
 // not characters: they are written as U+FFFD, so the output is always valid.
 void appendUtf8(std::string& out, char32_t c);

@@ -15,6 +15,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string resolved = vantrel::net::resolveLocation(base, location);
   std::string scheme, host, origin;
   if (!resolved.empty() && !vantrel::net::splitUrl(resolved, scheme, host, origin)) __builtin_trap();
-  vantrel::net::lowercased(location);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/text.h"
 #include "core/net/redirect.h"
 #include "core/net/transport_asset_counters.h"
 #include "core/net/transport_url.h"
@@ -16,8 +17,6 @@ namespace vantrel::net {
 namespace {
 
 constexpr const char* kTag = "VantrelNet";
-
-std::string lowerAscii(std::string s) { return lowercased(std::move(s)); }
 
 bool looksLikePem(const std::string& text) { return text.find("-----BEGIN") != std::string::npos; }
 
@@ -53,7 +52,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   }
   size_t colon = line.find(':');
   if (colon == std::string::npos || colon == 0) return n;
-  std::string name = lowerAscii(line.substr(0, colon));
+  std::string name = vantrel::asciiLower(line.substr(0, colon));
   size_t v = line.find_first_not_of(" \t", colon + 1);
   ex->response->headers[name] = v == std::string::npos ? std::string() : line.substr(v);
   return n;
@@ -214,7 +213,7 @@ class CurlHttpTransport final : public HttpTransport {
   // waiting for a 100 Continue before larger bodies.
   static curl_slist* buildHeaders(const std::map<std::string, std::string>& in) {
     std::map<std::string, std::pair<std::string, std::string>> merged;
-    for (const auto& [name, value] : in) merged[lowerAscii(name)] = {name, value};
+    for (const auto& [name, value] : in) merged[vantrel::asciiLower(name)] = {name, value};
     curl_slist* list = nullptr;
     bool haveExpect = false, haveType = false;
     for (const auto& [lower, nv] : merged) {

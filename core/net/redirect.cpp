@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/text.h"
+
 namespace vantrel::net {
 
 namespace {
@@ -62,12 +64,6 @@ std::string resolveRelativePath(const std::string& origin, const std::string& ba
 
 }  // namespace
 
-std::string lowercased(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool splitUrl(const std::string& url, std::string& scheme, std::string& host, std::string& origin) {
   if (url.size() <= 2) return false;
   size_t sep = url.find("://");
@@ -81,8 +77,8 @@ bool splitUrl(const std::string& url, std::string& scheme, std::string& host, st
   if (authority.empty() || authority.find('@') != std::string::npos) return false;
   std::string h = authority;
   if (h.find(':') != std::string::npos && h.find(']') == std::string::npos) h = h.substr(0, h.rfind(':'));
-  scheme = lowercased(s);
-  host = lowercased(h);
+  scheme = vantrel::asciiLower(s);
+  host = vantrel::asciiLower(h);
   origin = url.substr(0, authEnd);
   return true;
 }
@@ -115,7 +111,7 @@ std::string resolveLocation(const std::string& baseUrl, const std::string& locat
 HttpResponse followRedirects(const HttpRequest& request,
                              const std::function<HttpResponse(const HttpRequest&)>& sendOnce) {
   HttpResponse current = sendOnce(request);
-  std::string method = lowercased(request.method);
+  std::string method = vantrel::asciiLower(request.method);
   if (request.maxRedirects < 1 || (method != "get" && method != "head")) return current;
 
   const int limit = std::min(request.maxRedirects, kHopLimit);
@@ -135,13 +131,13 @@ HttpResponse followRedirects(const HttpRequest& request,
     if (target.empty() || !splitUrl(target, scheme, host, origin)) return refuse("bad location");
     if (scheme != "https") return refuse("not https: " + target);
     bool allowed = std::any_of(request.redirectHosts.begin(), request.redirectHosts.end(),
-                               [&host](const std::string& h) { return lowercased(h) == host; });
+                               [&host](const std::string& h) { return vantrel::asciiLower(h) == host; });
     if (!allowed) return refuse("host not allowed: " + host);
 
     std::string curScheme, curHost, curOrigin;
     if (!splitUrl(hop.url, curScheme, curHost, curOrigin) || curHost != host) {
       for (auto it = hop.headers.begin(); it != hop.headers.end();) {
-        std::string name = lowercased(it->first);
+        std::string name = vantrel::asciiLower(it->first);
         if (name == "authorization" || name == "cookie" || name == "proxy-authorization")
           it = hop.headers.erase(it);
         else

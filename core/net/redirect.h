@@ -23,7 +23,4 @@ std::string resolveLocation(const std::string& baseUrl, const std::string& locat
 // authority, case unchanged. False when the URL is not absolute.
 bool splitUrl(const std::string& url, std::string& scheme, std::string& host, std::string& origin);
 
-// ASCII letters to lower case; other bytes unchanged.
-std::string lowercased(std::string text);
-
 }  // namespace vantrel::net

@@ -4,23 +4,15 @@
 
 #include <charconv>
 
+#include "core/text.h"
+
 namespace vantrel::net {
-
-namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace
 
 bool parseTransportUrl(const std::string& url, TransportUrl& out) {
   size_t sep = url.find("://");
   if (sep == std::string::npos || sep == 0) return false;
   TransportUrl r;
-  r.scheme = lower(url.substr(0, sep));
+  r.scheme = vantrel::asciiLower(url.substr(0, sep));
   uint16_t defaultPort = 0;
   if (r.scheme == "http" || r.scheme == "ws") {
     defaultPort = 80;
@@ -55,7 +47,7 @@ bool parseTransportUrl(const std::string& url, TransportUrl& out) {
       r.host = authority;
     }
   }
-  r.host = lower(r.host);
+  r.host = vantrel::asciiLower(r.host);
   if (r.host.empty()) return false;
   r.port = defaultPort;
   if (!portText.empty()) {
@@ -74,7 +66,7 @@ bool parseTransportUrl(const std::string& url, TransportUrl& out) {
 }
 
 bool isLoopbackHost(const std::string& hostIn) {
-  std::string host = lower(hostIn);
+  std::string host = vantrel::asciiLower(hostIn);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   if (host == "localhost") return true;
   in_addr v4{};

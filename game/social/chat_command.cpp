@@ -11,6 +11,7 @@
 #include "game/model/social/social_intents.h"
 #include "game/model/social/social_models.h"
 #include "game/state/game_state.h"
+#include "core/text.h"
 
 namespace vantrel::game {
 namespace {
@@ -24,13 +25,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
   return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -165,9 +159,9 @@ void runKeyword(GameState& state, const ChatCommandEnv& env, const ParsedChat& p
     if (arg.empty() || !state.party.inParty()) return;
     const int64_t own = state.ownEntityId;
     if (state.party.leaderEntityId != own) return;
-    const std::string wanted = lowerAscii(arg);
+    const std::string wanted = vantrel::asciiLower(arg);
     for (const PartyMember& m : state.party.members)
-      if (lowerAscii(m.name) == wanted && m.entityId != own) state.submitIntent(intents::partyLeave(m.entityId));
+      if (vantrel::asciiLower(m.name) == wanted && m.entityId != own) state.submitIntent(intents::partyLeave(m.entityId));
   } else if (key == "party-leave") {
     if (state.party.inParty()) state.submitIntent(intents::partyLeave());
   } else if (key == "stall") {
@@ -287,7 +281,7 @@ bool isValidBlockName(std::string_view name) {
 }
 
 std::string petCommandOf(std::string_view text) {
-  std::string lowered = lowerAscii(text);
+  std::string lowered = vantrel::asciiLower(text);
   while (!lowered.empty() && lowered.back() == ' ') lowered.pop_back();
   static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
       {"/attack", "attack"},         {"/follow", "follow"},       {"/charm", "charm"},
@@ -337,7 +331,7 @@ PetCommandAnswer handlePetCommand(const std::string& word, const CompanionModel&
 
 bool runGuildJobCommand(GameState& state, const std::string& raw, const ChatCommandTarget& target,
                         const std::function<void(const std::string&, const std::string&)>& notice) {
-  const std::string lowered = lowerAscii(trim(raw));
+  const std::string lowered = vantrel::asciiLower(trim(raw));
   const std::string word = petCommandOf(lowered);
   if (!word.empty()) {
     PetCommandAnswer answer =

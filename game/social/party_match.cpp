@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/social/json_read.h"
+#include "core/text.h"
 
 namespace vantrel::game {
 namespace sj = social_json;
@@ -37,12 +38,6 @@ PartyListing readListing(const net::Json& o) {
   l.maxLevel = sj::integer<int32_t>(sj::member(o, "maxLevel"));
   l.job = sj::integer<int32_t>(sj::member(o, "job"));
   return l;
-}
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 std::string trimSpace(const std::string& s) {
@@ -106,7 +101,7 @@ void PartyMatchModel::countNotice(const std::string& key) {
 }
 
 std::vector<PartyListing> PartyMatchModel::filteredListings(const ListingFilter& filter, int32_t ownJobType) const {
-  const std::string search = trimSpace(lowerAscii(filter.text));
+  const std::string search = trimSpace(vantrel::asciiLower(filter.text));
   std::vector<PartyListing> out;
   std::vector<bool> taken(listings.size(), false);
   for (size_t i = 0; i < listings.size(); ++i) {
@@ -121,7 +116,7 @@ std::vector<PartyListing> PartyMatchModel::filteredListings(const ListingFilter&
     if (taken[i]) continue;
     const PartyListing& l = listings[i];
     if (!jobsCompatible(l.job, ownJobType)) continue;
-    if (!search.empty() && lowerAscii(l.leaderName).find(search) == std::string::npos) continue;
+    if (!search.empty() && vantrel::asciiLower(l.leaderName).find(search) == std::string::npos) continue;
     if (filter.minLevel > 0 && l.maxLevel < filter.minLevel) continue;
     if (filter.maxLevel > 0 && l.minLevel > filter.maxLevel) continue;
     if (filter.purpose == 0 && l.purpose != "hunting") continue;

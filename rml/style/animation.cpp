@@ -4,17 +4,12 @@
 #include <cmath>
 
 #include "rml/log.h"
+#include "core/text.h"
 
 namespace vantrel::rml {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::optional<float> timeOf(std::string_view word) {
   auto nu = parseNumberWithUnit(word);
@@ -162,7 +157,7 @@ std::optional<Tween> parseTween(std::string_view name) {
       {"linear", Tween::Curve::Linear}, {"sine", Tween::Curve::Sine}, {"cubic", Tween::Curve::Cubic}};
   static constexpr std::pair<const char*, Tween::Direction> kDirections[] = {
       {"-in-out", Tween::Direction::InOut}, {"-in", Tween::Direction::In}, {"-out", Tween::Direction::Out}};
-  std::string low = lowered(name);
+  std::string low = vantrel::asciiLower(name);
   for (auto [curveName, curve] : kCurves) {
     std::string_view rest(low);
     if (!rest.starts_with(curveName)) continue;
@@ -178,7 +173,7 @@ std::optional<Tween> parseTween(std::string_view name) {
 
 std::vector<TransitionSpec> parseTransitionList(std::string_view text) {
   std::vector<TransitionSpec> out;
-  if (lowered(trim(text)) == "none") return out;
+  if (vantrel::asciiLower(trim(text)) == "none") return out;
   for (std::string_view entry : splitTopLevel(text, ',')) {
     std::vector<TransitionSpec> names;
     int times = 0;
@@ -192,9 +187,9 @@ std::vector<TransitionSpec> parseTransitionList(std::string_view text) {
         tween = *tw;
       } else if (auto nu = parseNumberWithUnit(word); nu && nu->second == Unit::None) {
         // A reverse adjustment factor: shortened reversals are not modelled.
-      } else if (lowered(word) == "all") {
+      } else if (vantrel::asciiLower(word) == "all") {
         names.push_back({.all = true});
-      } else if (auto id = findProperty(lowered(word))) {
+      } else if (auto id = findProperty(vantrel::asciiLower(word))) {
         names.push_back({.property = *id});
       } else {
         ok = false;
@@ -220,12 +215,12 @@ std::vector<TransitionSpec> parseTransitionList(std::string_view text) {
 
 std::vector<AnimationSpec> parseAnimationList(std::string_view text) {
   std::vector<AnimationSpec> out;
-  if (lowered(trim(text)) == "none") return out;
+  if (vantrel::asciiLower(trim(text)) == "none") return out;
   for (std::string_view entry : splitTopLevel(text, ',')) {
     AnimationSpec spec;
     int times = 0;
     for (std::string_view word : splitValueWords(entry)) {
-      std::string low = lowered(word);
+      std::string low = vantrel::asciiLower(word);
       if (auto seconds = timeOf(word)) {
         (times++ == 0 ? spec.duration : spec.delay) = *seconds;
       } else if (auto tw = parseTween(word)) {
@@ -263,7 +258,7 @@ bool parseKeyframes(std::string_view body, Keyframes& out, std::string_view wher
     parseDeclarationBlock(body.substr(open + 1, close - open - 1), declarations, where);
     i = close + 1;
     for (std::string_view selector : splitTopLevel(selectors, ',')) {
-      std::string low = lowered(selector);
+      std::string low = vantrel::asciiLower(selector);
       float at = -1;
       if (low == "from") at = 0;
       else if (low == "to") at = 1;

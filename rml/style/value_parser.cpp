@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "rml/log.h"
+#include "core/text.h"
 #include "rml/style/property.h"
 
 namespace vantrel::rml {
@@ -18,12 +19,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::optional<float> parseFloat(std::string_view text) {
@@ -52,7 +47,7 @@ constexpr NamedColour kNamedColours[] = {
 uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f) + 0.5f); }
 
 std::optional<Colour> parseColourFunction(std::string_view text) {
-  std::string low = lower(text);
+  std::string low = vantrel::asciiLower(text);
   bool hasAlpha = low.starts_with("rgba(");
   if (!hasAlpha && !low.starts_with("rgb(")) return std::nullopt;
   if (low.back() != ')') return std::nullopt;
@@ -86,7 +81,7 @@ bool parseLonghand(const PropertyDef& def, std::string_view text, PropertyValue&
     return false;
   }
   if (def.accepts & kAcceptKeyword) {
-    std::string low = lower(text);
+    std::string low = vantrel::asciiLower(text);
     const auto& words = propertyKeywords(def.id);
     for (size_t i = 0; i < words.size(); ++i) {
       if (words[i] == low) {
@@ -181,7 +176,7 @@ bool parseBorder(std::initializer_list<int> sides, std::string_view text, Declar
                                              PropertyId::BorderBottomColor, PropertyId::BorderLeftColor};
   std::optional<PropertyValue> width, colour;
   for (std::string_view word : splitValueWords(text)) {
-    std::string low = lower(word);
+    std::string low = vantrel::asciiLower(word);
     if (low == "none") {
       PropertyValue zero;
       zero.kind = ValueKind::Length;
@@ -213,7 +208,7 @@ bool parseBorder(std::initializer_list<int> sides, std::string_view text, Declar
 }
 
 bool parseFlex(std::string_view text, Declarations& out, std::string& error) {
-  std::string low = lower(trim(text));
+  std::string low = vantrel::asciiLower(trim(text));
   const char* expanded = nullptr;
   if (low == "none") expanded = "0 0 auto";
   else if (low == "auto") expanded = "1 1 auto";
@@ -300,7 +295,7 @@ std::optional<Colour> parseColour(std::string_view text) {
     }
   }
   if (text.find('(') != std::string_view::npos) return parseColourFunction(text);
-  std::string low = lower(text);
+  std::string low = vantrel::asciiLower(text);
   for (const auto& named : kNamedColours)
     if (low == named.name) return named.colour;
   return std::nullopt;
@@ -317,7 +312,7 @@ std::optional<std::pair<float, Unit>> parseNumberWithUnit(std::string_view text)
   if (split == 0) return std::nullopt;
   auto number = parseFloat(text.substr(0, split));
   if (!number || !std::isfinite(*number)) return std::nullopt;
-  std::string unit = lower(text.substr(split));
+  std::string unit = vantrel::asciiLower(text.substr(split));
   static constexpr std::pair<const char*, Unit> kUnits[] = {
       {"", Unit::None},  {"px", Unit::Px},   {"dp", Unit::Dp},   {"em", Unit::Em},         {"rem", Unit::Rem},
       {"%", Unit::Percent}, {"deg", Unit::Deg}, {"rad", Unit::Rad}, {"s", Unit::Seconds}};
@@ -329,7 +324,7 @@ std::optional<std::pair<float, Unit>> parseNumberWithUnit(std::string_view text)
 
 bool parseProperty(std::string_view name, std::string_view value, Declarations& out, std::string& error) {
   using P = PropertyId;
-  std::string key = lower(trim(name));
+  std::string key = vantrel::asciiLower(trim(name));
   value = trim(value);
   if (value.ends_with("!important")) value = trim(value.substr(0, value.size() - 10));
   if (auto id = findProperty(key)) return parseInto(*id, value, out, error);

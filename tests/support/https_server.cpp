@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/test_pki.h"
+#include "core/text.h"
 
 namespace vantrel::test {
 
@@ -28,20 +29,14 @@ namespace http = beast::http;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 }  // namespace
 
 std::string HttpExchange::header(const std::string& name) const {
-  auto it = headers.find(lower(name));
+  auto it = headers.find(vantrel::asciiLower(name));
   return it == headers.end() ? std::string() : it->second;
 }
 
-bool HttpExchange::hasHeader(const std::string& name) const { return headers.count(lower(name)) != 0; }
+bool HttpExchange::hasHeader(const std::string& name) const { return headers.count(vantrel::asciiLower(name)) != 0; }
 
 std::string gzipCompress(const std::string& data) {
   z_stream zs{};
@@ -146,7 +141,7 @@ struct LoopbackHttpsServer::Impl {
       ex.method = std::string(req.method_string());
       ex.target = std::string(req.target());
       ex.path = ex.target.substr(0, ex.target.find('?'));
-      for (const auto& field : req) ex.headers[lower(std::string(field.name_string()))] = std::string(field.value());
+      for (const auto& field : req) ex.headers[vantrel::asciiLower(std::string(field.name_string()))] = std::string(field.value());
       ex.body = req.body();
 
       Handler handler;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/test_pki.h"
+#include "core/text.h"
 
 namespace vantrel::test {
 
@@ -27,11 +28,6 @@ using tcp = asio::ip::tcp;
 using error_code = beast::error_code;
 using Clock = std::chrono::steady_clock;
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 }  // namespace
 
 struct WsServerConnection::Record {
@@ -84,7 +80,7 @@ std::string WsServerConnection::target() const {
 
 std::string WsServerConnection::requestHeader(const std::string& name) const {
   std::lock_guard<std::mutex> lock(record_->mutex);
-  auto it = record_->headers.find(lower(name));
+  auto it = record_->headers.find(vantrel::asciiLower(name));
   return it == record_->headers.end() ? std::string() : it->second;
 }
 
@@ -260,7 +256,7 @@ class Connection final : public WsServerConnection, public std::enable_shared_fr
     {
       std::lock_guard<std::mutex> lock(record_->mutex);
       record_->target = std::string(request_.target());
-      for (const auto& f : request_) record_->headers[lower(std::string(f.name_string()))] = std::string(f.value());
+      for (const auto& f : request_) record_->headers[vantrel::asciiLower(std::string(f.name_string()))] = std::string(f.value());
     }
     if (refuse) {
       auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(refuse), 11);
