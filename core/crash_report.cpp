@@ -10,12 +10,6 @@ namespace {
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
-std::string_view trimSpaces(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
 
 // strtoll's reading: leading white space, an optional sign, then the leading
 // digits; no digits give 0 and values out of range give the nearest limit.
@@ -244,7 +238,7 @@ bool parseCrashReport(std::string_view text, CrashReport& out) {
     size_t colon = line.find(": ");
     if (colon == std::string_view::npos) continue;
     std::string_view key = line.substr(0, colon);
-    std::string_view value = trimSpaces(line.substr(colon + 2));
+    std::string_view value = vantrel::trimBlanks(line.substr(colon + 2));
 
     if (key == "kind") r.kind = value;
     else if (key == "build") r.build = value;

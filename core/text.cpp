@@ -27,6 +27,20 @@ size_t utf8CopyBounded(char* dst, size_t dstSize, const char* src) noexcept {
   return n;
 }
 
+namespace {
+
+std::string_view trimSet(std::string_view text, std::string_view set) noexcept {
+  size_t b = text.find_first_not_of(set);
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(set) - b + 1);
+}
+
+}  // namespace
+
+std::string_view trimBlanks(std::string_view text) noexcept { return trimSet(text, " \t"); }
+
+std::string_view trimAsciiSpace(std::string_view text) noexcept { return trimSet(text, " \t\n\v\f\r"); }
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)

@@ -30,6 +30,13 @@ size_t utf8CopyBounded(char* dst, size_t dstSize, const char* src) noexcept;
 // included) stays as it is, whatever the process locale.
 std::string asciiLower(std::string_view text);
 
+// `text` without leading and trailing spaces and tabs.
+std::string_view trimBlanks(std::string_view text) noexcept;
+
+// `text` without leading and trailing ASCII white space (space, \t, \n, \v,
+// \f, \r), the set C's isspace knows in the "C" locale.
+std::string_view trimAsciiSpace(std::string_view text) noexcept;
+
 // Appends code point `c` as UTF-8. Surrogates and values above U+10FFFF are
 // not characters: they are written as U+FFFD, so the output is always valid.
 void appendUtf8(std::string& out, char32_t c);

@@ -13,6 +13,7 @@
 #include "core/crash.h"
 #include "core/json.h"
 #include "core/log.h"
+#include "core/text.h"
 
 namespace vantrel_app::crash {
 
@@ -31,12 +32,6 @@ constexpr const char* kTag = "VantrelCrash";
 
 std::string headline(const CrashReport& r) { return r.message.empty() ? r.signal : r.message; }
 
-std::string trimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 int64_t nowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -85,10 +80,10 @@ std::string topFrame(const CrashReport& r) {
   if (!r.frames.empty()) return r.frames.front();
   if (r.stack.empty()) return {};
   for (const std::string& line : r.stack) {
-    std::string t = trimBlanks(line);
+    std::string t(vantrel::trimBlanks(line));
     if (t.rfind("at ", 0) == 0) return t;
   }
-  return trimBlanks(r.stack.front());
+  return std::string(vantrel::trimBlanks(r.stack.front()));
 }
 
 std::string crashSignature(const CrashReport& r) {

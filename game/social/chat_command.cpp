@@ -21,11 +21,6 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -248,7 +243,7 @@ void setChatCommandWords(const std::vector<std::string>& words) {
     const auto table = chatCommandTable();
     resolved.reserve(kChatCommandCount);
     for (size_t row = 0; row < kChatCommandCount; ++row) {
-      const std::string_view w = trim(words[row]);
+      const std::string_view w = vantrel::trimAsciiSpace(words[row]);
       resolved.emplace_back(!w.empty() && w.front() == '/' ? w : std::string_view(table[row].word));
     }
   }
@@ -263,7 +258,7 @@ std::string chatCommandKey(std::string_view word) {
 
 int64_t parseCommandNumber(std::string_view text, size_t offset) {
   if (offset > text.size()) return -1;
-  const std::string_view digits = trim(text.substr(offset));
+  const std::string_view digits = vantrel::trimAsciiSpace(text.substr(offset));
   if (digits.empty()) return -1;
   for (char c : digits)
     if (c < '0' || c > '9') return -1;
@@ -331,7 +326,7 @@ PetCommandAnswer handlePetCommand(const std::string& word, const CompanionModel&
 
 bool runGuildJobCommand(GameState& state, const std::string& raw, const ChatCommandTarget& target,
                         const std::function<void(const std::string&, const std::string&)>& notice) {
-  const std::string lowered = vantrel::asciiLower(trim(raw));
+  const std::string lowered = vantrel::asciiLower(vantrel::trimAsciiSpace(raw));
   const std::string word = petCommandOf(lowered);
   if (!word.empty()) {
     PetCommandAnswer answer =
@@ -344,7 +339,7 @@ bool runGuildJobCommand(GameState& state, const std::string& raw, const ChatComm
   if (startsWith(raw, "/createguild ")) {
     if (atNpc) {
       std::string requested;
-      state.submitIntent(intents::guildCreate(requested, target.targetId, std::string(trim(raw.substr(13)))));
+      state.submitIntent(intents::guildCreate(requested, target.targetId, std::string(vantrel::trimAsciiSpace(raw.substr(13)))));
     }
     return true;
   }
@@ -353,7 +348,7 @@ bool runGuildJobCommand(GameState& state, const std::string& raw, const ChatComm
     return true;
   }
   if (lowered.size() >= 9 && startsWith(lowered, "/joinjob ")) {
-    const std::string_view job = trim(std::string_view(lowered).substr(9));
+    const std::string_view job = vantrel::trimAsciiSpace(std::string_view(lowered).substr(9));
     uint8_t jobType = job == "trader" ? 1 : job == "thief" ? 2 : job == "hunter" ? 3 : 0;
     if (jobType == 0) return false;
     if (atNpc) state.submitIntent(intents::trijobJoin(target.targetId, jobType));

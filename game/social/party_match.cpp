@@ -40,13 +40,6 @@ PartyListing readListing(const net::Json& o) {
   return l;
 }
 
-std::string trimSpace(const std::string& s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  size_t b = 0, e = s.size();
-  while (b < e && space(s[b])) ++b;
-  while (e > b && space(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 Intent makeIntent(net::Json object) {
   return Intent{kPartyMatchIntent, object.dump()};
@@ -101,7 +94,7 @@ void PartyMatchModel::countNotice(const std::string& key) {
 }
 
 std::vector<PartyListing> PartyMatchModel::filteredListings(const ListingFilter& filter, int32_t ownJobType) const {
-  const std::string search = trimSpace(vantrel::asciiLower(filter.text));
+  const std::string search(vantrel::trimAsciiSpace(vantrel::asciiLower(filter.text)));
   std::vector<PartyListing> out;
   std::vector<bool> taken(listings.size(), false);
   for (size_t i = 0; i < listings.size(); ++i) {
