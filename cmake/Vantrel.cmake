@@ -16,18 +16,22 @@ endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-# vantrel_library(<target> [RECURSE] [DEPS ...] [PRIVATE_DEPS ...] [SUBDIRS ...])
+# vantrel_library(<target> [RECURSE [EXCLUDE ...]] [DEPS ...] [PRIVATE_DEPS ...] [SUBDIRS ...])
 # One library per folder: every .cpp/.c directly in the folder (and in the listed
-# SUBDIRS, or in every subfolder with RECURSE) is a source. Public headers are
-# included as "folder/file.h" from the tree root.
+# SUBDIRS, or in every subfolder with RECURSE except the EXCLUDE subfolders, which
+# are libraries of their own) is a source. Public headers are included as
+# "folder/file.h" from the tree root.
 function(vantrel_library name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SUBDIRS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;SUBDIRS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
   endforeach()
   if(ARG_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(sub ${ARG_EXCLUDE})
+      list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+    endforeach()
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   endif()
