@@ -25,7 +25,6 @@
 #include "app/desktop/options.h"
 #include "app/desktop/shell_state.h"
 #include "app/desktop/window_events.h"
-#include "app/placeholder_scene.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -49,7 +48,8 @@ constexpr int kDataDirWaitMs = 30000;
 constexpr int kSlotWaitMs = 15000;
 
 int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -59,7 +59,8 @@ struct DataDirChoice {
   bool explicitDir = false;  // given with --data or a bundle next to the program
 };
 
-DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& options, const std::string& defaultDir) {
+DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& options,
+                            const std::string& defaultDir) {
   DataDirChoice choice;
   if (options.noBundle) {
     choice.explicitDir = !options.dataDir.empty();
@@ -153,7 +154,8 @@ void backgroundPass(ShellState& shell) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return;
   }
-  const BackgroundPlan plan = backgroundPlan(shell.minimised, shell.minimised ? shell.scene->backgroundTickIntervalMs() : 0);
+  const BackgroundPlan plan =
+      backgroundPlan(shell.minimised, shell.minimised ? shell.scene->backgroundTickIntervalMs() : 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(plan.sleepMs));
   const int64_t now = nowNs();
   const int64_t elapsed = now - shell.lastBackgroundTickNs;
@@ -183,8 +185,8 @@ void mainLoop(ShellState& shell) {
     const bool sizing = now - shell.lastResizeNs < 300000000LL;
     if (shell.scalePending && !sizing && !shell.minimised && shell.graphicsUp) {
       shell.scalePending = false;
-      logPrint(kLogInfo, kTag, "window %ux%u: UI scale %.2f -> %.2f, re-creating the surface", shell.clientWidth,
-               shell.clientHeight, shell.sceneContext.uiScale, effectiveUiScale(shell));
+      logPrint(kLogInfo, kTag, "window %ux%u: UI scale %.2f -> %.2f, re-creating the surface",
+               shell.clientWidth, shell.clientHeight, shell.sceneContext.uiScale, effectiveUiScale(shell));
       shutdownGraphics(shell);
       if (!initGraphics(shell)) break;
     }
@@ -207,7 +209,9 @@ void mainLoop(ShellState& shell) {
 
 }  // namespace
 
-void worldLogSink(int level, const char* text) { logPrint((level * 2) | 4, "VantrelWorld", "%s", text ? text : ""); }
+void worldLogSink(int level, const char* text) {
+  logPrint((level * 2) | 4, "VantrelWorld", "%s", text ? text : "");
+}
 
 int runDesktop(int argc, char** argv) {
   installFatalHandlers();
@@ -284,7 +288,8 @@ int runDesktop(int argc, char** argv) {
            kVersionCode, choice.path.c_str(), shell.locale.c_str());
   logPrint(kLogInfo, kTag, "UI mode %s (%s), desktopUiScale %.2f", shell.desktopMode ? "pc" : "touch",
            uiSource.c_str(), shell.desktopUiScale);
-  if (shell.silent) logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");
+  if (shell.silent)
+    logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");
   logPrint(kLogInfo, kTag, "asset mode: %s%s%s", choice.bundle ? "bundled" : "normal",
            shell.options.noBundle ? " (--no-bundle)" : "",
            shell.options.assetsOffline ? ", --assets-offline (every asset request fails at once)" : "");
@@ -335,11 +340,11 @@ int runDesktop(int argc, char** argv) {
   readFrameLoopProperties(shell);
   vantrel::mem::MemoryWatch::chooseProfile();
   applyTextureSwitches();
-  vantrel_app::registerPlaceholderWorldScene();
 
   if (!initGraphics(shell)) {
     std::string text =
-        "The graphics device could not be initialised.\n\nThe desktop build needs an OpenGL 4.3 graphics driver "
+        "The graphics device could not be initialised.\n\nThe desktop build needs an OpenGL 4.3 graphics "
+        "driver "
         "(update the GPU driver). See ";
     text += logFilePath().empty() ? shell.logsFolder + "/vantrel.log" : logFilePath();
     text += ".";
