@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +149,7 @@ TEST_F(Program, HelpPrintsTheUsageAndCreatesNoLog) {
   }
 }
 
-// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*: 
+// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*:
 bool lineHasLogShape(const std::string& line) {
   const char* stamp = "dd:dd:dd.ddd ";
   size_t i = 0;
@@ -156,7 +158,8 @@ bool lineHasLogShape(const std::string& line) {
     const bool ok = stamp[i] == 'd' ? (line[i] >= '0' && line[i] <= '9') : line[i] == stamp[i];
     if (!ok) return false;
   }
-  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos) return false;
+  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos)
+    return false;
   if (line[i + 1] != '/') return false;
   const size_t colon = line.find(':', i + 2);
   return colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ' ';
@@ -197,14 +200,17 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
   // A second run moves the first log aside.
-  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"}, env_);
+  ProgramRun again = runProgram(
+      {"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"},
+      env_);
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(readFile(data / "logs" / "vantrel.prev.log"), log);
   const std::string second = readFile(data / "logs" / "vantrel.log");
   expectLogShape(second);
   EXPECT_NE(second.find(", locale de\n"), std::string::npos) << second;
-  EXPECT_NE(second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
+      std::string::npos)
       << second;
   EXPECT_EQ(again.err, "");  // no echo without --console
 }
@@ -228,10 +234,11 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   EXPECT_TRUE(fs::is_directory(user / "files"));
 }
 
-
 // ---- The shell's checks on a real window under Xvfb ----
 
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
 
 // Starts the program in the background; the caller waits with finish().
 pid_t startProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
@@ -302,10 +309,11 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
-  for (const char* line : {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
-                           "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
-                           "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
-                           "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
+  for (const char* line :
+       {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
+        "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
+        "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
+        "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_TRUE(contains(log, ", GPU vendor 0x")) << log;
   const auto size = rendererSize(log);
@@ -313,9 +321,10 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(all[all.size() - 2],
-                       " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-                       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  EXPECT_TRUE(contains(
+      all[all.size() - 2],
+      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
@@ -330,11 +339,13 @@ TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   const std::string before = readFile(logFile);
 
   const std::string relative = fs::relative(data, fs::current_path()).string();
-  for (const std::string& spelling : {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
+  for (const std::string& spelling :
+       {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
     ProgramRun second = runProgram({"--data", spelling, "--quit-after", "0"}, env_);
     EXPECT_EQ(second.exitCode, 0) << spelling;
-    EXPECT_TRUE(contains(second.err, "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
-                                     "--data <dir> to start a second instance."))
+    EXPECT_TRUE(contains(second.err,
+                         "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
+                         "--data <dir> to start a second instance."))
         << spelling << ": " << second.err;
   }
   EXPECT_TRUE(contains(readFile(logFile), before));  // the refused starts wrote nothing there
@@ -391,7 +402,8 @@ TEST_F(Program, RendererKindsWeLackFallBackToOpenGl) {
     ProgramRun run = runProgram({"--data", data.string(), "--gpu", gpu, "--quit-after", "0"}, env_);
     EXPECT_EQ(run.exitCode, 0);
     const std::string log = readFile(data / "logs" / "vantrel.log");
-    const size_t fallback = log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
+    const size_t fallback =
+        log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
     EXPECT_NE(fallback, std::string::npos) << log;
     EXPECT_GT(log.find("bgfx renderer: OpenGL"), fallback) << log;
   }
@@ -416,6 +428,82 @@ TEST_F(Program, RendererFailures) {
   EXPECT_TRUE(contains(readFile(root_ / "B" / "logs" / "vantrel.log"), " E/bgfx: FATAL "));
   EXPECT_TRUE(contains(run.err, "Vantrel - graphics error"));
 #endif
+}
+
+// ---- The world scene in the running program ----
+
+// Pixels of a PNG as RGBA rows, top row first; empty when it cannot be read.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Picture readPng(const fs::path& file) {
+  Picture p;
+  int channels = 0;
+  if (uint8_t* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4)) {
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+TEST_F(Program, WorldSceneStartsInPhaseZeroAndEndsCleanly) {
+  const fs::path data = root_ / "fresh";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--console"}, env_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  expectLogShape(log);
+  EXPECT_FALSE(contains(log, "scene 'world' is not registered")) << log;
+  EXPECT_FALSE(contains(log, "init failed")) << log;
+  EXPECT_TRUE(contains(log,
+                       " I/VantrelWorld: BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 "
+                       "protocol=100 commit="))
+      << log;
+  EXPECT_TRUE(contains(
+      log, " I/VantrelWorld: surface lost: releasing GPU resources, keeping the session (phase 0)\n"))
+      << log;
+  EXPECT_FALSE(contains(log, "terminate")) << log;
+  const auto all = lines(log);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_TRUE(contains(all[all.size() - 2], " I/VantrelDesktop: ASSET_NET ")) << all[all.size() - 2];
+  EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data / "crash", ec))
+    ADD_FAILURE() << "crash folder holds " << e.path();
+}
+
+TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
+  Picture shots[2];
+  for (int overlay = 0; overlay < 2; ++overlay) {
+    SCOPED_TRACE(overlay);
+    const fs::path data = root_ / ("overlay" + std::to_string(overlay));
+    const fs::path shot = root_ / ("overlay" + std::to_string(overlay) + ".png");
+    std::vector<std::string> args = {"--data",       data.string(), "--shot",       shot.string(),
+                                     "--shot-after", "1",           "--quit-after", "3"};
+    if (overlay) args.insert(args.end(), {"--prop", "debug.vantrel.overlay=1"});
+    ProgramRun run = runProgram(args, env_);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    shots[overlay] = readPng(shot);
+    ASSERT_GT(shots[overlay].width, 0) << readFile(data / "logs" / "vantrel.log");
+  }
+  ASSERT_EQ(shots[0].width, shots[1].width);
+  ASSERT_EQ(shots[0].height, shots[1].height);
+  // The overlay line: debug text row 1 (16 pixels a row) from column 1 (8 pixels a column).
+  auto differing = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 8; x < std::min(shots[0].width, 8 + 60 * 8); ++x) {
+        const size_t at = (static_cast<size_t>(y) * shots[0].width + x) * 4;
+        if (shots[0].rgba[at] != shots[1].rgba[at] || shots[0].rgba[at + 1] != shots[1].rgba[at + 1] ||
+            shots[0].rgba[at + 2] != shots[1].rgba[at + 2])
+          ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(16, 32), 100);
+  EXPECT_EQ(differing(64, 128), 0);  // the rest of the frame is the same
 }
 
 #ifdef VANTREL_TEST_HOOKS
