@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stb/stb_image.h>
 
 #include "app/desktop/options.h"
 
@@ -149,7 +150,7 @@ TEST_F(Program, HelpPrintsTheUsageAndCreatesNoLog) {
   }
 }
 
-// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*:
+// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*: 
 bool lineHasLogShape(const std::string& line) {
   const char* stamp = "dd:dd:dd.ddd ";
   size_t i = 0;
@@ -158,8 +159,7 @@ bool lineHasLogShape(const std::string& line) {
     const bool ok = stamp[i] == 'd' ? (line[i] >= '0' && line[i] <= '9') : line[i] == stamp[i];
     if (!ok) return false;
   }
-  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos)
-    return false;
+  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos) return false;
   if (line[i + 1] != '/') return false;
   const size_t colon = line.find(':', i + 2);
   return colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ' ';
@@ -200,17 +200,14 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
   // A second run moves the first log aside.
-  ProgramRun again = runProgram(
-      {"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"},
-      env_);
+  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"}, env_);
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(readFile(data / "logs" / "vantrel.prev.log"), log);
   const std::string second = readFile(data / "logs" / "vantrel.log");
   expectLogShape(second);
   EXPECT_NE(second.find(", locale de\n"), std::string::npos) << second;
-  EXPECT_NE(
-      second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
-      std::string::npos)
+  EXPECT_NE(second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
+            std::string::npos)
       << second;
   EXPECT_EQ(again.err, "");  // no echo without --console
 }
@@ -234,11 +231,10 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   EXPECT_TRUE(fs::is_directory(user / "files"));
 }
 
+
 // ---- The shell's checks on a real window under Xvfb ----
 
-bool contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // Starts the program in the background; the caller waits with finish().
 pid_t startProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
@@ -309,11 +305,10 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
-  for (const char* line :
-       {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
-        "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
-        "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
-        "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
+  for (const char* line : {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
+                           "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
+                           "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
+                           "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_TRUE(contains(log, ", GPU vendor 0x")) << log;
   const auto size = rendererSize(log);
@@ -321,10 +316,9 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(
-      all[all.size() - 2],
-      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  EXPECT_TRUE(contains(all[all.size() - 2],
+                       " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+                       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
@@ -339,13 +333,11 @@ TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   const std::string before = readFile(logFile);
 
   const std::string relative = fs::relative(data, fs::current_path()).string();
-  for (const std::string& spelling :
-       {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
+  for (const std::string& spelling : {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
     ProgramRun second = runProgram({"--data", spelling, "--quit-after", "0"}, env_);
     EXPECT_EQ(second.exitCode, 0) << spelling;
-    EXPECT_TRUE(contains(second.err,
-                         "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
-                         "--data <dir> to start a second instance."))
+    EXPECT_TRUE(contains(second.err, "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
+                                     "--data <dir> to start a second instance."))
         << spelling << ": " << second.err;
   }
   EXPECT_TRUE(contains(readFile(logFile), before));  // the refused starts wrote nothing there
@@ -402,8 +394,7 @@ TEST_F(Program, RendererKindsWeLackFallBackToOpenGl) {
     ProgramRun run = runProgram({"--data", data.string(), "--gpu", gpu, "--quit-after", "0"}, env_);
     EXPECT_EQ(run.exitCode, 0);
     const std::string log = readFile(data / "logs" / "vantrel.log");
-    const size_t fallback =
-        log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
+    const size_t fallback = log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
     EXPECT_NE(fallback, std::string::npos) << log;
     EXPECT_GT(log.find("bgfx renderer: OpenGL"), fallback) << log;
   }
