@@ -48,8 +48,7 @@ constexpr int kDataDirWaitMs = 30000;
 constexpr int kSlotWaitMs = 15000;
 
 int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -59,8 +58,7 @@ struct DataDirChoice {
   bool explicitDir = false;  // given with --data or a bundle next to the program
 };
 
-DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& options,
-                            const std::string& defaultDir) {
+DataDirChoice chooseDataDir(const std::string& exeDir, const DataOptions& options, const std::string& defaultDir) {
   DataDirChoice choice;
   if (options.noBundle) {
     choice.explicitDir = !options.dataDir.empty();
@@ -154,8 +152,7 @@ void backgroundPass(ShellState& shell) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return;
   }
-  const BackgroundPlan plan =
-      backgroundPlan(shell.minimised, shell.minimised ? shell.scene->backgroundTickIntervalMs() : 0);
+  const BackgroundPlan plan = backgroundPlan(shell.minimised, shell.minimised ? shell.scene->backgroundTickIntervalMs() : 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(plan.sleepMs));
   const int64_t now = nowNs();
   const int64_t elapsed = now - shell.lastBackgroundTickNs;
@@ -185,8 +182,8 @@ void mainLoop(ShellState& shell) {
     const bool sizing = now - shell.lastResizeNs < 300000000LL;
     if (shell.scalePending && !sizing && !shell.minimised && shell.graphicsUp) {
       shell.scalePending = false;
-      logPrint(kLogInfo, kTag, "window %ux%u: UI scale %.2f -> %.2f, re-creating the surface",
-               shell.clientWidth, shell.clientHeight, shell.sceneContext.uiScale, effectiveUiScale(shell));
+      logPrint(kLogInfo, kTag, "window %ux%u: UI scale %.2f -> %.2f, re-creating the surface", shell.clientWidth,
+               shell.clientHeight, shell.sceneContext.uiScale, effectiveUiScale(shell));
       shutdownGraphics(shell);
       if (!initGraphics(shell)) break;
     }
@@ -209,9 +206,7 @@ void mainLoop(ShellState& shell) {
 
 }  // namespace
 
-void worldLogSink(int level, const char* text) {
-  logPrint((level * 2) | 4, "VantrelWorld", "%s", text ? text : "");
-}
+void worldLogSink(int level, const char* text) { logPrint((level * 2) | 4, "VantrelWorld", "%s", text ? text : ""); }
 
 int runDesktop(int argc, char** argv) {
   installFatalHandlers();
@@ -288,8 +283,7 @@ int runDesktop(int argc, char** argv) {
            kVersionCode, choice.path.c_str(), shell.locale.c_str());
   logPrint(kLogInfo, kTag, "UI mode %s (%s), desktopUiScale %.2f", shell.desktopMode ? "pc" : "touch",
            uiSource.c_str(), shell.desktopUiScale);
-  if (shell.silent)
-    logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");
+  if (shell.silent) logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");
   logPrint(kLogInfo, kTag, "asset mode: %s%s%s", choice.bundle ? "bundled" : "normal",
            shell.options.noBundle ? " (--no-bundle)" : "",
            shell.options.assetsOffline ? ", --assets-offline (every asset request fails at once)" : "");
@@ -343,8 +337,7 @@ int runDesktop(int argc, char** argv) {
 
   if (!initGraphics(shell)) {
     std::string text =
-        "The graphics device could not be initialised.\n\nThe desktop build needs an OpenGL 4.3 graphics "
-        "driver "
+        "The graphics device could not be initialised.\n\nThe desktop build needs an OpenGL 4.3 graphics driver "
         "(update the GPU driver). See ";
     text += logFilePath().empty() ? shell.logsFolder + "/vantrel.log" : logFilePath();
     text += ".";
