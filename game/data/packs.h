@@ -17,9 +17,7 @@ namespace vantrel::game {
 inline uint32_t packU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-inline uint16_t packU16(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
+inline uint16_t packU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // Display names by index.
 class NameTable {
