@@ -36,6 +36,14 @@ bool tooSmall(uint32_t size, uint32_t count, uint32_t recordSize) {
   return uint64_t(count) * recordSize > size;
 }
 
+// Largest of `count` 16-bit indices from `first` (any alignment). A plain
+// reduction without an early exit, which the compiler vectorises.
+uint16_t largestIndex(const uint8_t* first, uint64_t count) {
+  uint16_t best = 0;
+  for (uint64_t k = 0; k < count; ++k) best = std::max(best, loadU16(first + 2 * k));
+  return best;
+}
+
 // Largest 16-bit index over ranges of IDXD. Meshes may share index ranges, so
 // scanning each mesh's range on its own can cost far more than the section's
 // length; this answers each range with at most two short scans and one lookup
@@ -69,9 +77,7 @@ class IndexRangeMax {
   static constexpr uint64_t kMaxBlocks = uint64_t(1) << 20;
 
   uint16_t scan(uint64_t first, uint64_t end) const {
-    uint16_t best = 0;
-    for (uint64_t k = first; k < end; ++k) best = std::max(best, loadU16(indices_ + 2 * k));
-    return best;
+    return largestIndex(indices_ + 2 * first, end - first);
   }
 
   const uint8_t* indices_;
@@ -214,10 +220,8 @@ bool ObjectPack::checkMeshes(const std::string& path, std::string* error) {
   for (uint32_t i = 0; i < meshCount_ && direct; ++i) {
     const ObjMesh m = mesh(i);
     if (m.vertexCount() > 0xFFFF) continue;
-    const uint8_t* first = indices_ + m.indexOffset();
-    for (uint32_t k = 0; k < m.indexCount(); ++k) {
-      if (loadU16(first + 2 * uint64_t(k)) >= m.vertexCount())
-        return fail("mesh data out of range", path, error);
+    if (largestIndex(indices_ + m.indexOffset(), m.indexCount()) >= m.vertexCount()) {
+      return fail("mesh data out of range", path, error);
     }
   }
   if (direct) return true;
@@ -232,9 +236,7 @@ bool ObjectPack::checkMeshes(const std::string& path, std::string* error) {
       const uint64_t first = m.indexOffset() / 2;
       largest = table.max(first, first + m.indexCount());
     } else {
-      const uint8_t* first = indices_ + m.indexOffset();
-      for (uint32_t k = 0; k < m.indexCount(); ++k)
-        largest = std::max(largest, loadU16(first + 2 * uint64_t(k)));
+      largest = largestIndex(indices_ + m.indexOffset(), m.indexCount());
     }
     if (largest >= m.vertexCount()) return fail("mesh data out of range", path, error);
   }
