@@ -2,7 +2,7 @@
 
 #include "core/json.h"
 #include "core/text.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/messages.h"
 
 namespace vantrel::game::intents {

@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/messages.h"
 #include "game/npc_services.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "game/chat_commands.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/model/events/npc_services_model.h"

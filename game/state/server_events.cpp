@@ -10,7 +10,7 @@
 #include "core/json.h"
 #include "core/net/message_codes.h"
 #include "game/data/json_read.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/state/game_state.h"
 
 namespace vantrel::game {

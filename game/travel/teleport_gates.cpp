@@ -2,7 +2,7 @@
 
 
 #include "core/text.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/data/text_files.h"
 #include "game/intents/messages.h"
 #include "game/settings/number_text.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/text.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/messages.h"
 
 namespace vantrel::game {

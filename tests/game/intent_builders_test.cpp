@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "core/json.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/intents/movement.h"

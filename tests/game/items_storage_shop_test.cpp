@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "game/data/catalog.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/data/package_currency.h"
 #include "game/intents/messages.h"
 #include "game/items/inventory_model.h"

@@ -1,6 +1,6 @@
 #include "game/model/events/npc_services_model.h"
 
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/messages.h"
 
 namespace vantrel::game {

@@ -1,6 +1,6 @@
 #include "game/model/social/social_intents.h"
 
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/intents/messages.h"
 
 namespace vantrel::game::intents {

@@ -1,14 +1,19 @@
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
+
+#include "core/text.h"
+#include "game/text/string_table.h"
 
 namespace vantrel::game {
 namespace {
@@ -75,7 +80,10 @@ bool readDecimalUint64(std::string_view text, uint64_t& out) {
 
 uint64_t parseUint64(std::string_view text) {
   uint64_t value = 0;
-  return readDecimalUint64(text, value) ? value : 0;
+  if (readDecimalUint64(text, value)) return value;
+  // Digits only but too many for 64 bits: the largest value.
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) return UINT64_MAX;
+  return 0;
 }
 
 std::string decimalText(uint64_t value) {
@@ -133,6 +141,114 @@ double parseIsoTime(std::string_view text) {
 double systemNowMs() {
   using namespace std::chrono;
   return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+namespace {
+
+std::string decimal(int64_t value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+DurationUnits durationUnitsFrom(const StringTable& table) {
+  DurationUnits units;
+  units.day = std::string(table.lookup("dur.day", "d"));
+  units.hour = std::string(table.lookup("dur.hour", "h"));
+  units.minute = std::string(table.lookup("dur.minute", "m"));
+  units.second = std::string(table.lookup("dur.second", "s"));
+  units.gap = std::string(table.lookup("dur.gap", ""));
+  return units;
+}
+
+std::string formatDuration(double ms, const DurationUnits& units, int maxParts, bool roundUp) {
+  if (!std::isfinite(ms)) return {};
+  const double wholeMs = std::round(std::max(ms, 0.0));
+  const double secondsExact = wholeMs / 1000;
+  const int64_t total = saturatingCast<int64_t>(roundUp ? std::ceil(secondsExact) : std::floor(secondsExact));
+  const int64_t values[4] = {total / 86400, (total % 86400) / 3600, (total % 3600) / 60, total % 60};
+  const std::string* words[4] = {&units.day, &units.hour, &units.minute, &units.second};
+  int first = 3;
+  for (int i = 0; i < 3; ++i) {
+    if (values[i] > 0) {
+      first = i;
+      break;
+    }
+  }
+  const int last = int(std::min<int64_t>(int64_t(first) + std::max(maxParts, 1) - 1, 3));
+  std::string out;
+  for (int i = first; i <= last; ++i) {
+    if (i != first && values[i] == 0) continue;
+    if (!out.empty()) out.push_back(' ');
+    out += decimal(values[i]);
+    out += units.gap;
+    out += *words[i];
+  }
+  return out;
+}
+
+std::string formatCooldown(double seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0.05) return {};
+  if (seconds < 1) {
+    // ceil(seconds * 10) / 10 with one decimal, written without the locale.
+    const int64_t tenths = saturatingCast<int64_t>(std::ceil(seconds * 10));
+    return decimal(tenths / 10) + "." + decimal(tenths % 10);
+  }
+  const int64_t a = saturatingCast<int64_t>(std::ceil(seconds));
+  if (a < 60) return decimal(a);
+  const int64_t h = a / 3600, m = (a % 3600) / 60, s = a % 60;
+  char buffer[48];
+  if (h > 0) {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
+                  static_cast<long long>(s));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
+  }
+  return buffer;
+}
+
+std::string formatThousands(uint64_t value) {
+  const std::string digits = decimalText(value);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+const char* amountColour(uint64_t amount) {
+  static constexpr struct {
+    uint64_t below;
+    const char* colour;
+  } kRows[] = {
+      {10'000, "#ffffff"},         {100'000, "#fffa85"},         {1'000'000, "#ffd348"},
+      {10'000'000, "#ffad5c"},     {100'000'000, "#ff9aa1"},     {1'000'000'000, "#eba1ff"},
+      {10'000'000'000, "#b8bbff"}, {100'000'000'000, "#95deff"},
+  };
+  for (const auto& row : kRows)
+    if (amount < row.below) return row.colour;
+  return "#8bffe5";
+}
+
+std::string fillTemplate3(const std::string& tmpl, const std::string& a0, const std::string& a1,
+                          const std::string& a2) {
+  const std::string* args[3] = {&a0, &a1, &a2};
+  std::string out;
+  out.reserve(tmpl.size());
+  for (size_t i = 0; i < tmpl.size(); ++i) {
+    if (tmpl[i] == '{' && i + 2 < tmpl.size() && tmpl[i + 1] >= '0' && tmpl[i + 1] <= '2' && tmpl[i + 2] == '}') {
+      out += *args[tmpl[i + 1] - '0'];
+      i += 2;
+      continue;
+    }
+    out.push_back(tmpl[i]);
+  }
+  return out;
 }
 
 }  // namespace vantrel::game
