@@ -45,7 +45,8 @@ int EventGuideTracker::applyResult(bool success, uint32_t low, uint32_t high) {
   if (std::popcount(low) + std::popcount(high) != 1) return 0;
   seenLow |= low;
   seenHigh |= high;
-  const int number = low ? kFirstEventGuide + std::countr_zero(low) : kFirstEventGuide + 32 + std::countr_zero(high);
+  const int number =
+      low ? kFirstEventGuide + std::countr_zero(low) : kFirstEventGuide + 32 + std::countr_zero(high);
   pending.erase(std::remove(pending.begin(), pending.end(), number), pending.end());
   if (auto it = std::find(silent.begin(), silent.end(), number); it != silent.end()) {
     silent.erase(it);

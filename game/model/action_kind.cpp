@@ -4,9 +4,9 @@ namespace vantrel::game {
 
 const char* actionKindName(uint8_t kind) {
   static constexpr const char* kNames[] = {
-      "idle",      "move",     "attack",   "skill",  "pickup",    "use-item", "buy",
-      "sell",      "move-item", "assign-stat", "raise-mastery", "learn-skill", "teleport", "return",
-      "resurrect", "repair",   "quest",    "party",  "chat",      "pet-summon",
+      "idle",      "move",      "attack",      "skill",         "pickup",      "use-item",   "buy",
+      "sell",      "move-item", "assign-stat", "raise-mastery", "learn-skill", "teleport",   "return",
+      "resurrect", "repair",    "quest",       "party",         "chat",        "pet-summon",
   };
   return kind < sizeof kNames / sizeof kNames[0] ? kNames[kind] : "idle";
 }

@@ -42,8 +42,8 @@ struct BotStatusInput {
   std::string connection;  // the connection state word
   bool running = false;
   bool inWorld = false;
-  std::optional<double> health;         // 0 or less: dead
-  std::optional<uint8_t> requestKind;   // named by actionKindName
+  std::optional<double> health;        // 0 or less: dead
+  std::optional<uint8_t> requestKind;  // named by actionKindName
   std::optional<BotAction> action;
   std::string linkReason;
   std::string lastError;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -39,13 +39,12 @@ void randomBytes(unsigned char* out, size_t size) {
 }
 
 std::string formatUuid(uint64_t hi, uint64_t lo) {
-  hi = (hi & ~uint64_t{0xF000}) | 0x4000;                     // version 4
+  hi = (hi & ~uint64_t{0xF000}) | 0x4000;                      // version 4
   lo = (lo & ~(uint64_t{0xC} << 60)) | (uint64_t{0x8} << 60);  // variant 10
   char text[40];
   std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
                 static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                static_cast<unsigned>(lo >> 48),
-                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
+                static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
   return std::string(text, 36);
 }
 
@@ -122,9 +121,10 @@ double parseIsoTime(std::string_view text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   double seconds = 0;
   size_t at = 0;
-  if (!readField(text, at, year) || !expect(text, at, '-') || !readField(text, at, month) || !expect(text, at, '-') ||
-      !readField(text, at, day) || !expect(text, at, 'T') || !readField(text, at, hour) || !expect(text, at, ':') ||
-      !readField(text, at, minute) || !expect(text, at, ':') || !readField(text, at, seconds)) {
+  if (!readField(text, at, year) || !expect(text, at, '-') || !readField(text, at, month) ||
+      !expect(text, at, '-') || !readField(text, at, day) || !expect(text, at, 'T') ||
+      !readField(text, at, hour) || !expect(text, at, ':') || !readField(text, at, minute) ||
+      !expect(text, at, ':') || !readField(text, at, seconds)) {
     return -1;
   }
   // Days from the civil date (proleptic Gregorian).
@@ -202,8 +202,8 @@ std::string formatCooldown(double seconds) {
   const int64_t h = a / 3600, m = (a % 3600) / 60, s = a % 60;
   char buffer[48];
   if (h > 0) {
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(h), static_cast<long long>(m),
-                  static_cast<long long>(s));
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(h),
+                  static_cast<long long>(m), static_cast<long long>(s));
   } else {
     std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(m), static_cast<long long>(s));
   }
@@ -241,7 +241,8 @@ std::string fillTemplate3(const std::string& tmpl, const std::string& a0, const 
   std::string out;
   out.reserve(tmpl.size());
   for (size_t i = 0; i < tmpl.size(); ++i) {
-    if (tmpl[i] == '{' && i + 2 < tmpl.size() && tmpl[i + 1] >= '0' && tmpl[i + 1] <= '2' && tmpl[i + 2] == '}') {
+    if (tmpl[i] == '{' && i + 2 < tmpl.size() && tmpl[i + 1] >= '0' && tmpl[i + 1] <= '2' &&
+        tmpl[i + 2] == '}') {
       out += *args[tmpl[i + 1] - '0'];
       i += 2;
       continue;

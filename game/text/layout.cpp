@@ -31,7 +31,8 @@ LayoutMetrics uiMetrics(float widthPx, float heightPx, Edges insetsPx, float sca
   return m;
 }
 
-Rect sheetFrameRect(float width, float height, float leftInset, float rightInset, float minWidth, float widthFraction) {
+Rect sheetFrameRect(float width, float height, float leftInset, float rightInset, float minWidth,
+                    float widthFraction) {
   const float left = leftInset + 8;
   const float right = rightInset + 8;
   Rect r;
@@ -51,7 +52,9 @@ Rect sheetFrameRect(float width, float height, float leftInset, float rightInset
   return r;
 }
 
-float roundToFraction(float value, float scale) { return std::round(value * scale) / scale; }
+float roundToFraction(float value, float scale) {
+  return std::round(value * scale) / scale;
+}
 
 Rect noticeBoxRect(const Rect& area, float anchorTop, float anchorHeight) {
   Rect r;
@@ -143,7 +146,9 @@ HudMetrics hudMetrics(const LayoutMetrics& m, int buttonCount) {
   hud.chatRightLimit = p - (292 * z + 60) * s;
 
   auto& e = hud.elements;
-  const auto add = [&e](std::string_view id, float x, float yy, float w, float h) { e.push_back({id, {x, yy, w, h}}); };
+  const auto add = [&e](std::string_view id, float x, float yy, float w, float h) {
+    e.push_back({id, {x, yy, w, h}});
+  };
   add("plate", lx + 4 * s, t + 4 * s, 224 * s, 60 * s);
   add("portrait", lx + 8 * s, t + 7 * s, 42 * s, 42 * s);
   add("pvp", lx + 232 * s, t + 4 * s, 44 * s, 44 * s);
@@ -180,9 +185,11 @@ HudMetrics hudMetrics(const LayoutMetrics& m, int buttonCount) {
   add("page", r - 332 * sz, b - 58 * sz, 40 * sz, 40 * sz);
   static constexpr std::string_view kContext[3] = {"ctx0", "ctx1", "ctx2"};
   const float lift = m.liftContextRow ? 42 : 0;
-  for (int k = 0; k < 3; ++k) add(kContext[k], r - (140 + 52 * k) * sz, b - (lift + 214) * sz, 48 * sz, 48 * sz);
+  for (int k = 0; k < 3; ++k)
+    add(kContext[k], r - (140 + 52 * k) * sz, b - (lift + 214) * sz, 48 * sz, 48 * sz);
   static constexpr std::string_view kWeaponSwap[4] = {"wsw0", "wsw1", "wsw2", "wsw3"};
-  for (int k = 0; k < 4; ++k) add(kWeaponSwap[k], r - ((3 - k) * 50 + 132) * sz, b - 202 * sz, 36 * sz, 36 * sz);
+  for (int k = 0; k < 4; ++k)
+    add(kWeaponSwap[k], r - ((3 - k) * 50 + 132) * sz, b - 202 * sz, 36 * sz, 36 * sz);
   add("joystick", lx + 28 * s, y - (120 * f + 12) * s, 120 * f * s, 120 * f * s);
   add("stick-area", lx, t + 0.35f * m.safeHeight, 0.4f * uw, 0.65f * m.safeHeight);
   add("chat", lx + (120 * f + 38) * s, y - 50 * s, 44 * s, 44 * s);
@@ -364,7 +371,8 @@ double placementRank(const Placement& p) {
          side * 1'000'000'000 + std::max(std::round(double(p.top)), 0.0);
 }
 
-std::optional<Placement> PlacementCache::reuse(const StackedPanelRequest& q, const Placement* candidate) const {
+std::optional<Placement> PlacementCache::reuse(const StackedPanelRequest& q,
+                                               const Placement* candidate) const {
   if (!stored_) return std::nullopt;
   const Placement& p = stored_->placement;
   if (!p.found || p.forced || p.rows != std::clamp(q.rows, 1, 7) || stored_->preferredX != q.preferredX ||
@@ -394,8 +402,10 @@ Rect placeMenuBox(const MenuBoxRequest& q) {
     out.push_back(high);
     return out;
   };
-  const std::vector<float> lefts = candidates(prefLeft, m, maxLeft, std::max(std::round(q.areaWidth / 120), 8.0f));
-  const std::vector<float> tops = candidates(prefTop, m, maxTop, std::max(std::round(q.areaHeight / 90), 6.0f));
+  const std::vector<float> lefts =
+      candidates(prefLeft, m, maxLeft, std::max(std::round(q.areaWidth / 120), 8.0f));
+  const std::vector<float> tops =
+      candidates(prefTop, m, maxTop, std::max(std::round(q.areaHeight / 90), 6.0f));
   const auto area = [](double l, double t, double r, double b, const Rect& o) {
     const double iw = std::min(r, double(o.x) + o.w) - std::max(l, double(o.x));
     const double ih = std::min(b, double(o.y) + o.h) - std::max(t, double(o.y));
@@ -406,7 +416,8 @@ Rect placeMenuBox(const MenuBoxRequest& q) {
   Rect best{prefLeft, prefTop, w, h};
   for (float top : tops) {
     for (float left : lefts) {
-      const double l = double(left) - m, t = double(top) - m, r = double(left) + w + m, b = double(top) + h + m;
+      const double l = double(left) - m, t = double(top) - m, r = double(left) + w + m,
+                   b = double(top) + h + m;
       double score = area(l, t, r, b, q.anchor);
       for (const Rect& o : q.avoid) score += area(l, t, r, b, o);
       const double distance = std::hypot(double(left) - prefLeft, double(top) - prefTop);

@@ -54,7 +54,8 @@ struct LayoutMetrics {
 LayoutMetrics uiMetrics(float widthPx, float heightPx, Edges insetsPx, float scale);
 
 // The frame of a sheet window.
-Rect sheetFrameRect(float width, float height, float leftInset, float rightInset, float minWidth, float widthFraction);
+Rect sheetFrameRect(float width, float height, float leftInset, float rightInset, float minWidth,
+                    float widthFraction);
 
 // round(value * scale) / scale: a dp length snapped to whole pixels.
 float roundToFraction(float value, float scale);
@@ -79,15 +80,15 @@ struct HudElement {
 };
 
 struct HudMetrics {
-  float scale = 0.7f;       // S
-  float minimapUnit = 0;    // C
-  float left = 0;           // Lx: the left edge
-  float top = 0;            // T
-  float usableWidth = 0;    // UW
-  float rightSpace = 0;     // RS
-  float bottomInset = 0;    // BI
-  float rightEdge = 0;      // P
-  float width = 0;          // screen width and height in dp
+  float scale = 0.7f;     // S
+  float minimapUnit = 0;  // C
+  float left = 0;         // Lx: the left edge
+  float top = 0;          // T
+  float usableWidth = 0;  // UW
+  float rightSpace = 0;   // RS
+  float bottomInset = 0;  // BI
+  float rightEdge = 0;    // P
+  float width = 0;        // screen width and height in dp
   float height = 0;
   float safeHeight = 0;
   uint8_t liftContextRow = 0;

@@ -19,7 +19,8 @@ constexpr double kAccountConflictWindowMs = 30000;
 }  // namespace
 
 std::string disconnectNoticeText(std::string_view reason, int32_t seconds) {
-  std::string_view text = reason.empty() ? std::string_view("You have been disconnected from the server.") : reason;
+  std::string_view text =
+      reason.empty() ? std::string_view("You have been disconnected from the server.") : reason;
   const size_t end = text.find_last_not_of(" \t\n\v\f\r");
   text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
   char digits[16];
@@ -100,7 +101,8 @@ ReconnectUpdate ReconnectNotifier::tick(double now) {
 }
 
 bool ClockOffsetEstimator::addSample(double serverTimeMs, double replyDelayMs, double localTimeMs) {
-  if (!std::isfinite(serverTimeMs) || !(serverTimeMs > 0) || !std::isfinite(replyDelayMs) || !(replyDelayMs >= 0))
+  if (!std::isfinite(serverTimeMs) || !(serverTimeMs > 0) || !std::isfinite(replyDelayMs) ||
+      !(replyDelayMs >= 0))
     return false;
   samples_.push_back({replyDelayMs, serverTimeMs + replyDelayMs / 2 - localTimeMs});
   if (samples_.size() > kMaxSamples) samples_.erase(samples_.begin());

@@ -16,9 +16,9 @@ constexpr int32_t kLimiterShows = 3;
 constexpr size_t kLimiterEntries = 64;
 
 constexpr std::array<std::string_view, 19> kFailureWords = {
-    "FAIL",     "CANT",   "CANNOT",  "INVALID",   "WRONG",    "NOTENOUGH",   "INSUFFICIENCY",
-    "FULL",     "REQUIRED", "RUNOUT", "OVERLAP",  "NOTLEARN", "SEALED",      "BREAKDOWN",
-    "MISMATCH", "NOTREVISION", "CANCLE", "CANCEL", "EXPIRERENT"};
+    "FAIL",     "CANT",        "CANNOT", "INVALID", "WRONG",     "NOTENOUGH", "INSUFFICIENCY",
+    "FULL",     "REQUIRED",    "RUNOUT", "OVERLAP", "NOTLEARN",  "SEALED",    "BREAKDOWN",
+    "MISMATCH", "NOTREVISION", "CANCLE", "CANCEL",  "EXPIRERENT"};
 
 bool isErrWord(std::string_view word) {
   if (word.size() < 3 || word.substr(word.size() - 3) != "ERR") return false;
@@ -62,7 +62,8 @@ bool isFailureMessageKey(std::string_view key) {
   size_t start = 0;
   while (true) {
     const size_t end = k.find('_', start);
-    const std::string_view word = k.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view word =
+        k.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (isErrWord(word)) return true;
     for (std::string_view failure : kFailureWords)
       if (word == failure) return true;

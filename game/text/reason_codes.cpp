@@ -22,14 +22,16 @@ constexpr ReasonRow kRows[] = {
     {"WAIT_FOR_JOBCHANGE_COMPLETE", "UIIT_MSG_STRGERR_WAIT_FOR_JOBCHANGE_COMPLETE"},
     {"CANT_SUMMON_MULTIPLE_COSOBJ", "UIIT_MSG_STRGERR_CANT_SUMMON_MULTIPLE_COSOBJ"},
     {"ONLY_TRADER_CAN_BUY_SPECIALTY", "UIIT_MSG_STRGERR_ONLY_TRADER_CAN_BUY_SPECIALTY"},
-    {"CANT_DEAL_SPECIALTY_SINCE_TOO_FAR_FROM_CART", "UIIT_MSG_STRGERR_CANT_DEAL_SPECIALTY_SINCE_TOO_FAR_FROM_CART"},
+    {"CANT_DEAL_SPECIALTY_SINCE_TOO_FAR_FROM_CART",
+     "UIIT_MSG_STRGERR_CANT_DEAL_SPECIALTY_SINCE_TOO_FAR_FROM_CART"},
     {"DEALER_DONT_TREAT_THIS_ITEM", "UIIT_MSG_STRGERR_DEALER_DONT_TREAT_THIS_ITEM"},
     {"DEALER_DONT_TREAT_STOLEN_ITEM", "UIIT_MSG_STRGERR_DEALER_DONT_TREAT_STOLEN_ITEM"},
     {"ROBBER_CANT_SUMMON_CART_IN_TOWN", "UIIT_MSG_STRGERR_ROBBER_CANT_SUMMON_CART_IN_TOWN"},
     {"ONLY_ROBBER_CAN_USE_THIS_ITEM", "UIIT_MSG_STRGERR_ONLY_ROBBER_CAN_USE_THIS_ITEM"},
     {"YOU_ARENT_BUYER_OF_THIS_SPECIALTY", "UIIT_MSG_STRGERR_YOU_ARENT_BUYER_OF_THIS_SPECIALTY"},
     {"ROBBER_CANT_PICK_HIS_ITEM", "UIIT_MSG_STRGERR_ROBBER_CANT_PICK_HIS_ITEM"},
-    {"YOUR_CARAVAN_ISNT_OWNER_OF_THIS_SPECIALTY", "UIIT_MSG_STRGERR_YOUR_CARAVAN_ISNT_OWNER_OF_THIS_SPECIALTY"},
+    {"YOUR_CARAVAN_ISNT_OWNER_OF_THIS_SPECIALTY",
+     "UIIT_MSG_STRGERR_YOUR_CARAVAN_ISNT_OWNER_OF_THIS_SPECIALTY"},
     {"YOU_CANT_DEAL_SPECIALTY", "UIIT_MSG_STRGERR_YOU_CANT_DEAL_SPECIALTY"},
     {"CANNOT_BE_DROPPED", "UIIT_MSG_STRGERR_CANNOT_BE_DROPPED"},
     {"CHAR_SKIN_ERR_ARMOR", "UIIT_MSG_CHAR_SKIN_ERR_ARMOR"},
@@ -254,7 +256,8 @@ constexpr ReasonRow kRows[] = {
     {"GUILDERR_NOT_IN_GUILD", "UIIT_MSG_GUILD_NON_EXISTING"},
     {"GUILD_STORAGE_IN_USE", "UIIT_MSG_GUILD_WAREHOUSE_INTERRUPT"},
     {"GUILD_STORAGE_LEASE", "UIIT_MSG_GUILD_WAREHOUSE_INTERRUPT"},
-    {"INTERACTION_FAIL_REQUESTED_JOB_BLOCKED_BY_QUEST", "UIIT_MSG_INTERACTION_FAIL__REQUESTED_JOB_BLOCKED_BY_QUEST"},
+    {"INTERACTION_FAIL_REQUESTED_JOB_BLOCKED_BY_QUEST",
+     "UIIT_MSG_INTERACTION_FAIL__REQUESTED_JOB_BLOCKED_BY_QUEST"},
     {"RETURN_POINT_DESIGNATION_FAILED", "UIIT_MSG_INTERACTION_FAIL__REQUESTED_JOB_BLOCKED_BY_QUEST"},
     {"PARTY_INVITE_REJECTED", "UIIT_MSG_PARTYERR_CREATE_PARTY_REFUSED"},
     {"PARTY_INVITE_DECLINED", "UIIT_MSG_PARTYERR_CREATE_PARTY_REFUSED"},
@@ -435,20 +438,25 @@ const std::unordered_map<std::string_view, std::string_view>& exactCodes() {
   return *map;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool isUpperOrUnderscore(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isUpperOrUnderscore(char c) {
+  return (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 // The whole-code patterns, matched by hand: a server code can be tens of
 // kilobytes long, and a backtracking matcher recurses once per character.
 //   FORT_POSITION_GRANT_FAIL_0[1-7]
 bool isFortPositionGrantFail(std::string_view code) {
   constexpr std::string_view kHead = "FORT_POSITION_GRANT_FAIL_0";
-  return code.size() == kHead.size() + 1 && startsWith(code, kHead) && code.back() >= '1' && code.back() <= '7';
+  return code.size() == kHead.size() + 1 && startsWith(code, kHead) && code.back() >= '1' &&
+         code.back() <= '7';
 }
 
 //   GUILDERR_(alternative|...)
@@ -461,19 +469,25 @@ bool isGuildErr(std::string_view code, std::span<const std::string_view> alterna
   return false;
 }
 
-constexpr std::array<std::string_view, 9> kGuildAllianceErrors = {
-    "IM_DEAD", "TOO_LOW_CREATOR_ALLIANCE", "TOO_LOW_JOINER_ALLIANCE", "CANT_FIND_TARGET_GUILD",
-    "CANT_ALLY_TO_OWN_GUILD", "TARGET_GUILD_HAS_ALLIANCE_ALREADY", "TARGET_PERMISSION_DENIED", "ALLIANCE_FULL",
-    "ALREADY_ALLIED"};
+constexpr std::array<std::string_view, 9> kGuildAllianceErrors = {"IM_DEAD",
+                                                                  "TOO_LOW_CREATOR_ALLIANCE",
+                                                                  "TOO_LOW_JOINER_ALLIANCE",
+                                                                  "CANT_FIND_TARGET_GUILD",
+                                                                  "CANT_ALLY_TO_OWN_GUILD",
+                                                                  "TARGET_GUILD_HAS_ALLIANCE_ALREADY",
+                                                                  "TARGET_PERMISSION_DENIED",
+                                                                  "ALLIANCE_FULL",
+                                                                  "ALREADY_ALLIED"};
 constexpr std::array<std::string_view, 6> kGuildCreateErrors = {
-    "TOO_LOW_CREATOR_LEVEL", "NOT_ENOUGH_GOLD", "MEMBER_OF_ANOTHER_GUILD", "INVALID_GUILDNAME_LEN",
-    "NOT_ALLOWED_GUILDNAME", "SAME_GUILDNAME_EXIST"};
+    "TOO_LOW_CREATOR_LEVEL", "NOT_ENOUGH_GOLD",       "MEMBER_OF_ANOTHER_GUILD",
+    "INVALID_GUILDNAME_LEN", "NOT_ALLOWED_GUILDNAME", "SAME_GUILDNAME_EXIST"};
 
 //   GUILD_[A-Z_]+_FAILED
 bool isGuildFailed(std::string_view code) {
   constexpr std::string_view kHead = "GUILD_";
   constexpr std::string_view kTail = "_FAILED";
-  if (code.size() < kHead.size() + 1 + kTail.size() || !startsWith(code, kHead) || !endsWith(code, kTail)) return false;
+  if (code.size() < kHead.size() + 1 + kTail.size() || !startsWith(code, kHead) || !endsWith(code, kTail))
+    return false;
   const std::string_view middle = code.substr(kHead.size(), code.size() - kHead.size() - kTail.size());
   for (char c : middle)
     if (!isUpperOrUnderscore(c)) return false;
@@ -482,7 +496,9 @@ bool isGuildFailed(std::string_view code) {
 
 }  // namespace
 
-std::span<const ReasonRow> reasonCodeRows() { return kRows; }
+std::span<const ReasonRow> reasonCodeRows() {
+  return kRows;
+}
 
 std::string reasonTextKey(std::string_view code) {
   const auto& exact = exactCodes();
@@ -495,7 +511,8 @@ std::string reasonTextKey(std::string_view code) {
     return "UIIT_MSG_" + std::string(code);
   if (startsWith(code, "ALCHEMY_")) return "UIIT_MSG_ALCHEMY_CANCELED_COMPOUND";
 
-  if (isFortPositionGrantFail(code) || isGuildErr(code, kGuildAllianceErrors) || isGuildErr(code, kGuildCreateErrors))
+  if (isFortPositionGrantFail(code) || isGuildErr(code, kGuildAllianceErrors) ||
+      isGuildErr(code, kGuildCreateErrors))
     return "UIIT_MSG_" + std::string(code);
   if (isGuildFailed(code)) return "UIIT_MSG_GUILDERR_CANT_FIND_MEMBER";
   return {};

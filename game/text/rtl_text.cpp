@@ -18,7 +18,8 @@ constexpr char32_t kLam = 0x0644;
 const unicode::ArabicForms* arabicForms(char32_t cp) {
   const auto* begin = unicode::kArabicForms;
   const auto* end = begin + unicode::kArabicFormCount;
-  const auto* it = std::lower_bound(begin, end, cp, [](const unicode::ArabicForms& f, char32_t c) { return f.letter < c; });
+  const auto* it = std::lower_bound(begin, end, cp,
+                                    [](const unicode::ArabicForms& f, char32_t c) { return f.letter < c; });
   return it != end && it->letter == cp ? it : nullptr;
 }
 
@@ -32,21 +33,34 @@ int joiningType(char32_t cp) {
 
 char32_t mirrored(char32_t cp) {
   switch (cp) {
-    case '(': return ')';
-    case ')': return '(';
-    case '<': return '>';
-    case '>': return '<';
-    case '[': return ']';
-    case ']': return '[';
-    case '{': return '}';
-    case '}': return '{';
-    case 0x00AB: return 0x00BB;
-    case 0x00BB: return 0x00AB;
-    default: return cp;
+    case '(':
+      return ')';
+    case ')':
+      return '(';
+    case '<':
+      return '>';
+    case '>':
+      return '<';
+    case '[':
+      return ']';
+    case ']':
+      return '[';
+    case '{':
+      return '}';
+    case '}':
+      return '{';
+    case 0x00AB:
+      return 0x00BB;
+    case 0x00BB:
+      return 0x00AB;
+    default:
+      return cp;
   }
 }
 
-bool inRange(uint32_t cp, uint32_t lo, uint32_t hi) { return cp >= lo && cp <= hi; }
+bool inRange(uint32_t cp, uint32_t lo, uint32_t hi) {
+  return cp >= lo && cp <= hi;
+}
 
 }  // namespace
 
@@ -62,7 +76,11 @@ std::u32string decodeUtf8Lenient(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    const int extra = lead < 0x80             ? 0
+                      : (lead & 0xE0) == 0xC0 ? 1
+                      : (lead & 0xF0) == 0xE0 ? 2
+                      : (lead & 0xF8) == 0xF0 ? 3
+                                              : -1;
     if (extra < 0) {
       out.push_back(kReplacement);
       ++i;
@@ -81,8 +99,9 @@ std::u32string decodeUtf8Lenient(std::string_view text) {
 }
 
 bool isArabicMark(uint32_t cp) {
-  return inRange(cp, 0x0610, 0x061A) || inRange(cp, 0x064B, 0x065F) || cp == 0x0670 || inRange(cp, 0x06D6, 0x06DC) ||
-         inRange(cp, 0x06DF, 0x06E4) || cp == 0x06E7 || cp == 0x06E8 || inRange(cp, 0x06EA, 0x06ED);
+  return inRange(cp, 0x0610, 0x061A) || inRange(cp, 0x064B, 0x065F) || cp == 0x0670 ||
+         inRange(cp, 0x06D6, 0x06DC) || inRange(cp, 0x06DF, 0x06E4) || cp == 0x06E7 || cp == 0x06E8 ||
+         inRange(cp, 0x06EA, 0x06ED);
 }
 
 uint8_t bidiClass(uint32_t cp) {
@@ -106,7 +125,8 @@ uint8_t bidiClass(uint32_t cp) {
   if (inRange(cp, 0x0590, 0x08FF) || inRange(cp, 0xFB1D, 0xFDFF) || inRange(cp, 0xFE70, 0xFEFE) || cp == kRlm)
     return kBidiR;
   if (cp == 0x00A0 || cp == 0x3000 || inRange(cp, 0x2000, 0x200A)) return kBidiWS;
-  if (cp == 0x00A3 || cp == 0x00A5 || cp == 0x00B0 || cp == 0x00B1 || cp == 0x2030 || cp == 0x20AC) return kBidiET;
+  if (cp == 0x00A3 || cp == 0x00A5 || cp == 0x00B0 || cp == 0x00B1 || cp == 0x2030 || cp == 0x20AC)
+    return kBidiET;
   if (inRange(cp, 0x00C0, 0x058F)) return cp == 0x00D7 || cp == 0x00F7 ? kBidiON : kBidiL;
   if (inRange(cp, 0x0900, 0x1FFF) || inRange(cp, 0x2C00, 0x2DFF) || inRange(cp, 0x3040, 0xD7FF) ||
       inRange(cp, 0xF900, 0xFAFF) || inRange(cp, 0xFF21, 0xFF3A) || inRange(cp, 0xFF41, 0xFF5A) ||
@@ -154,11 +174,20 @@ std::u32string shapeArabic(const std::u32string& text) {
     if (cp == kLam && i + 1 < n) {
       char32_t ligature = 0;
       switch (text[i + 1]) {
-        case 0x0622: ligature = 0xFEF5; break;
-        case 0x0623: ligature = 0xFEF7; break;
-        case 0x0625: ligature = 0xFEF9; break;
-        case 0x0627: ligature = 0xFEFB; break;
-        default: break;
+        case 0x0622:
+          ligature = 0xFEF5;
+          break;
+        case 0x0623:
+          ligature = 0xFEF7;
+          break;
+        case 0x0625:
+          ligature = 0xFEF9;
+          break;
+        case 0x0627:
+          ligature = 0xFEFB;
+          break;
+        default:
+          break;
       }
       if (ligature) {
         out.push_back(joinsBefore ? ligature + 1 : ligature);
@@ -210,7 +239,8 @@ std::string toVisualOrder(std::string_view text) {
     if (cls[i] == kBidiNSM) cls[i] = i == 0 ? paragraph : cls[i - 1];
   // A lone separator between digits joins the number.
   for (size_t i = 1; i + 1 < n; ++i)
-    if ((cls[i] == kBidiES || cls[i] == kBidiCS) && cls[i - 1] == kBidiEN && cls[i + 1] == kBidiEN) cls[i] = kBidiEN;
+    if ((cls[i] == kBidiES || cls[i] == kBidiCS) && cls[i - 1] == kBidiEN && cls[i + 1] == kBidiEN)
+      cls[i] = kBidiEN;
   // Terminators next to a number join it.
   for (size_t i = 0; i < n;) {
     if (cls[i] != kBidiET) {

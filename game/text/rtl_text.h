@@ -29,7 +29,9 @@ enum BidiClass : uint8_t {
 // Appends one code point as UTF-8 (the program's one encoder: surrogates and
 // values above U+10FFFF are written as U+FFFD). Both argument orders.
 using vantrel::appendUtf8;
-inline void appendUtf8(char32_t cp, std::string& out) { vantrel::appendUtf8(out, cp); }
+inline void appendUtf8(char32_t cp, std::string& out) {
+  vantrel::appendUtf8(out, cp);
+}
 
 // Strict decoding: U+FFFD for every malformed sequence (overlong forms,
 // surrogates, values above U+10FFFF, stray or missing continuation bytes).

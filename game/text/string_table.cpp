@@ -30,7 +30,9 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 // At least four bytes of A-Z, 0-9 and '_', beginning with a letter, with at
 // least one '_': the shape of the game's text keys ("UIIT_STT_REMAIN_TIME").
@@ -47,7 +49,9 @@ bool isCodeLike(std::string_view key) {
   return underscore;
 }
 
-bool startsWithUi(std::string_view key) { return key.size() >= 3 && key.substr(0, 3) == "ui."; }
+bool startsWithUi(std::string_view key) {
+  return key.size() >= 3 && key.substr(0, 3) == "ui.";
+}
 
 // A "ui." key whose remainder is code-like (the missing-text test).
 bool isCodeLikeUiKey(std::string_view key) {
@@ -84,7 +88,8 @@ Spec readSpec(std::string_view f, size_t at) {
   }
   for (; i < f.size() && std::strchr(" #+-0", f[i]) && f[i] != '\0'; ++i)
     if (f[i] == '0') spec.zeroPad = true;
-  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) spec.width = std::min(spec.width * 10 + size_t(f[i] - '0'), kMaxPad);
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
+    spec.width = std::min(spec.width * 10 + size_t(f[i] - '0'), kMaxPad);
   if (i < f.size() && f[i] == '.') {
     for (++i; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
     }
@@ -125,7 +130,8 @@ std::string fill(std::string_view f, size_t count, Arg arg) {
       }
       if (spec.length > 0 && next < count) {
         const std::string_view value = arg(next++);
-        if (spec.keepsWidth && spec.width > value.size()) out.append(spec.width - value.size(), spec.zeroPad ? '0' : ' ');
+        if (spec.keepsWidth && spec.width > value.size())
+          out.append(spec.width - value.size(), spec.zeroPad ? '0' : ' ');
         out.append(value);
         i += spec.length;
         continue;
@@ -137,7 +143,8 @@ std::string fill(std::string_view f, size_t count, Arg arg) {
     if (c == '{') {
       size_t j = i + 1;
       size_t number = 0;
-      while (j < f.size() && j - i <= 3 && f[j] >= '0' && f[j] <= '9') number = number * 10 + size_t(f[j++] - '0');
+      while (j < f.size() && j - i <= 3 && f[j] >= '0' && f[j] <= '9')
+        number = number * 10 + size_t(f[j++] - '0');
       if (j > i + 1 && j < f.size() && f[j] == '}' && number < count) {
         out.append(arg(number));
         i = j + 1;
@@ -152,7 +159,9 @@ std::string fill(std::string_view f, size_t count, Arg arg) {
 
 }  // namespace
 
-uint32_t textKeyHash(std::string_view key) noexcept { return hashMore(kFnvOffset, key); }
+uint32_t textKeyHash(std::string_view key) noexcept {
+  return hashMore(kFnvOffset, key);
+}
 
 void StringTable::clear() {
   entries_.clear();
@@ -237,9 +246,13 @@ std::string_view StringTable::lookup(std::string_view key, std::string_view fall
   return fallback;
 }
 
-void StringTable::setNext(std::shared_ptr<const StringTable> next) { next_ = std::move(next); }
+void StringTable::setNext(std::shared_ptr<const StringTable> next) {
+  next_ = std::move(next);
+}
 
-void setMissingTextCallback(MissingTextCallback callback) { gMissingText.store(callback, std::memory_order_relaxed); }
+void setMissingTextCallback(MissingTextCallback callback) {
+  gMissingText.store(callback, std::memory_order_relaxed);
+}
 
 std::string formatText(std::string_view format, std::initializer_list<std::string_view> args) {
   const std::string_view* list = args.begin();
@@ -255,8 +268,10 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
   order.reserve(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) order.emplace_back(textKeyHash(texts[i].first), i);
   // Stable: of equal hashes, the first given comes first and is the one kept.
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  order.erase(std::unique(order.begin(), order.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
               order.end());
   std::vector<uint8_t> out;
   out.insert(out.end(), {'V', 'S', 'T', '1'});
@@ -271,7 +286,8 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
     putU32(out, length);
     offset += length;
   }
-  for (const auto& [hash, index] : order) out.insert(out.end(), texts[index].second.begin(), texts[index].second.end());
+  for (const auto& [hash, index] : order)
+    out.insert(out.end(), texts[index].second.begin(), texts[index].second.end());
   return out;
 }
 

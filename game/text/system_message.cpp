@@ -28,14 +28,20 @@ std::string decimal(int64_t value) {
 std::string argumentText(const Json* value) {
   if (!value) return {};
   switch (value->type) {
-    case Json::Type::String: return value->stringValue;
-    case Json::Type::Int: return decimal(value->intValue);
-    case Json::Type::Double: return decimal(saturatingCast<int64_t>(value->doubleValue));
-    default: return {};
+    case Json::Type::String:
+      return value->stringValue;
+    case Json::Type::Int:
+      return decimal(value->intValue);
+    case Json::Type::Double:
+      return decimal(saturatingCast<int64_t>(value->doubleValue));
+    default:
+      return {};
   }
 }
 
-bool isBlank(std::string_view text) { return trimAsciiSpace(text).empty(); }
+bool isBlank(std::string_view text) {
+  return trimAsciiSpace(text).empty();
+}
 
 const Json* qualifying(const Json& texts, std::string_view language) {
   const Json* value = texts.find(language);
@@ -59,10 +65,12 @@ std::string messageTextFor(const Json* texts, std::string_view fallback, std::st
 
 bool isUniqueMonsterNoticeKey(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
-      "UIIT_MSG_APPEAR_TIGER_GIRL", "UIIT_MSG_ANYONE_DEAD_TIGER_GIRL", "UIIT_MSG_APPEAR_URRUCHI",
-      "UIIT_MSG_ANYONE_DEAD_URRUCHI", "UIIT_MSG_APPEAR_IYUTARU",       "UIIT_MSG_ANYONE_DEAD_IYUTARU",
-      "UIIT_MSG_APPEAR_BONELORD",   "UIIT_MSG_ANYONE_DEAD_BONELORD", "UIIT_MSG_APPEAR_TAHOMET",
-      "UIIT_MSG_ANYONE_DEAD_TAHOMET", "UIIT_MSG_APPEAR_UNIC",          "UIIT_MSG_ANYONE_DEAD_UNIC",
+      "UIIT_MSG_APPEAR_TIGER_GIRL", "UIIT_MSG_ANYONE_DEAD_TIGER_GIRL",
+      "UIIT_MSG_APPEAR_URRUCHI",    "UIIT_MSG_ANYONE_DEAD_URRUCHI",
+      "UIIT_MSG_APPEAR_IYUTARU",    "UIIT_MSG_ANYONE_DEAD_IYUTARU",
+      "UIIT_MSG_APPEAR_BONELORD",   "UIIT_MSG_ANYONE_DEAD_BONELORD",
+      "UIIT_MSG_APPEAR_TAHOMET",    "UIIT_MSG_ANYONE_DEAD_TAHOMET",
+      "UIIT_MSG_APPEAR_UNIC",       "UIIT_MSG_ANYONE_DEAD_UNIC",
   };
   std::string upper(key);
   for (char& c : upper)
@@ -88,10 +96,11 @@ SystemMessageView decodeSystemMessage(const Json& message, const SystemMessageCo
     for (const Json& element : list->arrayValue) {
       std::string value = argumentText(element.find("value"));
       const Json* kind = element.find("kind");
-      const std::string kindText = kind && kind->type == Json::Type::String ? kind->stringValue : std::string();
+      const std::string kindText =
+          kind && kind->type == Json::Type::String ? kind->stringValue : std::string();
       const auto* namer = kindText == "object-name" ? &context.objectName
-                          : kindText == "item"        ? &context.itemName
-                                                      : nullptr;
+                          : kindText == "item"      ? &context.itemName
+                                                    : nullptr;
       if (namer && *namer) {
         std::string name = (*namer)(value);
         if (!name.empty()) value = std::move(name);
@@ -102,7 +111,8 @@ SystemMessageView decodeSystemMessage(const Json& message, const SystemMessageCo
 
   std::string prefix;
   if (const Json* channel = message.find("channelId"); channel && channel->isNumber()) {
-    const int64_t id = channel->type == Json::Type::Int ? channel->intValue : saturatingCast<int64_t>(channel->doubleValue);
+    const int64_t id =
+        channel->type == Json::Type::Int ? channel->intValue : saturatingCast<int64_t>(channel->doubleValue);
     prefix = "[CH" + decimal(id) + "] ";
   }
 

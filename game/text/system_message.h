@@ -14,10 +14,10 @@ namespace vantrel::game {
 
 struct SystemMessageContext {
   std::string language = "en";
-  bool showAnnouncements = true;  // announcements also go to the HUD feed
-  std::function<std::string(std::string_view key)> lookupText;       // "" when the key has no text
-  std::function<std::string(std::string_view value)> objectName;     // optional
-  std::function<std::string(std::string_view value)> itemName;       // optional
+  bool showAnnouncements = true;                                  // announcements also go to the HUD feed
+  std::function<std::string(std::string_view key)> lookupText;    // "" when the key has no text
+  std::function<std::string(std::string_view value)> objectName;  // optional
+  std::function<std::string(std::string_view value)> itemName;    // optional
 };
 
 struct SystemMessageView {

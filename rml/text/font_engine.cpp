@@ -23,7 +23,9 @@ struct FontEngine::Face {
   }
 };
 
-char32_t nextCodePoint(std::string_view s, size_t& i) { return vantrel::decodeUtf8(s, i); }
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+  return vantrel::decodeUtf8(s, i);
+}
 
 FontEngine::FontEngine() {
   FT_Library lib = nullptr;

@@ -26,8 +26,9 @@ TEST(OperationId, SeededIdsRepeatAndFreshOnesDiffer) {
   std::mt19937_64 generator(42);
   const uint64_t b = generator(), c = generator();
   char want[40];
-  std::snprintf(want, sizeof want, "%08x-%04x-%04x-%04x-%012llx", unsigned(b >> 32), unsigned((b >> 16) & 0xFFFF),
-                unsigned((b & 0x0FFF) | 0x4000), unsigned(((c >> 48) & 0x3FFF) | 0x8000),
+  std::snprintf(want, sizeof want, "%08x-%04x-%04x-%04x-%012llx", unsigned(b >> 32),
+                unsigned((b >> 16) & 0xFFFF), unsigned((b & 0x0FFF) | 0x4000),
+                unsigned(((c >> 48) & 0x3FFF) | 0x8000),
                 static_cast<unsigned long long>(c & 0xFFFFFFFFFFFFull));
   EXPECT_EQ(makeUuid(42), want);
 
@@ -79,9 +80,19 @@ TEST(Formatting, DurationsAndCooldowns) {
     double seconds;
     const char* want;
   } cooldowns[] = {
-      {0.05, ""},      {0.051, "0.1"},  {0.33, "0.4"},      {0.99, "1.0"},        {6.2, "7"},
-      {58.5, "59"},    {59.2, "1:00"},  {125, "2:05"},      {3600, "1:00:00"},    {3665, "1:01:05"},
-      {-1, ""},        {std::nan(""), ""}, {1e30, "2562047788015215:30:07"},
+      {0.05, ""},
+      {0.051, "0.1"},
+      {0.33, "0.4"},
+      {0.99, "1.0"},
+      {6.2, "7"},
+      {58.5, "59"},
+      {59.2, "1:00"},
+      {125, "2:05"},
+      {3600, "1:00:00"},
+      {3665, "1:01:05"},
+      {-1, ""},
+      {std::nan(""), ""},
+      {1e30, "2562047788015215:30:07"},
   };
   for (const Cooldown& c : cooldowns) EXPECT_EQ(formatCooldown(c.seconds), c.want) << c.seconds;
 }
@@ -104,10 +115,10 @@ TEST(Formatting, ThousandsColoursAndTemplates) {
   struct Colour {
     uint64_t amount;
     const char* want;
-  } colours[] = {{0, "#ffffff"},           {9999, "#ffffff"},          {10000, "#fffa85"},
-                 {999999, "#ffd348"},      {1000000, "#ffad5c"},       {99999999, "#ff9aa1"},
-                 {100000000, "#eba1ff"},   {9999999999, "#b8bbff"},    {99999999999, "#95deff"},
-                 {100000000000, "#8bffe5"}, {UINT64_MAX, "#8bffe5"}};
+  } colours[] = {
+      {0, "#ffffff"},           {9999, "#ffffff"},         {10000, "#fffa85"},     {999999, "#ffd348"},
+      {1000000, "#ffad5c"},     {99999999, "#ff9aa1"},     {100000000, "#eba1ff"}, {9999999999, "#b8bbff"},
+      {99999999999, "#95deff"}, {100000000000, "#8bffe5"}, {UINT64_MAX, "#8bffe5"}};
   for (const Colour& c : colours) EXPECT_STREQ(amountColour(c.amount), c.want) << c.amount;
 
   EXPECT_EQ(fillTemplate3("{0} x {1} = {2}", "a", "b", "c"), "a x b = c");
@@ -120,8 +131,15 @@ TEST(Formatting, NumberAndTimeReaders) {
     const char* text;
     uint64_t want;
   } numbers[] = {
-      {"", 0},       {"42", 42},  {"42abc", 0}, {" ", 0}, {" 7", 0}, {"-1", 0}, {"+1", 0},
-      {"18446744073709551615", UINT64_MAX},  {"18446744073709551616", UINT64_MAX},
+      {"", 0},
+      {"42", 42},
+      {"42abc", 0},
+      {" ", 0},
+      {" 7", 0},
+      {"-1", 0},
+      {"+1", 0},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", UINT64_MAX},
       {"99999999999999999999999", UINT64_MAX},
   };
   for (const Number& n : numbers) EXPECT_EQ(parseUint64(n.text), n.want) << n.text;

@@ -80,7 +80,8 @@ TEST(Layout, HudScaleAndElements) {
   m.shiftBuffGrid = 1;
   const HudMetrics lifted = hudMetrics(m, 0);
   expectRect(*lifted.find("ctx2"), {1392 - 244, 790 - 256, 48, 48}, "lifted ctx2");
-  expectRect(iconGridRect(lifted, 2), {4 + 24, 68 + 4, (10 * 21 + 20) * 0.94f, (27 + 24) * 0.94f}, "buff grid");
+  expectRect(iconGridRect(lifted, 2), {4 + 24, 68 + 4, (10 * 21 + 20) * 0.94f, (27 + 24) * 0.94f},
+             "buff grid");
   EXPECT_EQ(iconGridRect(lifted, 0).w, 0);
   // Party frames: seven rows of 176 dp fit at full scale here.
   EXPECT_FLOAT_EQ(hud.partyScale, 1);
@@ -91,7 +92,8 @@ TEST(Layout, HudScaleAndElements) {
   EXPECT_NEAR(dock.dock.x + dock.dock.w / 2, map.x + map.w / 2, 1e-3);
   EXPECT_NEAR(dock.channelBox.y, map.y + map.h + 3 + 24 + 3, 1e-3);
   EXPECT_NEAR(dock.questTop, std::max(115.0f, 6 + std::ceil(132 * hud.minimapUnit) + 48), 1e-3);
-  EXPECT_NEAR(minimapDockRects(hud, true, true).questTop, std::max(115.0f, 6 + std::ceil(132 * hud.minimapUnit)), 1e-3);
+  EXPECT_NEAR(minimapDockRects(hud, true, true).questTop,
+              std::max(115.0f, 6 + std::ceil(132 * hud.minimapUnit)), 1e-3);
 }
 
 TEST(Layout, ScaleStepsAndSolidRects) {
@@ -236,10 +238,10 @@ TEST(Layout, MenuBoxAndChatBox) {
   const HudMetrics hud = hudMetrics(m, 0);
   const Rect anchor = *hud.find("chatbox");
   const ChatBoxMetrics free = chatBoxMetrics(hud, anchor, std::nullopt);
-  EXPECT_EQ(free.box.x, 4);                     // the usable area's left edge
-  EXPECT_EQ(free.box.w, 540);                   // capped
-  EXPECT_EQ(free.box.h, 360);                   // 0.66 x 800 clamped
-  EXPECT_EQ(free.box.y + free.box.h, 796);      // the usable area's bottom
+  EXPECT_EQ(free.box.x, 4);                 // the usable area's left edge
+  EXPECT_EQ(free.box.w, 540);               // capped
+  EXPECT_EQ(free.box.h, 360);               // 0.66 x 800 clamped
+  EXPECT_EQ(free.box.y + free.box.h, 796);  // the usable area's bottom
   EXPECT_EQ(free.textSize, 44);
   EXPECT_EQ(free.tabWidth, 72);
   EXPECT_TRUE(free.tabColumn);

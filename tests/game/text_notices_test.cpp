@@ -68,7 +68,8 @@ TEST(NoticeText, RepeatLimiter) {
   struct Step {
     double at;
     bool allowed;
-  } steps[] = {{0, true}, {1000, false}, {2500, true}, {4600, true}, {7000, false}, {17001, true}, {18000, false}};
+  } steps[] = {{0, true},     {1000, false}, {2500, true},  {4600, true},
+               {7000, false}, {17001, true}, {18000, false}};
   for (const Step& s : steps) EXPECT_EQ(limiter.allow("CODE", "", s.at), s.allowed) << s.at;
   // Every 5000 ms: three times, then never while it keeps coming.
   NoticeRepeatLimiter steady;
@@ -83,7 +84,8 @@ TEST(NoticeText, RepeatLimiter) {
 }
 
 TEST(NoticeText, ChannelSwitchAndLogout) {
-  EXPECT_EQ(channelSwitchFailureText("CHANNEL_SWITCH_COOLDOWN", 65000), "You can change channel again in 1m 5s.");
+  EXPECT_EQ(channelSwitchFailureText("CHANNEL_SWITCH_COOLDOWN", 65000),
+            "You can change channel again in 1m 5s.");
   EXPECT_EQ(channelSwitchFailureText("CHANNEL_SWITCH_COOLDOWN", -3), "You can change channel again in 0s.");
   EXPECT_EQ(channelSwitchFailureText("CHANNEL_SWITCH_COOLDOWN", 4500), "You can change channel again in 5s.");
   EXPECT_EQ(channelSwitchFailureText("CHANNEL_SWITCH_IN_COMBAT", 3723000),
@@ -111,7 +113,9 @@ TEST(NoticeText, ChannelSwitchAndLogout) {
   }
 }
 
-Json parse(const char* text) { return Json::parse(text).value(); }
+Json parse(const char* text) {
+  return Json::parse(text).value();
+}
 
 SystemMessageContext context() {
   SystemMessageContext c;
@@ -135,37 +139,66 @@ TEST(SystemMessage, RoutesTextsToTheirSinks) {
   } cases[] = {
       {"not an object", "[1]", true, {}},
       {"no fields", "{}", true, {}},
-      {"plain text", R"({"text":"Server restart in 5 minutes"})", true,
+      {"plain text",
+       R"({"text":"Server restart in 5 minutes"})",
+       true,
        {true, "", "Server restart in 5 minutes", "Server restart in 5 minutes", "announce"}},
       {"plain text without announcements", R"({"text":"T"})", false, {true, "", "T", "", ""}},
-      {"plain text to the notice line", R"({"text":"T","surface":"system-message"})", true, {true, "T", "", "", ""}},
-      {"item argument", R"({"messageKey":"K","messageArgs":[{"kind":"item","value":"X"}]})", true,
+      {"plain text to the notice line",
+       R"({"text":"T","surface":"system-message"})",
+       true,
+       {true, "T", "", "", ""}},
+      {"item argument",
+       R"({"messageKey":"K","messageArgs":[{"kind":"item","value":"X"}]})",
+       true,
        {true, "Found Sword.", "", "", ""}},
-      {"unknown item keeps the value", R"({"messageKey":"K","messageArgs":[{"kind":"item","value":"Y"}]})", true,
+      {"unknown item keeps the value",
+       R"({"messageKey":"K","messageArgs":[{"kind":"item","value":"Y"}]})",
+       true,
        {true, "Found Y.", "", "", ""}},
-      {"key without text is filled itself", R"({"messageKey":"NOTEXT %s","messageArgs":[{"value":12.9}]})", true,
+      {"key without text is filled itself",
+       R"({"messageKey":"NOTEXT %s","messageArgs":[{"value":12.9}]})",
+       true,
        {true, "NOTEXT 12", "", "", ""}},
-      {"system category with a channel", R"({"messageKey":"SYS","category":"system","channelId":3,
+      {"system category with a channel",
+       R"({"messageKey":"SYS","category":"system","channelId":3,
          "messageArgs":[{"value":5}]})",
-       true, {true, "[CH3] Restart in 5 minutes", "", "[CH3] Restart in 5 minutes", "system"}},
-      {"channel with a plain text", R"({"text":"hi","channelId":3.7})", true,
+       true,
+       {true, "[CH3] Restart in 5 minutes", "", "[CH3] Restart in 5 minutes", "system"}},
+      {"channel with a plain text",
+       R"({"text":"hi","channelId":3.7})",
+       true,
        {true, "", "[CH3] hi", "[CH3] hi", "announce"}},
-      {"negative channel", R"({"text":"hi","channelId":-2,"surface":"system-message"})", true,
+      {"negative channel",
+       R"({"text":"hi","channelId":-2,"surface":"system-message"})",
+       true,
        {true, "[CH-2] hi", "", "", ""}},
       {"announce", R"({"text":"A","category":"announce"})", true, {true, "", "A", "A", "announce"}},
-      {"announce hidden from the feed", R"({"text":"A","category":"announce"})", false, {true, "", "A", "", ""}},
+      {"announce hidden from the feed",
+       R"({"text":"A","category":"announce"})",
+       false,
+       {true, "", "A", "", ""}},
       {"quest without texts", R"({"category":"quest"})", true, {}},
       {"quest", R"({"text":"Q","category":"quest"})", true, {true, "", "", "Q", "quest"}},
-      {"unique monster", R"({"messageKey":"uiit_msg_appear_tiger_girl","messageArgs":[{"kind":"object-name","value":7}]})",
-       true, {true, "uiit_msg_appear_tiger_girl", "uiit_msg_appear_tiger_girl", "uiit_msg_appear_tiger_girl", "unique"}},
-      {"unique monster with its text", R"({"messageKey":"UIIT_MSG_APPEAR_TIGER_GIRL","channelId":1,
+      {"unique monster",
+       R"({"messageKey":"uiit_msg_appear_tiger_girl","messageArgs":[{"kind":"object-name","value":7}]})",
+       true,
+       {true, "uiit_msg_appear_tiger_girl", "uiit_msg_appear_tiger_girl", "uiit_msg_appear_tiger_girl",
+        "unique"}},
+      {"unique monster with its text",
+       R"({"messageKey":"UIIT_MSG_APPEAR_TIGER_GIRL","channelId":1,
          "messageArgs":[{"kind":"object-name","value":7}]})",
        true,
        {true, "[CH1] The tiger girl appears in Jangan!", "[CH1] The tiger girl appears in Jangan!",
         "[CH1] The tiger girl appears in Jangan!", "unique"}},
-      {"key with a channel and no category", R"({"messageKey":"K","channelId":2,"messageArgs":[{"value":"a"}]})", true,
+      {"key with a channel and no category",
+       R"({"messageKey":"K","channelId":2,"messageArgs":[{"value":"a"}]})",
+       true,
        {true, "[CH2] Found a.", "", "", ""}},
-      {"languages", R"({"texts":{"de":"Hallo","en":"Hello"}})", true, {true, "", "Hello", "Hello", "announce"}},
+      {"languages",
+       R"({"texts":{"de":"Hallo","en":"Hello"}})",
+       true,
+       {true, "", "Hello", "Hello", "announce"}},
       {"wrong types count as empty", R"({"text":5,"messageKey":true,"category":1})", true, {}},
   };
   for (const Case& c : cases) {
@@ -180,9 +213,10 @@ TEST(SystemMessage, RoutesTextsToTheirSinks) {
     EXPECT_EQ(got.feedCategory, c.want.feedCategory) << c.name;
   }
   // A channel id far beyond 64 bits saturates instead of overflowing.
-  EXPECT_EQ(decodeSystemMessage(parse(R"({"text":"x","channelId":1e300,"surface":"system-message"})"), context())
-                .noticeText,
-            "[CH9223372036854775807] x");
+  EXPECT_EQ(
+      decodeSystemMessage(parse(R"({"text":"x","channelId":1e300,"surface":"system-message"})"), context())
+          .noticeText,
+      "[CH9223372036854775807] x");
 }
 
 TEST(SystemMessage, LanguageChoiceAndJailState) {
@@ -202,7 +236,8 @@ TEST(SystemMessage, LanguageChoiceAndJailState) {
   EXPECT_TRUE(isUniqueMonsterNoticeKey("UIIT_MSG_ANYONE_DEAD_UNIC"));
   EXPECT_FALSE(isUniqueMonsterNoticeKey("UIIT_MSG_APPEAR_UNICORN"));
 
-  const JailState full = readJailState(parse(R"({"active":true,"endsAt":"2030-01-01T00:00:00Z","reason":"r","announce":true})"));
+  const JailState full =
+      readJailState(parse(R"({"active":true,"endsAt":"2030-01-01T00:00:00Z","reason":"r","announce":true})"));
   EXPECT_TRUE(full.active);
   EXPECT_EQ(full.endsAt, "2030-01-01T00:00:00Z");
   EXPECT_EQ(full.reason, "r");

@@ -71,10 +71,12 @@ TEST(ReasonCodes, ExactPrefixAndPatternRules) {
 std::string patternOracle(const std::string& code) {
   static const std::regex fort("FORT_POSITION_GRANT_FAIL_0[1-7]");
   static const std::regex alliance(
-      "GUILDERR_(IM_DEAD|TOO_LOW_CREATOR_ALLIANCE|TOO_LOW_JOINER_ALLIANCE|CANT_FIND_TARGET_GUILD|CANT_ALLY_TO_OWN_"
+      "GUILDERR_(IM_DEAD|TOO_LOW_CREATOR_ALLIANCE|TOO_LOW_JOINER_ALLIANCE|CANT_FIND_TARGET_GUILD|CANT_ALLY_"
+      "TO_OWN_"
       "GUILD|TARGET_GUILD_HAS_ALLIANCE_ALREADY|TARGET_PERMISSION_DENIED|ALLIANCE_FULL|ALREADY_ALLIED)");
   static const std::regex create(
-      "GUILDERR_(TOO_LOW_CREATOR_LEVEL|NOT_ENOUGH_GOLD|MEMBER_OF_ANOTHER_GUILD|INVALID_GUILDNAME_LEN|NOT_ALLOWED_"
+      "GUILDERR_(TOO_LOW_CREATOR_LEVEL|NOT_ENOUGH_GOLD|MEMBER_OF_ANOTHER_GUILD|INVALID_GUILDNAME_LEN|NOT_"
+      "ALLOWED_"
       "GUILDNAME|SAME_GUILDNAME_EXIST)");
   static const std::regex failed("GUILD_[A-Z_]+_FAILED");
   if (std::regex_match(code, fort) || std::regex_match(code, alliance) || std::regex_match(code, create))
@@ -87,8 +89,9 @@ TEST(ReasonCodes, HandCodedPatternsAgreeWithTheRegularExpressions) {
   // Every code built from pieces around the patterns' edges, none of which an
   // exact row or a prefix rule takes.
   const char* heads[] = {"GUILD_", "GUILD", "GUILDERR_", "FORT_POSITION_GRANT_FAIL_0", "XGUILD_", ""};
-  const char* middles[] = {"", "_", "A", "a", "AB_C", "1", "IM_DEAD", "ALLIANCE_FULL", "NOT_ENOUGH_GOLD", "7",
-                           "8", "X_FAILED", "\n"};
+  const char* middles[] = {
+      "",  "_", "A",        "a", "AB_C", "1", "IM_DEAD", "ALLIANCE_FULL", "NOT_ENOUGH_GOLD",
+      "7", "8", "X_FAILED", "\n"};
   const char* tails[] = {"", "_FAILED", "FAILED", "_FAILED_", "X", "_FAILEDX"};
   size_t checked = 0;
   for (const char* h : heads)
@@ -106,7 +109,8 @@ TEST(ReasonCodes, HandCodedPatternsAgreeWithTheRegularExpressions) {
 
 TEST(ReasonCodes, LongCodesNeedNoDeepStack) {
   // A frame carries up to 64 KiB: a code of 60000 bytes must not recurse per byte.
-  EXPECT_EQ(reasonTextKey("GUILD_" + std::string(60000, 'A') + "_FAILED"), "UIIT_MSG_GUILDERR_CANT_FIND_MEMBER");
+  EXPECT_EQ(reasonTextKey("GUILD_" + std::string(60000, 'A') + "_FAILED"),
+            "UIIT_MSG_GUILDERR_CANT_FIND_MEMBER");
   EXPECT_EQ(reasonTextKey("GUILD_" + std::string(60000, 'A') + "_FAILEd"), "");
   EXPECT_EQ(reasonTextKey(std::string(60000, 'Z')), "");
 }

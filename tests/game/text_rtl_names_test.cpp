@@ -23,14 +23,14 @@ TEST(Utf8Text, StrictAndLenientDecoding) {
   } strict[] = {
       {"", {}},
       {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {'a', 0xE9, 0x20AC, 0x1F600}},
-      {"\xC0\x80", {0xFFFD}},                  // overlong zero: one U+FFFD for the sequence
-      {"\xED\xA0\x80", {0xFFFD}},              // surrogate
-      {"\xF4\x90\x80\x80", {0xFFFD}},          // above U+10FFFF
-      {"\xF0\x8F\xBF\xBF", {0xFFFD}},          // overlong four-byte form
-      {"\x80z", {0xFFFD, 'z'}},                // stray continuation, then on
-      {"\xE2\x82z", {0xFFFD, 0xFFFD, 'z'}},    // cut short by a non-continuation
+      {"\xC0\x80", {0xFFFD}},                // overlong zero: one U+FFFD for the sequence
+      {"\xED\xA0\x80", {0xFFFD}},            // surrogate
+      {"\xF4\x90\x80\x80", {0xFFFD}},        // above U+10FFFF
+      {"\xF0\x8F\xBF\xBF", {0xFFFD}},        // overlong four-byte form
+      {"\x80z", {0xFFFD, 'z'}},              // stray continuation, then on
+      {"\xE2\x82z", {0xFFFD, 0xFFFD, 'z'}},  // cut short by a non-continuation
       {"\xF8\x80", {0xFFFD, 0xFFFD}},
-      {"\xE2\x82", {0xFFFD, 0xFFFD}},          // cut short by the end
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},  // cut short by the end
   };
   for (const Case& c : strict) EXPECT_EQ(utf8ToCodepoints(c.bytes), c.want) << c.bytes;
 
@@ -53,22 +53,22 @@ TEST(RtlText, ClassesAndTheByteScan) {
     uint32_t cp;
     uint8_t cls;
   } classes[] = {
-      {'5', kBidiEN},    {'a', kBidiL},      {'\t', kBidiWS},   {'-', kBidiES},   {'%', kBidiET},
-      {'/', kBidiCS},    {'!', kBidiON},     {0x0663, kBidiEN}, {0x066A, kBidiET}, {0x060C, kBidiCS},
-      {0x064E, kBidiNSM}, {0x05B0, kBidiNSM}, {0x05BE, kBidiR},  {0x05C6, kBidiR},  {0x05D0, kBidiR},
-      {0x200E, kBidiL},  {0x200F, kBidiR},   {0xFEFB, kBidiR},  {0x00A0, kBidiWS}, {0x20AC, kBidiET},
-      {0x00E9, kBidiL},  {0x00D7, kBidiON},  {0x4E00, kBidiL},  {0x1F600, kBidiON}, {0x2019, kBidiON},
+      {'5', kBidiEN},     {'a', kBidiL},      {'\t', kBidiWS},   {'-', kBidiES},     {'%', kBidiET},
+      {'/', kBidiCS},     {'!', kBidiON},     {0x0663, kBidiEN}, {0x066A, kBidiET},  {0x060C, kBidiCS},
+      {0x064E, kBidiNSM}, {0x05B0, kBidiNSM}, {0x05BE, kBidiR},  {0x05C6, kBidiR},   {0x05D0, kBidiR},
+      {0x200E, kBidiL},   {0x200F, kBidiR},   {0xFEFB, kBidiR},  {0x00A0, kBidiWS},  {0x20AC, kBidiET},
+      {0x00E9, kBidiL},   {0x00D7, kBidiON},  {0x4E00, kBidiL},  {0x1F600, kBidiON}, {0x2019, kBidiON},
   };
   for (const Case& c : classes) EXPECT_EQ(bidiClass(c.cp), c.cls) << std::hex << c.cp;
 
   EXPECT_FALSE(containsRtl(""));
   EXPECT_FALSE(containsRtl("caf\xC3\xA9 na\xC3\xAFve"));
-  EXPECT_TRUE(containsRtl("a \xD7\xA9"));          // Hebrew shin
-  EXPECT_TRUE(containsRtl("\xD8\xA8"));            // Arabic beh
-  EXPECT_TRUE(containsRtl("\xE2\x80\x8F"));        // RIGHT-TO-LEFT MARK
-  EXPECT_FALSE(containsRtl("\xE2\x80\x8E"));       // LEFT-TO-RIGHT MARK
-  EXPECT_TRUE(containsRtl("\xEF\xBB\xBB"));        // presentation forms
-  EXPECT_FALSE(containsRtl("\xD6\x8F"));           // U+058F, before Hebrew
+  EXPECT_TRUE(containsRtl("a \xD7\xA9"));     // Hebrew shin
+  EXPECT_TRUE(containsRtl("\xD8\xA8"));       // Arabic beh
+  EXPECT_TRUE(containsRtl("\xE2\x80\x8F"));   // RIGHT-TO-LEFT MARK
+  EXPECT_FALSE(containsRtl("\xE2\x80\x8E"));  // LEFT-TO-RIGHT MARK
+  EXPECT_TRUE(containsRtl("\xEF\xBB\xBB"));   // presentation forms
+  EXPECT_FALSE(containsRtl("\xD6\x8F"));      // U+058F, before Hebrew
   EXPECT_FALSE(containsRtl("\xD6"));
 }
 
@@ -122,7 +122,10 @@ TEST(RtlText, VisualOrder) {
 }
 
 TEST(RtlText, DirectionMarks) {
-  EXPECT_EQ(isolateLtr("12 abc"), "\xE2\x80\x8E" "12 abc" "\xE2\x80\x8E");
+  EXPECT_EQ(isolateLtr("12 abc"),
+            "\xE2\x80\x8E"
+            "12 abc"
+            "\xE2\x80\x8E");
   EXPECT_EQ(isolateLtr("\xD8\xA8 abc"), "\xD8\xA8 abc");
   EXPECT_EQ(isolateLtr("123"), "123");
   EXPECT_EQ(prefixRlm(""), "");
@@ -134,9 +137,12 @@ TEST(CharacterName, NormalisesAndChecks) {
   EXPECT_EQ(normalizeName(" \t\r\nHero\n"), "Hero");
   EXPECT_EQ(normalizeName("Re" + combiningAcute + "mi"), "R" + eAcute + "mi");
   EXPECT_EQ(normalizeName("a\xCC\x82\xCC\x81"), "\xE1\xBA\xA5");  // a + circumflex + acute: U+1EA5
-  EXPECT_EQ(normalizeName("  \x80" "bad "), "\x80" "bad");       // malformed: trimmed only
+  EXPECT_EQ(normalizeName("  \x80"
+                          "bad "),
+            "\x80"
+            "bad");  // malformed: trimmed only
   EXPECT_EQ(normalizeName("   "), "");
-  EXPECT_EQ(normalizeName("\xED\xA0\x80"), "\xEF\xBF\xBD");        // never writes a surrogate
+  EXPECT_EQ(normalizeName("\xED\xA0\x80"), "\xEF\xBF\xBD");  // never writes a surrogate
 
   struct Case {
     std::string name;
@@ -151,16 +157,18 @@ TEST(CharacterName, NormalisesAndChecks) {
       {"e" + combiningAcute, true},
       {"abcdefghijkl" + combiningAcute, false},  // 13 units before composition
       {combiningAcute, true},
-      {"\xCC\x82", false},                        // a lone circumflex
-      {"\xE1\xBB\x87p", true},                    // Vietnamese ệ
-      {"\xE2\x82\xAB", true},                     // dong sign
-      {"\xCE\xB1\xCE\xB2", false},                // Greek
-      {"\xD0\x96", false},                        // Cyrillic
-      {"\xD8\xA8", false},                        // Arabic
-      {"\xE4\xB8\x80", false},                    // CJK
-      {"\xF0\x9F\x98\x80", false},                // emoji
-      {"ab\x80" "c", false},                      // lead byte 0x80
-      {"ab\xC3", false},                          // runs past the end
+      {"\xCC\x82", false},          // a lone circumflex
+      {"\xE1\xBB\x87p", true},      // Vietnamese ệ
+      {"\xE2\x82\xAB", true},       // dong sign
+      {"\xCE\xB1\xCE\xB2", false},  // Greek
+      {"\xD0\x96", false},          // Cyrillic
+      {"\xD8\xA8", false},          // Arabic
+      {"\xE4\xB8\x80", false},      // CJK
+      {"\xF0\x9F\x98\x80", false},  // emoji
+      {"ab\x80"
+       "c",
+       false},            // lead byte 0x80
+      {"ab\xC3", false},  // runs past the end
   };
   for (const Case& c : cases) EXPECT_EQ(isValidCharacterName(c.name), c.valid) << c.name;
 

@@ -17,14 +17,16 @@ namespace {
 
 TEST(ReconnectNotifier, CountsSecondsThenStopsAndReportsTheReconnection) {
   ReconnectNotifier n;
-  EXPECT_TRUE(n.connectionEvent(ReconnectNotifier::kLostRetrying, 0).notices.empty());  // before the first open
-  EXPECT_TRUE(n.connectionEvent(ReconnectNotifier::kOpen, 0).notices.empty());          // no loss before
+  EXPECT_TRUE(
+      n.connectionEvent(ReconnectNotifier::kLostRetrying, 0).notices.empty());  // before the first open
+  EXPECT_TRUE(n.connectionEvent(ReconnectNotifier::kOpen, 0).notices.empty());  // no loss before
   std::vector<TimedNotice> seen;
   ReconnectUpdate u = n.connectionEvent(ReconnectNotifier::kLostRetrying, 10);
   EXPECT_TRUE(u.started);
   seen.insert(seen.end(), u.notices.begin(), u.notices.end());
-  EXPECT_TRUE(n.connectionEvent(ReconnectNotifier::kLostRetrying, 10.5).notices.empty());  // already reconnecting
-  EXPECT_TRUE(n.tick(10.9).notices.empty());  // before the next step
+  EXPECT_TRUE(
+      n.connectionEvent(ReconnectNotifier::kLostRetrying, 10.5).notices.empty());  // already reconnecting
+  EXPECT_TRUE(n.tick(10.9).notices.empty());                                       // before the next step
   for (int i = 1; i <= 44; ++i) {
     u = n.tick(10 + i);
     EXPECT_FALSE(u.stopped);
@@ -74,9 +76,9 @@ TEST(LinkTiming, ClockOffsetConflictWindowAndChannelSwitch) {
   EXPECT_FALSE(clock.addSample(0, 10, 100));
   EXPECT_FALSE(clock.addSample(1000, -1, 100));
   EXPECT_FALSE(clock.addSample(std::nan(""), 1, 100));
-  EXPECT_TRUE(clock.addSample(1000, 0, 900));   // offset 100, delay 0
+  EXPECT_TRUE(clock.addSample(1000, 0, 900));    // offset 100, delay 0
   EXPECT_TRUE(clock.addSample(5000, 40, 4000));  // offset 1020
-  EXPECT_EQ(clock.offset(), 100);  // the smallest delay, not the newest sample
+  EXPECT_EQ(clock.offset(), 100);                // the smallest delay, not the newest sample
   EXPECT_TRUE(clock.addSample(7000, 0, 6000));   // equal delay: the earlier one stays
   EXPECT_EQ(clock.offset(), 100);
   for (int i = 0; i < 6; ++i) clock.addSample(9000, 50, 8000);
@@ -127,8 +129,8 @@ TEST(EventGuide, RequestsAndAnswers) {
     uint32_t low;
     uint32_t high;
   } requests[] = {
-      {50000, false, 0, 0}, {50065, false, 0, 0},        {50001, true, 1, 0},
-      {50032, true, 1u << 31, 0}, {50033, true, 0, 1}, {50064, true, 0, 1u << 31},
+      {50000, false, 0, 0},       {50065, false, 0, 0}, {50001, true, 1, 0},
+      {50032, true, 1u << 31, 0}, {50033, true, 0, 1},  {50064, true, 0, 1u << 31},
   };
   for (const Request& r : requests) {
     EXPECT_EQ(t.request(r.number, low, high), r.ok) << r.number;
@@ -198,10 +200,15 @@ TEST(BotStatus, NamesAndTheStatusRules) {
       {"negotiating", with([](auto& in) { in.connection = "negotiating"; }), 2},
       {"selecting", with([](auto& in) { in.connection = "selecting-character"; }), 3},
       {"not in world", with([](auto& in) { in.inWorld = false; }), 4},
-      {"stuck", with([](auto& in) { in.linkReason = "timeout", in.lastError = "BOT_ROUTE_NO_PROGRESS"; }), 19},
-      {"quarantine without a route error", with([](auto& in) { in.linkReason = "quarantine", in.lastError = "X"; }), 6},
+      {"stuck", with([](auto& in) { in.linkReason = "timeout", in.lastError = "BOT_ROUTE_NO_PROGRESS"; }),
+       19},
+      {"quarantine without a route error",
+       with([](auto& in) { in.linkReason = "quarantine", in.lastError = "X"; }), 6},
       {"attacking", world(bot::BotAction{2, ""}), 8},
-      {"dead attacking", with([](auto& in) { in.health = 0, in.action = bot::BotAction{2, ""}; }), 16},
+      {"dead attacking", with([](auto& in) {
+         in.health = 0, in.action = bot::BotAction{2, ""};
+       }),
+       16},
       {"dead with a resurrect request", with([](auto& in) { in.health = 0, in.requestKind = 14; }), 17},
       {"request names the activity", with([](auto& in) { in.requestKind = 15; }), 13},
       {"buy", world(bot::BotAction{9, ""}), 14},
@@ -229,12 +236,15 @@ TEST(BotStatus, NamesAndTheStatusRules) {
 TEST(BotStatus, PatternsAgreeWithTheRegularExpressions) {
   const std::regex town("RETREAT|RETURN_TO_TOWN|SAFE_HAVEN|TRAVEL_.*_SHOP|APPROACH_.*_SHOP|MERCHANT_TO_SELL");
   const std::regex target("APPROACH_(TARGET|MOB)|ENGAGE|CHASE");
-  const char* pieces[] = {"", "TRAVEL_", "APPROACH_", "_SHOP", "SHOP", "\n", "\r", "X", "MOB", "TARGET", "CHASE", "_"};
+  const char* pieces[] = {"",   "TRAVEL_", "APPROACH_", "_SHOP",  "SHOP",  "\n",
+                          "\r", "X",       "MOB",       "TARGET", "CHASE", "_"};
   for (const char* a : pieces)
     for (const char* b : pieces)
       for (const char* c : pieces) {
         const std::string detail = std::string(a) + b + c;
-        const uint8_t want = std::regex_search(detail, town) ? 11 : std::regex_search(detail, target) ? 7 : 15;
+        const uint8_t want = std::regex_search(detail, town)     ? 11
+                             : std::regex_search(detail, target) ? 7
+                                                                 : 15;
         bot::BotStatusInput in;
         in.connection = "in-world";
         in.running = in.inWorld = true;

@@ -16,7 +16,9 @@ namespace {
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
 
-std::vector<uint8_t> pack(const Texts& texts) { return encodeStringPack(texts); }
+std::vector<uint8_t> pack(const Texts& texts) {
+  return encodeStringPack(texts);
+}
 
 void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
@@ -38,7 +40,9 @@ std::vector<uint8_t> rawPack(const std::vector<StringTable::Entry>& entries, con
   return bytes;
 }
 
-bool load(StringTable& table, const std::vector<uint8_t>& bytes) { return table.loadBytes(bytes.data(), bytes.size()); }
+bool load(StringTable& table, const std::vector<uint8_t>& bytes) {
+  return table.loadBytes(bytes.data(), bytes.size());
+}
 
 TEST(StringTable, HashIsFnv1a32) {
   EXPECT_EQ(textKeyHash(""), 2166136261u);
@@ -79,13 +83,15 @@ TEST(StringTable, AcceptsAndRejectsPacks) {
       {"equal hashes", rawPack({{lo, 0, 1}, {lo, 1, 1}}, "ab"), false},
       {"descending hashes", rawPack({{hi, 0, 1}, {lo, 1, 1}}, "ab"), false},
       {"short header", std::vector<uint8_t>{'V', 'S', 'T', '1', 0, 0, 0, 0}, false},
-      {"wrong magic", [] {
+      {"wrong magic",
+       [] {
          auto b = rawPack({}, "");
          b[3] = '2';
          return b;
        }(),
        false},
-      {"counts beyond the data", [] {
+      {"counts beyond the data",
+       [] {
          auto b = rawPack({}, "");
          putU32(b, 4, 0xFFFFFFFF);
          putU32(b, 8, 0xFFFFFFFF);
@@ -125,15 +131,17 @@ TEST(StringTable, UiVariantsOfCodeLikeKeys) {
       {"ui.", ""},             // 3 bytes: no variant
       {"ui.AB_1", "short code"},
       {"EMPTY_TEXT", "variant of the empty text"},  // an empty text is missing
-      {"lower_case", ""},                            // not code-like
+      {"lower_case", ""},                           // not code-like
       {"_UIIT_MSG_OK", ""},
-      {"UIITMSGOK", ""},                             // no underscore
+      {"UIITMSGOK", ""},  // no underscore
   };
   for (const Case& c : cases) EXPECT_EQ(table.find(c.key), c.want) << c.key;
 }
 
 std::vector<std::string> gMissing;
-void recordMissing(std::string_view key) { gMissing.emplace_back(key); }
+void recordMissing(std::string_view key) {
+  gMissing.emplace_back(key);
+}
 
 TEST(StringTable, LookupFallsBackAndReportsMissingCodeLikeKeys) {
   gMissing.clear();
@@ -186,9 +194,11 @@ TEST(StringTable, FailedLoadsFromFiles) {
   std::filesystem::create_directories(dir);
   const std::string good = (dir / "good.vst").string(), bad = (dir / "bad.vst").string();
   std::vector<uint8_t> bytes = pack({{"greeting", "hello"}});
-  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(good, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   bytes[3] = 'X';
-  std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(bad, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   auto behind = std::make_shared<StringTable>();
   ASSERT_TRUE(load(*behind, pack({{"farewell", "bye"}})));
