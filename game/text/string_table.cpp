@@ -67,8 +67,8 @@ bool isCodeLikeUiKey(std::string_view key) {
   return underscore;
 }
 
-// The conversion specification at format[at] == '%'. Returns its length (0:
-// not a specification) and whether the width applies.
+// The printf conversion at format[at] == '%'. Returns its length (0:
+// not a conversion) and whether the width applies.
 struct Spec {
   size_t length = 0;
   bool percent = false;  // "%%"

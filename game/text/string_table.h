@@ -75,11 +75,11 @@ using MissingTextCallback = void (*)(std::string_view key);
 void setMissingTextCallback(MissingTextCallback callback);
 
 // Fills a text's argument slots with the argument texts:
-//  - printf-like specifications ('%', flags " #+-0", width, ignored precision,
+//  - printf-like conversions ('%', flags " #+-0", width, ignored precision,
 //    an optional "I64", "I32", "ll", "h" or "l", then one of s c d i u x X f)
 //    take the arguments in order; 's' and 'c' ignore the width, the numeric
 //    ones pad the argument to it (with '0' under the '0' flag, else spaces; at
-//    most 4096 bytes). "%%" is one '%'; a specification with no argument left
+//    most 4096 bytes). "%%" is one '%'; a conversion with no argument left
 //    keeps its '%' and the rest as text; anything else is plain text.
 //  - "{n}" with one to three digits inserts argument n when it exists.
 std::string formatText(std::string_view format, std::initializer_list<std::string_view> args);
