@@ -224,9 +224,7 @@ bool writeReleaseRecord(const fs::path& root, const std::string& latest, const s
   return writeFileAtomic(assetsDir(root) / kReleaseFile, text);
 }
 
-bool readReleaseRecord(const fs::path& root, std::string& latest, std::string& sig, std::string& manifest) {
-  std::string text;
-  if (!readFileBytes(assetsDir(root) / kReleaseFile, text)) return false;
+bool parseReleaseRecord(std::string_view text, std::string& latest, std::string& sig, std::string& manifest) {
   const std::optional<Json> record = Json::parse(text);
   if (!record || record->type != Json::Type::Object) return false;
   const Json* l = record->find("latest");
@@ -239,6 +237,11 @@ bool readReleaseRecord(const fs::path& root, std::string& latest, std::string& s
   sig = s->stringValue;
   manifest = m->stringValue;
   return true;
+}
+
+bool readReleaseRecord(const fs::path& root, std::string& latest, std::string& sig, std::string& manifest) {
+  std::string text;
+  return readFileBytes(assetsDir(root) / kReleaseFile, text) && parseReleaseRecord(text, latest, sig, manifest);
 }
 
 }  // namespace vantrel::assets

@@ -84,6 +84,8 @@ bool writeReleaseRecord(const std::filesystem::path& root, const std::string& la
 // untouched.
 bool readReleaseRecord(const std::filesystem::path& root, std::string& latest, std::string& sig,
                        std::string& manifest);
+// The same check on the text of a release record.
+bool parseReleaseRecord(std::string_view text, std::string& latest, std::string& sig, std::string& manifest);
 
 // What "state.json" holds, read without looking at the disk.
 struct StateFileContents {
