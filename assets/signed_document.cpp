@@ -1,5 +1,6 @@
 #include "assets/signed_document.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -50,11 +51,18 @@ int64_t documentInteger(const net::Json& value) {
 }
 
 bool isSha256Hex(std::string_view text) {
+  // A table instead of two range tests per character: manifests hold hundreds of
+  // thousands of digests.
+  static constexpr auto kLowerHex = [] {
+    std::array<bool, 256> table{};
+    for (int c = '0'; c <= '9'; ++c) table[c] = true;
+    for (int c = 'a'; c <= 'f'; ++c) table[c] = true;
+    return table;
+  }();
   if (text.size() != 64) return false;
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
+  bool ok = true;
+  for (char c : text) ok &= kLowerHex[static_cast<unsigned char>(c)];
+  return ok;
 }
 
 }  // namespace vantrel::assets

@@ -233,6 +233,14 @@ Outcome parseManifest(std::string_view manifestText, Manifest& out) {
   manifest.version = *version;
   manifest.chunkSize = static_cast<int32_t>(*chunkSize);
   manifest.groups.reserve(groups->arrayValue.size());
+  size_t fileCount = 0;
+  for (const Json& group : groups->arrayValue) {
+    const Json* files = group.find("files");
+    if (files && files->type == Json::Type::Array) fileCount += files->arrayValue.size();
+  }
+  manifest.files.reserve(fileCount);
+  manifest.fileIndex.reserve(fileCount);
+  manifest.groupIndex.reserve(groups->arrayValue.size());
   for (const Json& group : groups->arrayValue) {
     if (!parseGroup(group, static_cast<int32_t>(manifest.groups.size()), manifest))
       return Outcome::BadManifest;

@@ -241,7 +241,8 @@ bool parseReleaseRecord(std::string_view text, std::string& latest, std::string&
 
 bool readReleaseRecord(const fs::path& root, std::string& latest, std::string& sig, std::string& manifest) {
   std::string text;
-  return readFileBytes(assetsDir(root) / kReleaseFile, text) && parseReleaseRecord(text, latest, sig, manifest);
+  return readFileBytes(assetsDir(root) / kReleaseFile, text) &&
+         parseReleaseRecord(text, latest, sig, manifest);
 }
 
 }  // namespace vantrel::assets

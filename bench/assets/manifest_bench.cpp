@@ -1,7 +1,8 @@
 // The asset manifest reader on a generated manifest of 20,000 files in 500
 // groups (chunked files and bundle members, region and evictable groups), beside
-// simdjson's DOM parse of the same text: the difference is the share of the
-// manifest's rules, records and indexes.
+// simdjson's DOM parse of the same text, with the client's Json::parse (the tree
+// the reader walks) between them: what the reader adds to Json::parse is the
+// share of the manifest's rules, records and indexes.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "assets/store/release.h"
+#include "core/json.h"
 #include "core/json_writer.h"
 
 namespace {
@@ -111,6 +113,16 @@ void parseManifestBench(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+void jsonParseBench(benchmark::State& state) {
+  const std::string& text = manifestText();
+  for (auto _ : state) {
+    auto root = vantrel::net::Json::parse(text);
+    if (!root) state.SkipWithError("Json refused");
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void simdjsonDomParseBench(benchmark::State& state) {
   const simdjson::padded_string padded(manifestText());
   simdjson::dom::parser parser;
@@ -125,6 +137,7 @@ void simdjsonDomParseBench(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(parseManifestBench)->Name("ParseManifest/20000files")->Unit(benchmark::kMillisecond);
+BENCHMARK(jsonParseBench)->Name("JsonParse/20000files")->Unit(benchmark::kMillisecond);
 BENCHMARK(simdjsonDomParseBench)->Name("SimdjsonDomParse/20000files")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
