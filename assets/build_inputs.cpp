@@ -59,7 +59,7 @@ bool testOverridesEnabled() {
 }
 
 std::vector<KeyInput> trustedKeyInputs() {
-  std::vector<KeyInput> keys{{"k1", values::kTrustedKeyK1}};
+  std::vector<KeyInput> keys{{values::kTrustedKeyId, values::kTrustedKey}};
   if (!values::kTestOverrides) return keys;
   const std::string extra = environment("VANTREL_TEST_TRUSTED_KEY");
   if (extra.empty()) return keys;

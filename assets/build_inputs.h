@@ -2,7 +2,7 @@
 // (VANTREL_GATEWAY_URL, VANTREL_ASSET_HOST, VANTREL_GAME_HOST,
 // VANTREL_ALT_RELEASE_HOST, VANTREL_CA_BUNDLE_FILE, VANTREL_VERSION_NAME,
 // VANTREL_VERSION_CODE, VANTREL_RELEASE_CHANNEL, VANTREL_UPDATE_MANIFEST_NAME,
-// VANTREL_TRUSTED_KEY_K1). Test builds (test hooks on, or any build type but
+// VANTREL_TRUSTED_KEY_ID, VANTREL_TRUSTED_KEY). Test builds (test hooks on, or any build type but
 // Release) also read two environment variables at run time:
 //   VANTREL_TEST_TRUSTED_KEY  "<key id>:<Base64 public key>", trusted after the
 //                             built-in keys (the last key with an id wins, so it
@@ -44,7 +44,8 @@ struct KeyInput {
   std::string keyId;
   std::string publicKeyBase64;
 };
-// The built-in table (key id "k1" and VANTREL_TRUSTED_KEY_K1, possibly empty),
+// The built-in table (VANTREL_TRUSTED_KEY_ID, "k1", with VANTREL_TRUSTED_KEY,
+// possibly empty),
 // followed in test builds by the key of VANTREL_TEST_TRUSTED_KEY when it is set
 // and has the form "<key id>:<Base64>". Checking the keys is assets::trustedKeys'.
 std::vector<KeyInput> trustedKeyInputs();

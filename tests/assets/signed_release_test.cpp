@@ -138,6 +138,9 @@ TEST_F(TrustedKeyOverride, TestBuildsAppendTheKeyOfTheEnvironment) {
   ASSERT_TRUE(build::testOverridesEnabled()) << "the tests run in a test build";
   ::unsetenv("VANTREL_TEST_TRUSTED_KEY");
   const std::vector<TrustedKey> base = trustedKeys();
+  if (build::trustedKeyInputs().front().publicKeyBase64.empty()) {
+    EXPECT_TRUE(base.empty()) << "without a configured key nothing is trusted";
+  }
   for (const TrustedKey& k : base)
     EXPECT_FALSE(std::all_of(k.publicKey.begin(), k.publicKey.end(), [](uint8_t b) { return b == 0; }));
 
