@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -27,12 +28,14 @@
 namespace {
 
 // Counts the bytes of every allocation made while `active`; each block carries
-// its size and whether it was counted in a 16-byte header.
+// its size and whether it was counted in a 16-byte header. Only the test's own
+// thread allocates while it is active, but threads of other tests in the same
+// program read the flag, so the fields are atomic.
 struct Meter {
-  bool active = false;
-  int64_t live = 0;
-  int64_t peak = 0;
-  int64_t limit = INT64_MAX;
+  std::atomic<bool> active{false};
+  std::atomic<int64_t> live{0};
+  std::atomic<int64_t> peak{0};
+  std::atomic<int64_t> limit{INT64_MAX};
 };
 
 Meter& meter() {
@@ -42,15 +45,17 @@ Meter& meter() {
 
 void* allocate(std::size_t size) {
   Meter& m = meter();
-  const bool counted = m.active;
-  if (counted && m.live + int64_t(size) > m.limit) throw std::bad_alloc();
+  const bool counted = m.active.load(std::memory_order_relaxed);
+  if (counted &&
+      m.live.load(std::memory_order_relaxed) + int64_t(size) > m.limit.load(std::memory_order_relaxed))
+    throw std::bad_alloc();
   auto* base = static_cast<std::size_t*>(std::malloc(size + 16));
   if (!base) throw std::bad_alloc();
   base[0] = size;
   base[1] = counted;
   if (counted) {
-    m.live += int64_t(size);
-    m.peak = std::max(m.peak, m.live);
+    const int64_t live = m.live.fetch_add(int64_t(size), std::memory_order_relaxed) + int64_t(size);
+    if (live > m.peak.load(std::memory_order_relaxed)) m.peak.store(live, std::memory_order_relaxed);
   }
   return base + 2;
 }
@@ -58,7 +63,7 @@ void* allocate(std::size_t size) {
 void release(void* p) noexcept {
   if (!p) return;
   std::size_t* base = static_cast<std::size_t*>(p) - 2;
-  if (base[1]) meter().live -= int64_t(base[0]);
+  if (base[1]) meter().live.fetch_sub(int64_t(base[0]), std::memory_order_relaxed);
   std::free(base);
 }
 
