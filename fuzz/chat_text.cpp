@@ -110,10 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   bool markerFreeLabels = true;
   for (const std::string& label : labels) markerFreeLabels = markerFreeLabels && !hasPrivateUse(label);
-  // What is shown carries no markers (unless a label holds one): sending it
-  // again without links changes nothing.
+  // What is shown of a valid line carries no markers (unless a label holds
+  // one): sending it again without links changes nothing.
   const std::string shown = decodeChatLinks(line, labels);
-  if (markerFreeLabels && encodeChatLinks(shown, {}, refs) != shown) __builtin_trap();
+  if (markerFreeLabels && validUtf8(line) && encodeChatLinks(shown, {}, refs) != shown) __builtin_trap();
 
   const std::string encoded = encodeChatLinks(line, candidates, refs);
   if (refs.size() > kMaxChatLinks) __builtin_trap();
