@@ -34,12 +34,17 @@ void checkModels(const GameState& s) {
   const InventoryModel& inv = s.inventory;
   if (inv.inventorySize < InventoryModel::kFirstBagSlot || inv.inventorySize > InventoryModel::kMaxSize)
     __builtin_trap();
-  if (inv.slotIndex.size() != inv.items.size()) __builtin_trap();
+  // Items sorted by slot, none negative; the slot index maps each slot held
+  // to its last item (two items may claim one slot: the later one wins).
+  if (inv.slotIndex.size() > inv.items.size()) __builtin_trap();
   for (size_t i = 0; i < inv.items.size(); ++i) {
     const ItemStack& item = inv.items[i];
-    if (item.slot < 0 || (i > 0 && inv.items[i - 1].slot >= item.slot)) __builtin_trap();
+    if (item.slot < 0 || (i > 0 && inv.items[i - 1].slot > item.slot)) __builtin_trap();
     auto at = inv.slotIndex.find(item.slot);
-    if (at == inv.slotIndex.end() || at->second != i) __builtin_trap();
+    if (at == inv.slotIndex.end() || at->second < i || at->second >= inv.items.size() ||
+        inv.items[at->second].slot != item.slot)
+      __builtin_trap();
+    if (i + 1 < inv.items.size() && inv.items[i + 1].slot != item.slot && at->second != i) __builtin_trap();
   }
   for (size_t i = 0; i < inv.avatars.size(); ++i)
     if (inv.avatars[i] && inv.avatars[i]->slot != int32_t(i)) __builtin_trap();
