@@ -367,20 +367,24 @@ Glyph FontEngine::loadGlyph(const FontFaceHandle& handle, char32_t cp) {
   const FT_Bitmap& bm = slot->bitmap;
   const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
   if (w == 0 || h == 0) return g;
-  std::vector<uint8_t> rgba;
-  if (!toRgba(static_cast<FT_Library>(library_), bm, rgba, g.colour)) return g;
   if (strike.repeat > 1) {
-    rgba = repeatTexels(rgba, w, h, strike.repeat);
     g.width = w * strike.repeat;
     g.height = h * strike.repeat;
   } else if (strike.scale != 1) {
     g.width = std::max(1, static_cast<int>(std::lround(w * strike.scale)));
     g.height = std::max(1, static_cast<int>(std::lround(h * strike.scale)));
-    rgba = resample(rgba, w, h, g.width, g.height);
   } else {
     g.width = w;
     g.height = h;
   }
+  // A glyph larger than an atlas page is not drawn: no pixels are made for it.
+  if (g.width + 2 > AtlasPage::kSize || g.height + 2 > AtlasPage::kSize) return g;
+  std::vector<uint8_t> rgba;
+  if (!toRgba(static_cast<FT_Library>(library_), bm, rgba, g.colour)) return g;
+  if (strike.repeat > 1)
+    rgba = repeatTexels(rgba, w, h, strike.repeat);
+  else if (strike.scale != 1)
+    rgba = resample(rgba, w, h, g.width, g.height);
   place(g, rgba);
   return g;
 }
