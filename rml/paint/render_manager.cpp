@@ -397,27 +397,12 @@ void RenderManager::drawText(const DrawText& d) {
   // Atlas pages may have grown since the geometry was built; make sure every
   // page it uses is uploaded before drawing.
   const CachedGeometry& g = cached(key, [&](auto& meshes) {
-    std::map<int, size_t> byPage;
-    float pen = 0;
-    const Glyph* previous = nullptr;
-    for (size_t i = 0; i < d.text.size();) {
-      char32_t cp = nextCodePoint(d.text, i);
-      const Glyph& plain = d.font->glyph(cp);
-      if (previous) pen += d.font->kerning(*previous, plain);
-      previous = &plain;
-      const Glyph& glyph = d.font->effectGlyph(cp, static_cast<int>(d.effect), d.effectSize);
-      if (glyph.page >= 0) {
-        auto [it, fresh] = byPage.emplace(glyph.page, meshes.size());
-        if (fresh) meshes.emplace_back(Mesh{}, 0);
-        const float s = static_cast<float>(AtlasPage::kSize);
-        GenerateQuad(meshes[it->second].first, {pen + glyph.left, -static_cast<float>(glyph.top)},
-                     {static_cast<float>(glyph.width), static_cast<float>(glyph.height)}, d.colour,
-                     {glyph.atlasX / s, glyph.atlasY / s},
-                     {(glyph.atlasX + glyph.width) / s, (glyph.atlasY + glyph.height) / s});
-        meshes[it->second].second = static_cast<TextureHandle>(glyph.page) + 1;  // page index, mapped below
-      }
-      pen += plain.advance + d.letterSpacing;
-    }
+    std::vector<TextMesh> runs;
+    GetFontEngine().GenerateString(*d.font, d.text, d.colour, static_cast<int>(d.effect), d.effectSize,
+                                   d.letterSpacing, runs);
+    for (TextMesh& run : runs)  // page index, mapped below
+      meshes.emplace_back(Mesh{std::move(run.vertices), std::move(run.indices)},
+                          static_cast<TextureHandle>(run.page) + 1);
   });
   RenderInterface* ri = GetRenderInterface();
   if (!ri) return;
