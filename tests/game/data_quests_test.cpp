@@ -37,8 +37,8 @@ TEST(QuestCatalog, DefaultsAndValueRules) {
   const QuestCatalog catalog = catalogOf(R"([
     {"i":7,"c":"QNO_A"},
     {"i":8,"c":"QNO_B","t":"Bee","l":20},
-    {"i":9,"l":20.9,"rl":25,"al":-3.7,"rt":1,"c":5,"ct":"x"},
-    {"i":3e9,"l":1e300,"rl":-1e300,"si":"7","rt":true,"np":["NPC_A"],"rw":"gold"},
+    {"i":9,"l":20.9,"rl":25,"al":-3.7,"rt":1,"c":5,"ct":"x","d":"text"},
+    {"i":3e9,"l":1e300,"rl":-1e300,"si":"7","rt":true,"np":["NPC_A"],"rw":"gold","d":{"l":["x"],"r":{"k":2}}},
     {"i":1e20,"ob":[{"ty":"talk","tg":[1,"NPC_X",null,"NPC_Y"],"rq":4.5},"oops"],
      "rq":["QNO_A",2],"ra":"QNO_B","om":"parallel-bitset",
      "np":{"a":["NPC_A"],"v":"NPC_V","c":["NPC_C"]},
@@ -73,6 +73,8 @@ TEST(QuestCatalog, DefaultsAndValueRules) {
   EXPECT_TRUE(d->resetsDaily);
   EXPECT_TRUE(d->offerNpcs.empty());  // "np" is no object: ignored
   EXPECT_EQ(d->gold, 0u);
+  EXPECT_TRUE(d->dialogTexts.empty());  // "d"."l" is no object: ignored, the rest of "d" is read
+  EXPECT_EQ(d->dialogIndex.at("k"), 2);
 
   const QuestDefinition* e = catalog.find(4294967295u);
   ASSERT_NE(e, nullptr);

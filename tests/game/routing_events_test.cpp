@@ -382,12 +382,17 @@ TEST(RoutingNpcTalk, OpenAndClose) {
   EXPECT_EQ(state.npcTalk.taxRatio, 0);
   EXPECT_EQ(state.npcTalk.openCounter, 2);
   EXPECT_TRUE(state.notices.empty());
+  // Numbers out of range saturate.
+  state.onServerEvent(kNpcTalkChanged,
+                      R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":1e20,"taxRatio":1e300}})", 0);
+  EXPECT_EQ(state.npcTalk.fortressId, INT32_MAX);
+  EXPECT_EQ(state.npcTalk.taxRatio, INT32_MAX);
 
   // Leaving the world closes the record and keeps the opening's facts.
   state.reset();
   EXPECT_FALSE(state.npcTalk.isOpen);
   EXPECT_EQ(state.npcTalk.entityId, 0);
-  EXPECT_EQ(state.npcTalk.openCounter, 2);
+  EXPECT_EQ(state.npcTalk.openCounter, 3);
 }
 
 TEST(RoutingCommunity, MemoNotices) {
