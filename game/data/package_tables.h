@@ -1,7 +1,7 @@
 // The package tables the NPC shops read beside the catalog, from the game data
 // folder: "package_blues.txt" (per package code name: the display name and the
 // magic options it shows) and "package_currency.txt" (per package code name:
-// the special currency it is sold for). Each is one process-wide table, keyed
+// the other currency it is sold for). Each is one process-wide table, keyed
 // by code name (FNV-1a 64), loaded once on the first call that names a folder
 // and never retried: a missing file leaves it empty for the rest of the run.
 #pragma once

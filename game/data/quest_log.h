@@ -79,7 +79,7 @@ const QuestObjective* currentObjective(const QuestDefinition& definition, const 
 std::string describeQuestProgress(const QuestDefinition& definition, const QuestState& state);
 // "m:ss" (minutes not wrapped at 60); negative seconds count as 0.
 std::string formatMinutesSeconds(int seconds);
-// A running timed-item-mutation quest, or one of the special moving quests that
+// A running timed-item-mutation quest, or one of the twelve moving quests that
 // is active with a "deliver" objective ahead.
 bool isMovingQuest(const QuestDefinition& definition, const QuestState& state);
 
