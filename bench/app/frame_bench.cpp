@@ -7,6 +7,7 @@
 #include "app/desktop/graphics.h"
 #include "app/desktop/shell_state.h"
 #include "app/placeholder_scene.h"
+#include "bench/support/ratios.h"
 #include "gfx/gfx.h"
 
 namespace {
@@ -25,8 +26,8 @@ void BM_DesktopFrame(benchmark::State& state) {
   }
   for (auto _ : state) DesktopFrame(shell);
   state.counters["share_of_16.7ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   shutdownGraphics(shell);
   shell.scene.reset();
 }
@@ -50,4 +51,8 @@ BENCHMARK(BM_RendererFrameOnly);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(
+      argc, argv, "frame",
+      {{"BM_DesktopFrame/hud:0", "BM_RendererFrameOnly"}, {"BM_DesktopFrame/hud:1", "BM_RendererFrameOnly"}});
+}
