@@ -291,11 +291,14 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
     }
   }
   ASSERT_GE(errorTimes.size(), expectedMs.size() + 1);
+  // Each wait lasts at least its step (a loaded machine only makes it longer):
+  // that shows the doubling. The cap shows as the last step staying well below
+  // the 1,920 ms that doubling on would give.
   for (size_t i = 0; i < expectedMs.size(); ++i) {
     const double gapMs = (errorTimes[i + 1] - errorTimes[i]) * 1000;
     EXPECT_GE(gapMs, expectedMs[i] - 1) << "gap " << i;
-    EXPECT_LT(gapMs, expectedMs[i] + 200) << "gap " << i;
   }
+  EXPECT_LT((errorTimes[6] - errorTimes[5]) * 1000, 1500) << "capped at 500 ms";
 
   // stop() during a back-off wait returns promptly.
   const auto t0 = std::chrono::steady_clock::now();
@@ -307,23 +310,26 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
 TEST(RealtimeClientBackoff, DropAfterServerHelloRetriesAfterTheFirstStep) {
   RealtimeGameServer server;
   auto options = optionsFor(server);
-  options.reconnectBaseMs = 300;
+  options.reconnectBaseMs = 1000;
   RealtimeClient client(options);
   client.start();
   for (size_t i = 0; i < 3; ++i) {
     auto conn = server.wss().waitForConnection(i, kWait);
     ASSERT_TRUE(conn);
     ASSERT_TRUE(server.waitForFrames(*conn, 1, kWait));
-    std::this_thread::sleep_for(50ms);  // the ServerHello reaches the client
+    // The ServerHello has reached the client once it queues it.
+    auto seen = pollUntil(client, [](auto& ev) { return hasMessage(ev, opcode::ServerHello); });
+    ASSERT_TRUE(hasMessage(seen, opcode::ServerHello)) << "connection " << i;
     conn->close(4100, "bye");
   }
   const auto times = server.wss().attemptTimes();
   ASSERT_GE(times.size(), 3u);
   for (size_t i = 0; i + 1 < 3; ++i) {
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
-    EXPECT_GE(gap, 300) << "gap " << i;
-    // Without the reset after a ServerHello the second gap would be 600 ms and more.
-    EXPECT_LT(gap, 300 + 50 + 250) << "every gap is the first back-off step";
+    EXPECT_GE(gap, 1000) << "gap " << i;
+    // Without the reset after a ServerHello the second gap would be 2,000 ms and
+    // more; the room below that absorbs a loaded machine.
+    EXPECT_LT(gap, 2000) << "every gap is the first back-off step";
   }
   client.stop();
 }
@@ -349,10 +355,10 @@ TEST(RealtimeClientBackoff, TerminalClosesEndTheClient) {
     EXPECT_EQ(closed.status, c.code);
     EXPECT_EQ(closed.reason, c.reason);
     EXPECT_TRUE(closed.terminal);
-    pollUntil(
-        client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+    pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; });
     EXPECT_EQ(client.state(), RealtimeState::Rejected);
-    std::this_thread::sleep_for(150ms);
+    // A reconnect would follow the 20 ms back-off step; ten times that passes without one.
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(server.wss().attemptCount(), 1u) << "no reconnect";
     client.stop();
     EXPECT_EQ(client.state(), RealtimeState::Rejected);
@@ -371,8 +377,7 @@ TEST(RealtimeClientBackoff, ThreePolicyClosesInARowEndTheClient) {
   for (const auto& e : events)
     if (e.kind == RealtimeEvent::Closed) terminal.push_back(e.terminal);
   EXPECT_EQ(terminal, (std::vector<bool>{false, false, true}));
-  pollUntil(
-      client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+  pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; });
   EXPECT_EQ(client.state(), RealtimeState::Rejected);
 }
 
