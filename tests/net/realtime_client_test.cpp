@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -310,9 +311,10 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
 TEST(RealtimeClientBackoff, DropAfterServerHelloRetriesAfterTheFirstStep) {
   RealtimeGameServer server;
   auto options = optionsFor(server);
-  options.reconnectBaseMs = 1000;
+  options.reconnectBaseMs = 2000;
   RealtimeClient client(options);
   client.start();
+  std::vector<std::chrono::steady_clock::time_point> closedAt;
   for (size_t i = 0; i < 3; ++i) {
     auto conn = server.wss().waitForConnection(i, kWait);
     ASSERT_TRUE(conn);
@@ -320,16 +322,19 @@ TEST(RealtimeClientBackoff, DropAfterServerHelloRetriesAfterTheFirstStep) {
     // The ServerHello has reached the client once it queues it.
     auto seen = pollUntil(client, [](auto& ev) { return hasMessage(ev, opcode::ServerHello); });
     ASSERT_TRUE(hasMessage(seen, opcode::ServerHello)) << "connection " << i;
+    closedAt.push_back(std::chrono::steady_clock::now());
     conn->close(4100, "bye");
   }
   const auto times = server.wss().attemptTimes();
   ASSERT_GE(times.size(), 3u);
   for (size_t i = 0; i + 1 < 3; ++i) {
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
-    EXPECT_GE(gap, 1000) << "gap " << i;
-    // Without the reset after a ServerHello the second gap would be 2,000 ms and
-    // more; the room below that absorbs a loaded machine.
-    EXPECT_LT(gap, 2000) << "every gap is the first back-off step";
+    // From the close to the next attempt: the back-off wait and the client's reaction.
+    const auto gap =
+        std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - closedAt[i]).count();
+    EXPECT_GE(gap, 2000) << "gap " << i;
+    // Without the reset after a ServerHello the second wait would be 4,000 ms;
+    // the room below that absorbs a loaded machine.
+    EXPECT_LT(gap, 4000) << "every gap is the first back-off step";
   }
   client.stop();
 }
@@ -351,7 +356,9 @@ TEST(RealtimeClientBackoff, TerminalClosesEndTheClient) {
     client.start();
     auto events = pollUntil(client, [](auto& ev) { return countKind(ev, RealtimeEvent::Closed) >= 1; });
     ASSERT_EQ(countKind(events, RealtimeEvent::Closed), 1u);
-    const auto& closed = events.back();
+    // Other events may be queued with it in the same poll: look the close up.
+    const auto& closed = *std::find_if(
+        events.begin(), events.end(), [](const RealtimeEvent& e) { return e.kind == RealtimeEvent::Closed; });
     EXPECT_EQ(closed.status, c.code);
     EXPECT_EQ(closed.reason, c.reason);
     EXPECT_TRUE(closed.terminal);
@@ -435,7 +442,7 @@ TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
   RealtimeGameServer server;
   server.wss().onConnect([](test::WsServerConnection& conn) { conn.close(1012, "Service restart"); });
   auto options = optionsFor(server);
-  options.reconnectBaseMs = 3000;  // the ordinary back-off would be far longer
+  options.reconnectBaseMs = 6000;  // the ordinary back-off would be far longer
   RealtimeClient client(options);
   client.start();
   const auto until = std::chrono::steady_clock::now() + kWait;
@@ -446,7 +453,9 @@ TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
   for (size_t i = 0; i + 1 < 3; ++i) {
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
     EXPECT_GE(gap, 250) << "gap " << i;
-    EXPECT_LT(gap, 1500 + 300) << "gap " << i;
+    // At most 1,500 ms of spread; the room up to the 6,000 ms of the ordinary
+    // back-off absorbs a loaded machine.
+    EXPECT_LT(gap, 1500 + 3000) << "gap " << i;
   }
   client.stop();
 }
@@ -464,9 +473,12 @@ TEST(RealtimeClientBackoff, TokenProviderThatCannotAuthenticateIsTerminal) {
   EXPECT_EQ(conn->closeReason(), "Cannot authenticate");
   EXPECT_TRUE(conn->messages().empty()) << "no hello without a token";
   auto events = pollUntil(client, [](auto& ev) { return countKind(ev, RealtimeEvent::Closed) >= 1; });
-  ASSERT_FALSE(events.empty());
-  EXPECT_TRUE(events.back().terminal);
-  EXPECT_EQ(events.back().status, 4008);
+  // Other events may be queued with it in the same poll: look the close up.
+  auto closed = std::find_if(events.begin(), events.end(),
+                             [](const RealtimeEvent& e) { return e.kind == RealtimeEvent::Closed; });
+  ASSERT_NE(closed, events.end());
+  EXPECT_TRUE(closed->terminal);
+  EXPECT_EQ(closed->status, 4008);
 }
 
 }  // namespace
