@@ -127,7 +127,7 @@ void GfxRenderInterface::RenderGeometry(CompiledGeometryHandle geometry, Vector2
   gfx::setTexture(0, sampler_, texture ? textureOf(texture) : white_);
   if (scissorOn_)
     gfx::setScissor(uint16_t(std::max(0, scissor_[0])), uint16_t(std::max(0, scissor_[1])),
-                    uint16_t(std::max(1, scissor_[2])), uint16_t(std::max(1, scissor_[3])));
+                    uint16_t(std::max(0, scissor_[2])), uint16_t(std::max(0, scissor_[3])));
   gfx::setState(gfx::kStateWriteRgb | gfx::kStateWriteA |
                 gfx::stateBlendFunc(gfx::kBlendOne, gfx::kBlendInvSrcAlpha));
   gfx::submit(0, program_);
