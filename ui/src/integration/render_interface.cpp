@@ -265,13 +265,11 @@ void BgfxRenderInterface::RenderGeometry(rml::CompiledGeometryHandle geometry, r
     batchScissor_ = scissor;
   }
   const size_t base = batchVertices_.size();
-  batchVertices_.reserve(base + g->vertices.size());
   for (rml::Vertex v : g->vertices) {
     v.position.x += tx;
     v.position.y += ty;
     batchVertices_.push_back(v);
   }
-  batchIndices_.reserve(batchIndices_.size() + g->indices16.size());
   for (uint16_t i : g->indices16) batchIndices_.push_back(uint16_t(i + base));
 }
 
