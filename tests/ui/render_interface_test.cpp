@@ -561,7 +561,7 @@ TEST_F(RenderInterfaceTest, DynamicImagesArePremultipliedAndChecked) {
   EXPECT_EQ(logs.count("UI: dynamic image bad refused"), 1u);  // once per name
   ri.setDynImage("pic", 1, 1, std::vector<uint8_t>(3));        // a refused replacement keeps the old one
   EXPECT_EQ(ri.dynImage("pic")->width, 2u);
-  ri.eraseDynImage("pic");
+  ri.releaseNamedTexture("pic");
   EXPECT_EQ(ri.dynImage("pic"), nullptr);
 }
 
@@ -580,8 +580,9 @@ TEST_F(RenderInterfaceTest, CoverImageDrawsOnItsOwnView) {
   EXPECT_EQ(log[0].indexSize, 0);
   EXPECT_EQ(log[0].textures[0], log[1].textures[0]);
   EXPECT_EQ(gfx::noop::clearedViews(), std::vector<gfx::ViewId>{5});
-  ri.releaseCoverTexture("cover");
+  ri.releaseNamedTexture("cover");
   EXPECT_EQ(ri.stats().liveTextures, 0);
+  EXPECT_EQ(ri.dynImage("cover"), nullptr);
 }
 
 TEST_F(RenderInterfaceTest, SuppressedDrawingDrawsNothing) {

@@ -114,7 +114,6 @@ class BgfxRenderInterface : public rml::RenderInterface {
   // side of 0 or above 4096, or fewer than width x height x 4 bytes, is
   // refused with one warning per name.
   void setDynImage(const std::string& name, uint32_t width, uint32_t height, std::span<const uint8_t> rgba);
-  void eraseDynImage(std::string_view name);
   const DynImage* dynImage(std::string_view name) const;
   // Fills view `view` (width x height) with the named picture scaled to cover
   // it, centred horizontally, `anchor` 0 (top) .. 1 (bottom) vertically, over
@@ -123,6 +122,8 @@ class BgfxRenderInterface : public rml::RenderInterface {
   void drawCoverImage(gfx::ViewId view, uint32_t width, uint32_t height, const std::string& name,
                       float anchor);
   void releaseCoverTexture(std::string_view name);
+  // Erases the dynamic image of the name, then releases its cover texture.
+  void releaseNamedTexture(std::string_view name);
   // Draws HUD art sprites in runs of one picture (before the documents).
   void drawHudSprites(std::span<const HudSprite> sprites);
 

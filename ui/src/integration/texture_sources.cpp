@@ -303,9 +303,9 @@ void BgfxRenderInterface::setDynImage(const std::string& name, uint32_t width, u
   }
 }
 
-void BgfxRenderInterface::eraseDynImage(std::string_view name) {
-  auto it = dynImages_.find(name);
-  if (it != dynImages_.end()) dynImages_.erase(it);
+void BgfxRenderInterface::releaseNamedTexture(std::string_view name) {
+  if (auto it = dynImages_.find(name); it != dynImages_.end()) dynImages_.erase(it);
+  releaseCoverTexture(name);
 }
 
 const DynImage* BgfxRenderInterface::dynImage(std::string_view name) const {
