@@ -223,9 +223,7 @@ void BgfxRenderInterface::RenderGeometry(rml::CompiledGeometryHandle geometry, r
       right = std::min(right, clip_[2]);
       bottom = std::min(bottom, clip_[3]);
     }
-    // An empty rectangle shows nothing, whatever the geometry.
-    if (left >= right || top >= bottom || left >= g->maxX + tx || g->minX + tx >= right ||
-        top >= g->maxY + ty || g->minY + ty >= bottom) {
+    if (left >= g->maxX + tx || g->minX + tx >= right || top >= g->maxY + ty || g->minY + ty >= bottom) {
       ++stats_.culled;
       return;
     }
