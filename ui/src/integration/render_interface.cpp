@@ -77,6 +77,7 @@ void BgfxRenderInterface::beginFrame(gfx::ViewId view, uint32_t width, uint32_t 
   gfx::setViewTransform(view, nullptr, proj);
   scissorEnabled_ = false;
   clipEnabled_ = false;
+  scissorStale_ = true;
   transformEnabled_ = false;
   clearBatch();
 }
@@ -133,8 +134,11 @@ bool BgfxRenderInterface::resolveTexture(uint64_t handle, gfx::TextureHandle& ou
   return gfx::isValid(out);
 }
 
-BgfxRenderInterface::Scissor BgfxRenderInterface::effectiveScissor() const {
-  Scissor s;
+const BgfxRenderInterface::Scissor& BgfxRenderInterface::effectiveScissor() {
+  if (!scissorStale_) return scissorCache_;
+  scissorStale_ = false;
+  Scissor& s = scissorCache_;
+  s = Scissor{};
   if (!scissorEnabled_ && !clipEnabled_) return s;
   s.used = true;
   const double w = width_, h = height_;
@@ -230,7 +234,7 @@ void BgfxRenderInterface::RenderGeometry(rml::CompiledGeometryHandle geometry, r
   }
   gfx::TextureHandle resolved;
   if (!resolveTexture(texture, resolved)) return;
-  const Scissor scissor = effectiveScissor();
+  const Scissor& scissor = effectiveScissor();
   // A scissor clamped to nothing draws nothing: the draw never goes out whole.
   if (scissor.used && (scissor.width == 0 || scissor.height == 0)) {
     ++stats_.culled;
@@ -263,12 +267,18 @@ void BgfxRenderInterface::RenderGeometry(rml::CompiledGeometryHandle geometry, r
     batchScissor_ = scissor;
   }
   const size_t base = batchVertices_.size();
-  for (rml::Vertex v : g->vertices) {
-    v.position.x += tx;
-    v.position.y += ty;
-    batchVertices_.push_back(v);
+  batchVertices_.resize(base + g->vertices.size());
+  rml::Vertex* out = batchVertices_.data() + base;
+  for (const rml::Vertex& v : g->vertices) {
+    *out = v;
+    out->position.x += tx;
+    out->position.y += ty;
+    ++out;
   }
-  for (uint16_t i : g->indices16) batchIndices_.push_back(uint16_t(i + base));
+  const size_t first = batchIndices_.size();
+  batchIndices_.resize(first + g->indices16.size());
+  uint16_t* index = batchIndices_.data() + first;
+  for (uint16_t i : g->indices16) *index++ = uint16_t(i + base);
 }
 
 void BgfxRenderInterface::flushBatch() {
@@ -280,6 +290,7 @@ void BgfxRenderInterface::flushBatch() {
 }
 
 void BgfxRenderInterface::SetScissorRegion(int x, int y, int width, int height) {
+  scissorStale_ = true;
   scissor_[0] = x;
   scissor_[1] = y;
   scissor_[2] = width;
@@ -318,6 +329,7 @@ void BgfxRenderInterface::RenderToClipMask(rml::ClipMaskOperation operation,
       }
     }
   }
+  scissorStale_ = true;
   switch (operation) {
     case rml::ClipMaskOperation::Set:
       std::copy(rect, rect + 4, clip_);

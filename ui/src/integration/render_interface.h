@@ -93,9 +93,15 @@ class BgfxRenderInterface : public rml::RenderInterface {
   rml::TextureHandle LoadTexture(rml::Vector2i& dimensions, const std::string& source) override;
   rml::TextureHandle GenerateTexture(std::span<const uint8_t> bytes, rml::Vector2i dimensions) override;
   void ReleaseTexture(rml::TextureHandle texture) override;
-  void EnableScissorRegion(bool enable) override { scissorEnabled_ = enable; }
+  void EnableScissorRegion(bool enable) override {
+    scissorEnabled_ = enable;
+    scissorStale_ = true;
+  }
   void SetScissorRegion(int x, int y, int width, int height) override;
-  void EnableClipMask(bool enable) override { clipEnabled_ = enable; }
+  void EnableClipMask(bool enable) override {
+    clipEnabled_ = enable;
+    scissorStale_ = true;
+  }
   // The clip mask is one axis-aligned rectangle: Set takes the geometry's
   // bounds (through the current transform), Intersect narrows, SetInverse
   // clears the clipping to the whole target.
@@ -160,7 +166,9 @@ class BgfxRenderInterface : public rml::RenderInterface {
   };
 
   bool resolveTexture(uint64_t handle, gfx::TextureHandle& out) const;
-  Scissor effectiveScissor() const;
+  // The scissor a draw gets from the scissor region and the clip mask, worked
+  // out again only after one of them (or the target size) changed.
+  const Scissor& effectiveScissor();
   uint64_t stateFor(uint64_t handle) const;
   // Copies one draw into transient buffers and submits it; false when it cannot.
   bool submitDraw(std::span<const rml::Vertex> vertices, const void* indices, uint32_t indexCount,
@@ -183,6 +191,8 @@ class BgfxRenderInterface : public rml::RenderInterface {
   int32_t scissor_[4] = {0, 0, 0, 0};
   bool clipEnabled_ = false;
   float clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+  bool scissorStale_ = true;
+  Scissor scissorCache_;
   bool transformEnabled_ = false;
   float transform_[16] = {};
   bool suppressed_ = false;
