@@ -381,6 +381,19 @@ TEST_F(TileTableTest, OffsetsAddUpInSixtyFourBits) {
   EXPECT_FALSE(table.readTile(1, 1, out));
 }
 
+TEST_F(TileTableTest, AHugeEdgeIsNotReadPastTheFile) {
+  // Edge 0x3A3A3A04 (a multiple of 4) asks for about 10^17 bytes per tile.
+  std::vector<uint8_t> bytes = makeVmt(4, {{1, 1, tile(4, 1)}});
+  set32(bytes, 8, 0x3A3A3A04);
+  dir.write("huge.vmt", bytes);
+  MinimapTileTable table;
+  ASSERT_TRUE(table.open(dir.file("huge.vmt")));
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(table.hasTile(1, 1));
+  EXPECT_FALSE(table.readTile(1, 1, out));
+  EXPECT_TRUE(out.empty());
+}
+
 TEST_F(TileTableTest, WebTilesServeTheFieldAndWorldTablesOnly) {
   WebTilesDouble web;
   web.tiles[{0, 2, 3}] = std::vector<uint8_t>(8192, 5);

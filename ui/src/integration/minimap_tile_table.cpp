@@ -1,5 +1,7 @@
 #include "ui/src/integration/minimap_tile_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,12 +46,15 @@ void MinimapTileTable::close() {
   index_.clear();
   edge_ = 0;
   dataBase_ = 0;
+  fileSize_ = 0;
 }
 
 bool MinimapTileTable::open(const std::string& path) {
   close();
   file_ = std::fopen(path.c_str(), "rbe");
   if (!file_) return false;
+  struct stat st {};
+  if (::fstat(fileno(file_), &st) == 0 && st.st_size > 0) fileSize_ = uint64_t(st.st_size);
   uint8_t header[kHeaderBytes];
   if (std::fread(header, 1, sizeof header, file_) != sizeof header || std::memcmp(header, "VMT1", 4) != 0) {
     close();
@@ -103,9 +108,13 @@ bool MinimapTileTable::needsWebTile(int x, int y) const {
 bool MinimapTileTable::readTile(int x, int y, std::vector<uint8_t>& bytes) const {
   if (!inRange(x, y)) return false;
   if (const Entry* entry = file_ ? findEntry(x, y) : nullptr) {
-    const uint32_t blocks = (edge_ ? edge_ : kDefaultEdge) / 4;
-    bytes.resize(size_t(blocks) * blocks * 8);
+    const uint64_t blocks = (edge_ ? edge_ : kDefaultEdge) / 4;
+    const uint64_t tileBytes = blocks * blocks * 8;
     const uint64_t at = uint64_t(dataBase_) + entry->offset;
+    // A tile that would pass the end of the file cannot be read whole: answer
+    // so before making room for it (the edge comes from the file and may be huge).
+    if (at > fileSize_ || tileBytes > fileSize_ - at) return false;
+    bytes.resize(size_t(tileBytes));
     return fseeko(file_, off_t(at), SEEK_SET) == 0 &&
            std::fread(bytes.data(), 1, bytes.size(), file_) == bytes.size();
   }

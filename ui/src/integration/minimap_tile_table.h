@@ -61,6 +61,7 @@ class MinimapTileTable {
   FILE* file_ = nullptr;
   uint32_t edge_ = 0;
   uint32_t dataBase_ = 0;
+  uint64_t fileSize_ = 0;
   std::vector<Entry> index_;
 };
 
