@@ -8,9 +8,29 @@ if(VANTREL_TEST_HOOKS)
   target_compile_definitions(vantrel_warnings INTERFACE VANTREL_TEST_HOOKS=1)
 endif()
 
+# The fuzz build: AddressSanitizer and UndefinedBehaviorSanitizer as in the
+# test build, and libFuzzer's coverage instrumentation on every translation
+# unit of the project, so that the fuzzer tells one path inside a decoder from
+# another. The fuzzer runtime (its main) is linked only into the fuzz targets
+# (fuzz/CMakeLists.txt).
+if(VANTREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VANTREL_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
+  endif()
+  set(VANTREL_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VANTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(VANTREL_TSAN)
+  if(VANTREL_SANITIZE)
+    message(FATAL_ERROR "VANTREL_TSAN and VANTREL_SANITIZE exclude each other: configure one build folder for each")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 find_package(PkgConfig REQUIRED)

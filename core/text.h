@@ -41,6 +41,14 @@ std::string_view trimAsciiSpace(std::string_view text) noexcept;
 // not characters: they are written as U+FFFD, so the output is always valid.
 void appendUtf8(std::string& out, char32_t c);
 
+// Decodes the code point of UTF-8 that starts at `i` and advances `i` past it.
+// Strict: a well-formed two-, three- or four-byte sequence advances by its
+// length and gives U+FFFD when its value is overlong, a surrogate or above
+// U+10FFFF; a stray continuation byte, a lead byte of 0xF8 or more, or a
+// sequence cut short by the end or by a byte that is no continuation gives
+// U+FFFD and advances one byte. `i` must be below text.size().
+char32_t decodeUtf8(std::string_view text, size_t& i) noexcept;
+
 // Converts a double to an integer type: NaN gives 0, values beyond the range
 // give the nearest limit, everything else is truncated toward zero.
 template <typename Int>

@@ -25,7 +25,6 @@
 #include "app/desktop/options.h"
 #include "app/desktop/shell_state.h"
 #include "app/desktop/window_events.h"
-#include "app/placeholder_scene.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -335,7 +334,6 @@ int runDesktop(int argc, char** argv) {
   readFrameLoopProperties(shell);
   vantrel::mem::MemoryWatch::chooseProfile();
   applyTextureSwitches();
-  vantrel_app::registerPlaceholderWorldScene();
 
   if (!initGraphics(shell)) {
     std::string text =

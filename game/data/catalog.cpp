@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/mapped_file.h"
 #include "game/data/packs.h"
 
 namespace vantrel::game {

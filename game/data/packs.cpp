@@ -1,35 +1,10 @@
 #include "game/data/packs.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "core/mapped_file.h"
+
 namespace vantrel::game {
-
-std::shared_ptr<MappedFile> MappedFile::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  const auto size = static_cast<size_t>(info.st_size);
-  void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);  // the mapping keeps the file
-  if (view == MAP_FAILED) return nullptr;
-  try {
-    return std::shared_ptr<MappedFile>(new MappedFile(static_cast<const uint8_t*>(view), size));
-  } catch (...) {
-    ::munmap(view, size);
-    return nullptr;
-  }
-}
-
-MappedFile::~MappedFile() { ::munmap(const_cast<uint8_t*>(data_), size_); }
 
 // ---- names ----
 

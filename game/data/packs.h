@@ -1,4 +1,4 @@
-// Read-only data packs mapped whole into memory: the mapped file itself, the
+// Read-only data packs mapped whole into memory (core/mapped_file.h): the
 // display names pack ("VNM1") and the icon atlas pack ("VIA1"). Packs are
 // replaced on disk by writing a new file and renaming it over the old one,
 // never rewritten in place: a mapping of the old file stays valid for as long
@@ -12,24 +12,6 @@
 #include <string_view>
 
 namespace vantrel::game {
-
-// A whole file mapped read-only. Null from open() for a missing, empty or
-// non-regular file, or when the mapping fails; nothing is leaked on any path.
-class MappedFile {
- public:
-  static std::shared_ptr<MappedFile> open(const std::string& path);
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  const uint8_t* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  MappedFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  const uint8_t* data_;
-  size_t size_;
-};
 
 // Little-endian reads from pack bytes.
 inline uint32_t packU32(const uint8_t* p) {

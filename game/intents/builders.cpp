@@ -2,8 +2,8 @@
 
 #include "core/json.h"
 #include "core/text.h"
-#include "game/data/operation_id.h"
 #include "game/intents/messages.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game::intents {
 

@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 #include "game/data/json_read.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

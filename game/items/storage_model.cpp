@@ -4,10 +4,9 @@
 #include <utility>
 
 #include "core/text.h"
-
-#include "game/data/operation_id.h"
 #include "game/intents/messages.h"
 #include "game/npc_services.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

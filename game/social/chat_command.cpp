@@ -3,15 +3,15 @@
 #include <charconv>
 #include <mutex>
 
+#include "core/text.h"
 #include "game/chat_commands.h"
-#include "game/data/operation_id.h"
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/model/events/npc_services_model.h"
 #include "game/model/social/social_intents.h"
 #include "game/model/social/social_models.h"
 #include "game/state/game_state.h"
-#include "core/text.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 namespace {

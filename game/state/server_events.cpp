@@ -10,8 +10,8 @@
 #include "core/json.h"
 #include "core/net/message_codes.h"
 #include "game/data/json_read.h"
-#include "game/data/operation_id.h"
 #include "game/state/game_state.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

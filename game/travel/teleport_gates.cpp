@@ -1,11 +1,10 @@
 #include "game/travel/teleport_gates.h"
 
-
 #include "core/text.h"
-#include "game/data/operation_id.h"
 #include "game/data/text_files.h"
 #include "game/intents/messages.h"
 #include "game/settings/number_text.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

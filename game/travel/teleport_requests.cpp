@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/text.h"
-#include "game/data/operation_id.h"
 #include "game/intents/messages.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

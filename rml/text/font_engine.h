@@ -102,7 +102,8 @@ private:
   std::vector<AtlasPage> pages_;
 };
 
-// Decodes the next code point of UTF-8 at `i` (advancing it); U+FFFD for bad bytes.
+// Decodes the next code point of UTF-8 at `i` (advancing it): the program's one
+// strict decoder (vantrel::decodeUtf8), U+FFFD for bad bytes.
 char32_t nextCodePoint(std::string_view text, size_t& i);
 
 }  // namespace vantrel::rml

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stb/stb_image.h>
 
 #include "app/desktop/options.h"
 
@@ -416,6 +419,82 @@ TEST_F(Program, RendererFailures) {
   EXPECT_TRUE(contains(readFile(root_ / "B" / "logs" / "vantrel.log"), " E/bgfx: FATAL "));
   EXPECT_TRUE(contains(run.err, "Vantrel - graphics error"));
 #endif
+}
+
+// ---- The world scene in the running program ----
+
+// Pixels of a PNG as RGBA rows, top row first; empty when it cannot be read.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Picture readPng(const fs::path& file) {
+  Picture p;
+  int channels = 0;
+  if (uint8_t* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4)) {
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+TEST_F(Program, WorldSceneStartsInPhaseZeroAndEndsCleanly) {
+  const fs::path data = root_ / "fresh";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--console"}, env_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  expectLogShape(log);
+  EXPECT_FALSE(contains(log, "scene 'world' is not registered")) << log;
+  EXPECT_FALSE(contains(log, "init failed")) << log;
+  EXPECT_TRUE(contains(log,
+                       " I/VantrelWorld: BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 "
+                       "protocol=100 commit="))
+      << log;
+  EXPECT_TRUE(contains(
+      log, " I/VantrelWorld: surface lost: releasing GPU resources, keeping the session (phase 0)\n"))
+      << log;
+  EXPECT_FALSE(contains(log, "terminate")) << log;
+  const auto all = lines(log);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_TRUE(contains(all[all.size() - 2], " I/VantrelDesktop: ASSET_NET ")) << all[all.size() - 2];
+  EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data / "crash", ec))
+    ADD_FAILURE() << "crash folder holds " << e.path();
+}
+
+TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
+  Picture shots[2];
+  for (int overlay = 0; overlay < 2; ++overlay) {
+    SCOPED_TRACE(overlay);
+    const fs::path data = root_ / ("overlay" + std::to_string(overlay));
+    const fs::path shot = root_ / ("overlay" + std::to_string(overlay) + ".png");
+    std::vector<std::string> args = {"--data",       data.string(), "--shot",       shot.string(),
+                                     "--shot-after", "1",           "--quit-after", "3"};
+    if (overlay) args.insert(args.end(), {"--prop", "debug.vantrel.overlay=1"});
+    ProgramRun run = runProgram(args, env_);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    shots[overlay] = readPng(shot);
+    ASSERT_GT(shots[overlay].width, 0) << readFile(data / "logs" / "vantrel.log");
+  }
+  ASSERT_EQ(shots[0].width, shots[1].width);
+  ASSERT_EQ(shots[0].height, shots[1].height);
+  // The overlay line: debug text row 1 (16 pixels a row) from column 1 (8 pixels a column).
+  auto differing = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 8; x < std::min(shots[0].width, 8 + 60 * 8); ++x) {
+        const size_t at = (static_cast<size_t>(y) * shots[0].width + x) * 4;
+        if (shots[0].rgba[at] != shots[1].rgba[at] || shots[0].rgba[at + 1] != shots[1].rgba[at + 1] ||
+            shots[0].rgba[at + 2] != shots[1].rgba[at + 2])
+          ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(16, 32), 100);
+  EXPECT_EQ(differing(64, 128), 0);  // the rest of the frame is the same
 }
 
 #ifdef VANTREL_TEST_HOOKS

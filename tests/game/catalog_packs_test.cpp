@@ -1,12 +1,14 @@
 // The catalog, names and icon packs read from files written by the pack builders.
 #include <gtest/gtest.h>
 
+#include "core/mapped_file.h"
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
 #include "game_packs.h"
 
 using namespace vantrel::game;
 using namespace vantrel::test;
+using vantrel::MappedFile;
 
 namespace {
 

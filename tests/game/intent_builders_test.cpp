@@ -5,14 +5,14 @@
 #include <regex>
 
 #include "core/json.h"
-#include "game/data/operation_id.h"
 #include "game/intents/builders.h"
 #include "game/intents/messages.h"
 #include "game/intents/movement.h"
+#include "game/items/storage_model.h"
 #include "game/model/events/npc_services_model.h"
 #include "game/model/social/crest_requests.h"
 #include "game/model/social/social_intents.h"
-#include "game/items/storage_model.h"
+#include "game/text/formatting.h"
 #include "intent_test_support.h"
 
 namespace vantrel::game {

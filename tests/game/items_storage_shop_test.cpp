@@ -5,15 +5,15 @@
 
 #include "core/json.h"
 #include "game/data/catalog.h"
-#include "game/data/operation_id.h"
 #include "game/data/package_currency.h"
 #include "game/intents/messages.h"
 #include "game/items/inventory_model.h"
 #include "game/items/shop_model.h"
 #include "game/items/storage_model.h"
 #include "game/model/events/npc_services_model.h"
-#include "model_test_support.h"
+#include "game/text/formatting.h"
 #include "intent_test_support.h"
+#include "model_test_support.h"
 
 using namespace vantrel::game;
 using namespace vantrel::test;

@@ -264,3 +264,24 @@ TEST_F(SettingsFileTest, UnwritableTemporaryFile) {
 
 }  // namespace
 }  // namespace vantrel::game
+
+namespace vantrel::game {
+namespace {
+
+TEST(SettingsDefaults, MissingKeysKeepTheirDefaults) {
+  const Settings fromEmpty = parseSettings("graphics=1\n");
+  EXPECT_EQ(fromEmpty.musicVolume, 45);
+  EXPECT_EQ(fromEmpty.hudScale, 85);
+  EXPECT_EQ(fromEmpty.extQuickSlot, 38);
+  EXPECT_EQ(fromEmpty.windowWidth, 0);
+  EXPECT_EQ(fromEmpty.windowHeight, 0);
+  EXPECT_EQ(fromEmpty.desktopUiScale, 1.0);
+  EXPECT_EQ(fromEmpty.cameraRotateButton, "right");
+  EXPECT_TRUE(fromEmpty.framePacing);
+  EXPECT_FALSE(fromEmpty.showPerformance);
+  EXPECT_EQ(Settings(), Settings());
+  EXPECT_EQ(formatSettings(Settings()), formatSettings(Settings()));
+}
+
+}  // namespace
+}  // namespace vantrel::game

@@ -143,6 +143,7 @@ struct LoopbackHttpsServer::Impl {
       ex.path = ex.target.substr(0, ex.target.find('?'));
       for (const auto& field : req) ex.headers[vantrel::asciiLower(std::string(field.name_string()))] = std::string(field.value());
       ex.body = req.body();
+      ex.receivedAt = std::chrono::steady_clock::now();
 
       Handler handler;
       {

@@ -4,6 +4,7 @@
 // by stop().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@ struct HttpExchange {
   std::string path;    // target without the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
+  std::chrono::steady_clock::time_point receivedAt;  // when the request was read
   // Value of a header (name in any case), or "" when absent.
   std::string header(const std::string& name) const;
   bool hasHeader(const std::string& name) const;

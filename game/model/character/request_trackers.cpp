@@ -1,6 +1,6 @@
 #include "game/model/character/request_trackers.h"
 
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 namespace {

@@ -1,7 +1,7 @@
 #include "game/model/events/npc_services_model.h"
 
-#include "game/data/operation_id.h"
 #include "game/intents/messages.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 

@@ -1,7 +1,7 @@
 #include "game/model/social/social_intents.h"
 
-#include "game/data/operation_id.h"
 #include "game/intents/messages.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game::intents {
 

@@ -1,0 +1,49 @@
+// Actors the world scene keeps besides the remote entities: placed event
+// objects, the capture texture of scaled frames and the berserk gauge orbs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace vantrel_app {
+
+// Event objects placed in the world, shown as actors, by name.
+class EventObjects {
+ public:
+  void clear() { placed.clear(); }
+  std::map<std::string, int> placed;  // name -> prop id
+};
+
+// A frame scaled to at most 1024 pixels, kept as a texture.
+class FrameCapture {
+ public:
+  // Frees the capture texture.
+  void reset();
+  gfx::TextureHandle texture;
+};
+
+// The berserk gauge orbs around characters.
+class HwanGaugeFx {
+ public:
+  // Stops every effect of the presenter.
+  void stopAll() { handles.clear(); }
+
+  std::vector<uint32_t> handles;
+  std::mt19937 random{1592594996u};
+};
+
+// Tells the world update how many fixed simulation steps to run each frame.
+struct FixedStepTicker {
+  std::function<double()> timeSource;  // empty: the frame time is used
+  double step = 1.0 / 30.0;
+  int maxSteps = 6;
+  double accumulator = 0.0;
+};
+
+}  // namespace vantrel_app

@@ -1,0 +1,379 @@
+// The world scene: the one scene the desktop shell creates by the name "world"
+// and drives for the whole run. It owns every service of the running game as
+// a member (game state, UI, login and session, renderers, navigation, actors,
+// combat, effects, flows, sound and the desktop platform services) and
+// decides, phase by phase, what the player sees.
+//
+// Construction reads no file, sends nothing and starts no thread; `init`
+// starts the services. Members are built in declaration order and destroyed in
+// reverse; each member that owns a worker joins it in its own destructor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/actors/actor_presentation.h"
+#include "app/actors/local_player.h"
+#include "app/actors/remote_entities.h"
+#include "app/actors/world_actors.h"
+#include "app/boot/asset_boot.h"
+#include "app/combat/combat_controller.h"
+#include "app/desktop/image_picker.h"
+#include "app/desktop/text_input.h"
+#include "app/device_tier.h"
+#include "app/flows/world_flows.h"
+#include "app/perf_telemetry.h"
+#include "app/scene.h"
+#include "app/session/game_session.h"
+#include "app/session/login_flow.h"
+#include "app/start/start_screens.h"
+#include "app/world/effect_presenters.h"
+#include "app/world/feedback/ground_drops.h"
+#include "app/world/feedback/hud_bridge.h"
+#include "app/world/feedback/map_downloads.h"
+#include "app/world/feedback/sys_line.h"
+#include "app/world/frame_governors.h"
+#include "app/world/scene_post_chain.h"
+#include "app/world/scene_threads.h"
+#include "assets/pack_check.h"
+#include "assets/update_checker.h"
+#include "assets/web_actors.h"
+#include "audio/sound_director.h"
+#include "game/intents/intent.h"
+#include "game/model/character/own_flight.h"
+#include "game/settings/settings.h"
+#include "game/state/game_state.h"
+#include "gfx/gfx.h"
+#include "nav/nav_streamer.h"
+#include "nav/nav_world.h"
+#include "render/actors/actor_renderer.h"
+#include "render/effects/fx_director.h"
+#include "render/world/world_renderer.h"
+#include "ui/src/system/ui_system.h"
+#include "voice/android_voice_media.h"
+
+namespace vantrel_app {
+
+// The scene's phase: which pre-game screen is up, which step the update runs
+// and whether the world is simulated.
+struct WorldPhase {
+  enum : int { Boot = 0, Login = 1, CharacterSelect = 2, Connecting = 3, InWorld = 4 };
+};
+
+class WorldScene final : public Scene {
+ public:
+  // The hooks the game state's windows act through.
+  struct ActionHooks {
+    std::function<vantrel::game::InventoryModel&()> inventory;
+    std::function<bool()> mayAct;  // the player is in the world and may act
+    std::function<bool()> busy;    // an action of the own character is still running
+    std::function<void(vantrel::game::Intent)> submit;
+    std::function<void(const std::string& key)> notice;  // a HUD notice by text key
+  };
+
+  // The follow camera.
+  struct Camera {
+    float pitch = 0.18f;  // radians
+    float distance = 55.0f;
+    float x = 0.0f;
+    float y = 40.0f;
+    float z = -60.0f;
+    float groundHeight = -1000.0f;  // -1000: none
+    float defaultDistance = 55.0f;
+    float defaultPitchDegrees = 10.3f;
+  };
+
+  // One placement of the entity context menu.
+  struct MenuAnchor {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+  };
+
+  // The footstep decals: two texture slots (sand and snow).
+  struct Footsteps {
+    gfx::TextureHandle textures[2];
+    void release();
+  };
+
+  // Actors spawned by debug commands, with the index of the next one to reuse.
+  struct DebugSpawns {
+    std::vector<int> actorIds;
+    size_t next = 0;
+  };
+
+  // How world actors are spawned and which model a code name takes.
+  struct ActorSpawnState {
+    int64_t entityId = 0;
+    std::string modelName;
+    std::map<std::string, uint32_t> modelByCode;
+  };
+
+  // An effect mark over an NPC or monster (kind, effect handle).
+  struct QuestMark {
+    int kind = 0;
+    uint32_t effect = 0;
+  };
+
+  WorldScene() = default;
+  ~WorldScene() override = default;
+  WorldScene(const WorldScene&) = delete;
+  WorldScene& operator=(const WorldScene&) = delete;
+
+  // ---- Scene operations, in slot order ----
+  bool init(const SceneContext& context) override;
+  void update(float dtSeconds) override;
+  void render(int view, uint32_t width, uint32_t height) override;
+  void drawOverlay(int column, int row) override;
+  bool overlayEnabled() override { return overlayOn; }
+  void reserved() override {}
+  void touchPointer(int pointer, float x, float y, int phase) override;
+  void setDisplayValue(double) override {}
+  void setPointerIsMouse(bool isMouse) override { pointerIsMouse = isMouse; }
+  void surfaceLost() override;
+  bool surfaceCreated(const SceneContext& context) override;
+  void backgroundTick(int64_t intervalNs, int64_t elapsedNs) override;
+  void pause() override;
+  void resume() override;
+  void setBackground(bool inBackground) override;
+  int backgroundTickIntervalMs() override;
+  bool keepsPlayingInBackground() override;
+  bool drawBackgroundCard(int view, uint32_t width, uint32_t height, bool refreshOnly) override;
+  void hideBackgroundCard() override;
+  void trimMemory(int level) override;
+  bool navigateBack() override;
+  bool windowSettings(double* interfaceSize, int* windowMode, int* width, int* height) override;
+  int frameCapFps() override { return frameCap; }
+  double frameCapMs(double nowMs) override;
+  bool framePacing() override;
+  bool vsync() override { return settings.vsync; }
+  bool requestQualityStep(double frameMs) override;
+  bool showFpsLine() override { return settings.showPerformance; }
+  void frameStats(double frameMs, double workMs, double medianWorkMs) override;
+  void setDisplayPacing(int divisor, double periodMs, double minFrameMs) override;
+  void stick(float x, float y) override;
+  void wheelZoom(float steps, float x, float y) override;
+  void digitKey(int digit) override;
+  void openChat() override;
+  bool functionKey(const char* name) override;
+  void pointerMove(float x, float y, uint8_t buttons, int modifiers) override;
+  void pointerButton(int button, float x, float y, bool up, int modifiers, bool doubleClick) override;
+  void wheel(float steps, float x, float y, int modifiers) override;
+  bool key(const char* name, bool down, bool repeat, int modifiers) override;
+  void character(uint32_t codepoint) override;
+  bool textFieldKey(const char* name) override;
+  void captureLost() override;
+  void pointerLeave() override;
+  void resize(int width, int height) override;
+  void setSafeArea(float left, float top, float right, float bottom) override;
+  void shutdown() override;
+
+  // ---- Scene operations of its own ----
+  // Sets up everything that lives on the rendering surface; true when the UI runs.
+  bool initGpu();
+  // Releases what lives on the GPU and in the UI; the session, the game state
+  // and the login state stay. Returns whether the character is in the world.
+  bool releaseGpu();
+  // The thermal frame cap's minimum frame time in ms at `nowMs`; 0 for no cap.
+  double thermalCapMs(double nowMs);
+  // The bot keeps the world running while the window is stopped.
+  bool botBackgroundTick();
+  // The device information document (compact JSON) for bug reports.
+  std::string deviceInfoJson();
+
+  // The phase steps of the frame update.
+  bool noticeGate();
+  bool updatePrompt();
+  void bootScreenStep();
+  void loginStep();
+  void fadeInScreen();
+  void characterStep();
+  void connectStep(double now);
+  void updateStatusNote(double now);
+  void driveUpdateGuard(double now);
+  void watchSession();
+  void updateWorld(float dtSeconds, double now);
+  // Reads the debug switches at most every 0.25 s.
+  void pollDebugSwitches(double now);
+
+  // Steady-clock seconds; the clock member when set (tests), else the real clock.
+  double now() const;
+
+  // ---- Members, in construction order ----
+  std::function<void(const SysLine&)> systemLineHook = [this](const SysLine& line) { showSystemLine(line); };
+  ActionHooks actionHooks = makeActionHooks();
+  SceneContext context;
+  std::string dataDir;
+  int phase = WorldPhase::Boot;
+  AssetBoot assetBoot;
+  LoginFlow loginFlow;
+  GameSession session;
+  MapProjectFetch mapProjectFetch;
+  int64_t mapProject = -1;
+  CartographyFetch cartographyFetch;
+  vantrel::game::GameState gameState;
+  vantrel::ui::AndroidTextInput textInput;
+  vantrel::ui::AndroidImagePicker imagePicker;
+  vantrel::voice::AndroidVoiceMedia voiceMedia;
+  bool voiceReady = false;
+  // Start-up values read by init.
+  bool devLogin = false;
+  std::string gatewayUrl;
+  std::string serverAddress;
+  std::string realtimeUrl;
+  std::string autoUser;
+  std::string autoPassword;
+  bool autoCharacter = false;
+  int64_t versionCode = 0;
+  std::string versionName;
+  std::string modulesDir;
+  StartScreens startScreens;
+  LoginFlow::Character selectedCharacter;
+  double connectStartedAt = 0.0;
+  LoginFlow::Snapshot loginSnapshot;
+  vantrel::world::WorldRenderer worldRenderer;
+  vantrel::render::ActorRenderer actorRenderer;
+  vantrel::assets::WebActors webActors;
+  vantrel::nav::NavWorld fieldNav;
+  std::unique_ptr<vantrel::nav::NavStreamer> navStreamer;
+  vantrel::nav::NavWorld caveNav;
+  bool caveNavLoaded = false;
+  int worldLoadStage = 0;
+  bool worldGpuReady = false;
+  bool actorsReady = false;
+  bool reenterWorld = false;
+  LocalPlayer localPlayer;
+  RemoteEntities remoteEntities;
+  FixedStepTicker worldTicker;
+  CombatController combat;
+  CombatProjector projector;
+  vantrel::ui::UiSystem ui;
+  HudBridge hudBridge;
+  SessionFlows sessionFlows;
+  WorldFlows worldFlows;
+  FxDirector fxDirector;
+  EventObjects eventObjects;
+  GroundDropFx groundDrops;
+  Footsteps footsteps;
+  ThermalIdle thermalIdle;
+  PerfTelemetry perfTelemetry{vantrel::monotonicSeconds() * 1000.0, 60000.0, 90};
+  std::mutex perfMutex;
+  double medianWorkMs = -1.0;
+  QualityGovernor qualityGovernor;
+  bool lowEndMode = false;
+  int previewPropId = 0;
+  // Device facts from the device probe.
+  std::string gpuRenderer;
+  int64_t ramMb = 0;
+  int cores = 0;
+  bool memoryPressure = false;
+  SlowDeviceProbe frameSamples;
+  int displayDivisor = 1;
+  double displayPeriodMs = 0.0;
+  double displayMinFrameMs = 0.0;
+  float viewDistance = 5000.0f;
+  EquipEffectPresenter equipEffects;
+  ItemGlowPresenter glowEffects;
+  DebugSpawns debugSpawns;
+  bool fxReady = false;
+  ScenePostChain postChain;
+  bool uiStarted = false;
+  std::unordered_set<int64_t> presentedEntityIds;  // cleared with the GPU state
+  std::unordered_set<int64_t> knownEntityIds;
+  bool pointerIsMouse = false;
+  std::string ownName = "Player";
+  bool overlayOn = false;
+  std::array<MenuAnchor, 8> menuAnchors{};
+  float menuAnchorScaleX = 1.0f;
+  float menuAnchorScaleY = 1.0f;
+  gfx::ProgramHandle program;
+  int lastRegionX = -1000;
+  int lastRegionZ = -1000;
+  bool inWorld = false;
+  int64_t ownId = 0;
+  int ownActorId = 0;
+  ActorSpawnState actorSpawnState;
+  std::vector<int> extraActorIds;
+  ActorPresentation ownPresentation;
+  ActorPresentation secondPresentation;
+  int presentationCount = 0;
+  FrameCapture frameCapture;
+  HwanGaugeFx hwanGauge;
+  std::map<int64_t, uint32_t> keyedEffects;  // entity id -> effect handle
+  uint32_t extraMarkFx = 0;
+  std::unordered_map<int64_t, QuestMark> questMarks;
+  std::string entryKind = "entry";  // "entry", "teleport" or "channel"
+  vantrel::game::OwnFlight ownFlight;
+  Camera camera;
+  // The touch stick.
+  int stickPointer = -1;
+  bool stickLock = false;
+  bool stickHeld = false;
+  double stickLockSince = -1.0;
+  KeyboardMoveBlock keyStick;
+  vantrel::assets::UpdateChecker updateCheck;
+  vantrel::assets::UpdateCheckConfig updateCheckParams;
+  vantrel::assets::PackCheck packCheck;
+  // The update guard: when it last ran (0 lets the next frame run it) and when
+  // it last started an update check.
+  double guardLastRun = 0.0;
+  double lastUpdateCheckAt = -1e9;
+  // A scheduled relaunch (relaunchAt above 0).
+  double relaunchAt = -10.0;
+  bool relaunchFired = false;
+  bool relaunchViaSelfUpdate = false;
+  std::string relaunchReason;
+  int caveId = 0;
+  bool inCave = false;
+  vantrel::nav::NavWorld emptyNav;
+  float timeOfDay = 0.5f;
+  vantrel::game::Settings settings;
+  SoundDirector sound;
+  // Foreground state.
+  bool paused = false;
+  bool inBackground = false;
+  bool cardShown = false;
+  bool fastStatus = false;
+  bool sessionSuspended = false;
+  std::string backgroundStatus;
+  double backgroundStatusAt = 0.0;
+  double lastBackgroundTick = 0.0;
+  double backgroundTimers[3] = {0.0, 0.0, 0.0};
+  bool backgroundHoldPending = false;
+  int networkState = 1;
+  int frameCap = 0;
+  double frameCapCheckedAt = -10.0;
+  double lastBackPress = 0.0;
+  double memoryHoldUntil = 0.0;
+
+  // ---- Private state of the lifecycle ----
+  // The clock of `now`; empty for the steady clock.
+  std::function<double()> clock;
+  // The next world load rebinds the cave the character was in.
+  bool caveRebindPending = false;
+  // Loads waited for by the loading screen, cleared with the GPU state.
+  int pendingRegionLoads = 0;
+  int pendingActorLoads = 0;
+  // "debug.vantrel.pclegacypace", read once: 1 starts with "1", 0 does not, -1 unread.
+  int legacyPacing = -1;
+  // When the debug switches were last read.
+  double lastSwitchPoll = -1e9;
+  // Threads the scene started itself; shutdown waits for them.
+  SceneThreads threads;
+
+ private:
+  ActionHooks makeActionHooks();
+  void showSystemLine(const SysLine& line);
+  void sendPendingMoves();
+};
+
+}  // namespace vantrel_app

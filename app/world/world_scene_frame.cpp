@@ -1,0 +1,123 @@
+// The world scene's frame: the phase dispatch of the update, the render and
+// the debug overlay, and the input operations. The steps of the phases, the
+// world update and the input handling come with their own operations; until
+// then each answers with nothing to do.
+#include <algorithm>
+
+#include "app/boot/boot_steps.h"
+#include "app/world/world_scene.h"
+#include "core/props.h"
+
+namespace vantrel_app {
+
+namespace {
+
+bool switchOn(const char* key) {
+  char value[vantrel::kPropertyValueBytes];
+  vantrel::systemPropertyGet(key, value);
+  return value[0] == '1' && value[1] == '\0';
+}
+
+uint16_t viewExtent(uint32_t pixels) {
+  return static_cast<uint16_t>(std::min<uint32_t>(pixels, 0xFFFF));
+}
+
+}  // namespace
+
+void WorldScene::update(float dtSeconds) {
+  const double t = now();
+  pollDebugSwitches(t);
+  BootStepTimer::instance().warnIfSlow(t);
+
+  const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
+  const int phaseAtStart = phase;
+  switch (phase) {
+    case WorldPhase::Boot:
+      if (hold)
+        logBootStep("boot screen held by the update / remote config gate");
+      else
+        bootScreenStep();
+      break;
+    case WorldPhase::Login:
+      if (!hold) loginStep();
+      fadeInScreen();
+      break;
+    case WorldPhase::CharacterSelect:
+      if (!hold) characterStep();
+      break;
+    case WorldPhase::Connecting:
+      connectStep(t);
+      break;
+    default:
+      break;
+  }
+  updateStatusNote(t);
+  driveUpdateGuard(t);
+  if (phase > WorldPhase::CharacterSelect) session.pump();
+  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) watchSession();
+  // The frame that enters the world does not simulate it yet.
+  if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
+    updateWorld(dtSeconds, t);
+}
+
+void WorldScene::pollDebugSwitches(double t) {
+  if (t - lastSwitchPoll < 0.25) return;
+  lastSwitchPoll = t;
+  overlayOn = switchOn("debug.vantrel.overlay");
+}
+
+bool WorldScene::noticeGate() {
+  return false;
+}
+bool WorldScene::updatePrompt() {
+  return false;
+}
+void WorldScene::bootScreenStep() {}
+void WorldScene::loginStep() {}
+void WorldScene::fadeInScreen() {}
+void WorldScene::characterStep() {}
+void WorldScene::connectStep(double) {}
+void WorldScene::updateStatusNote(double) {}
+void WorldScene::driveUpdateGuard(double) {}
+void WorldScene::watchSession() {}
+void WorldScene::updateWorld(float, double) {}
+
+void WorldScene::render(int view, uint32_t width, uint32_t height) {
+  const auto id = static_cast<gfx::ViewId>(view);
+  gfx::setViewRect(id, 0, 0, viewExtent(width), viewExtent(height));
+  gfx::touch(id);
+  if (uiStarted) ui.renderToView(2);
+}
+
+void WorldScene::drawOverlay(int column, int row) {
+  if (!overlayOn) return;
+  const std::string transport = session.transportState();
+  const std::string status = session.statusText();
+  gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row, 0)),
+                     0x0B, "scene: world phase %d  %s  %s  reconnects %d", phase, transport.c_str(),
+                     status.c_str(), session.reconnects);
+}
+
+// ---- Input: pointer, touch and keys ----
+
+void WorldScene::touchPointer(int, float, float, int) {}
+void WorldScene::stick(float, float) {}
+void WorldScene::wheelZoom(float, float, float) {}
+void WorldScene::digitKey(int) {}
+void WorldScene::openChat() {}
+bool WorldScene::functionKey(const char*) {
+  return false;
+}
+void WorldScene::pointerMove(float, float, uint8_t, int) {}
+void WorldScene::pointerButton(int, float, float, bool, int, bool) {}
+void WorldScene::wheel(float, float, float, int) {}
+bool WorldScene::key(const char*, bool, bool, int) {
+  return false;
+}
+bool WorldScene::textFieldKey(const char*) {
+  return false;
+}
+void WorldScene::captureLost() {}
+void WorldScene::pointerLeave() {}
+
+}  // namespace vantrel_app

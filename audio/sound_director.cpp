@@ -1,0 +1,7 @@
+#include "audio/sound_director.h"
+
+namespace vantrel_app {
+
+void SoundDirector::shutdown() {}
+
+}  // namespace vantrel_app
