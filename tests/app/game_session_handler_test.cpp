@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -576,6 +577,48 @@ TEST_F(Handler, MergedSnapshotsMarkTheTableOnce) {
   session.snapshots.push_back(noActors);
   session.takeMergedSnapshots();
   EXPECT_EQ(session.entities.entities.at(5).changes, 0);
+}
+
+TEST(GameSessionOptions, WhatEveryNewClientIsGiven) {
+  struct Ping {
+    int64_t remote;
+    int used;
+  } pings[] = {{100, 500}, {500, 500}, {2000, 2000}, {10000, 10000}, {60000, 10000}, {-7, 500}, {INT64_MAX, 10000}};
+  for (const Ping& p : pings) EXPECT_EQ(GameSession::pingIntervalFrom(p.remote), p.used) << p.remote;
+
+  struct Origin {
+    const char* url;
+    const char* origin;
+  } origins[] = {
+      {"wss://game.example/realtime", "https://game.example"},
+      {"wss://127.0.0.1:8443/realtime", "https://127.0.0.1:8443"},
+      {"wss://game.example", "https://game.example"},
+      {"ws://127.0.0.1:18084/realtime", ""},
+      {"WSS://game.example/realtime", ""},
+      {"", ""},
+  };
+  for (const Origin& o : origins) {
+    GameSession session;
+    session.realtimeUrl = o.url;
+    EXPECT_EQ(session.realtimeOptions().origin, o.origin) << o.url;
+  }
+
+  GameSession session;
+  session.realtimeUrl = "wss://game.example/realtime";
+  vantrel::net::RealtimeOptions o = session.realtimeOptions();
+  EXPECT_EQ(o.url, session.realtimeUrl);
+  EXPECT_EQ(o.clientBuild, "native-desktop");
+  EXPECT_EQ(o.protocolMinor, -1);
+  EXPECT_FALSE(o.channelId);
+  EXPECT_TRUE(o.uniqueTracker && o.pharaohTombRules && o.characterSettings && o.spawnModel && o.stateDelta &&
+              o.transferCarry && o.perMessageDeflate && o.sendHello);
+  EXPECT_EQ(o.reconnectBaseMs, 500);
+  EXPECT_EQ(o.reconnectMaxMs, 10000);
+  EXPECT_EQ(o.pingIntervalMs, 2000);  // no remote value: the fallback
+  EXPECT_EQ(o.heartbeatTimeoutMs, 30000);
+  EXPECT_EQ(o.handshakeTimeoutSecs, 10);
+  session.channelId = 3;
+  EXPECT_EQ(session.realtimeOptions().channelId, 3);
 }
 
 }  // namespace
