@@ -116,6 +116,17 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   ASSERT_NE(connection, nullptr);
   EXPECT_TRUE(connection->waitClosed(std::chrono::seconds(10)));
   EXPECT_EQ(connection->closeCode(), 1000);
+
+  // Asked to quit while it may still be logging in or connecting, it ends
+  // just as cleanly.
+  const fs::path quick = root / "quick";
+  const pid_t early = startProgram(
+      {"--data", quick.string(), "--login", "dev", "--server", server.address(), "--quit-after", "1"}, env);
+  ASSERT_GT(early, 0);
+  EXPECT_EQ(waitExit(early, 60), 0);
+  const std::string quickLog = readFile(quick / "logs" / "vantrel.log");
+  EXPECT_NE(quickLog.find("I/VantrelWorld: stage: auth (POST /auth/dev)\n"), std::string::npos) << quickLog;
+  EXPECT_TRUE(quickLog.size() > 5 && quickLog.compare(quickLog.size() - 5, 5, "exit\n") == 0) << quickLog;
   fs::remove_all(root);
 }
 
