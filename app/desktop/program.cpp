@@ -281,8 +281,8 @@ int runDesktop(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(choice.path, ec);  // errors are ignored
 
-  logPrint(kLogInfo, kTag, "Vantrel Native desktop, version %s (%lld), data %s, locale %s", versionName.c_str(),
-           versionCode, choice.path.c_str(), shell.locale.c_str());
+  logPrint(kLogInfo, kTag, "Vantrel Native desktop, version %s (%lld), data %s, locale %s",
+           versionName.c_str(), versionCode, choice.path.c_str(), shell.locale.c_str());
   logPrint(kLogInfo, kTag, "UI mode %s (%s), desktopUiScale %.2f", shell.desktopMode ? "pc" : "touch",
            uiSource.c_str(), shell.desktopUiScale);
   if (shell.silent) logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");

@@ -321,7 +321,8 @@ TEST(WorldSceneLifecycle, PauseSendsDueMovesAndSuspendsUnlessTheBotPlays) {
     // The stop's sequence is the one the frame carried on the wire.
     auto connection = server.wss().waitForConnection(bot ? 1 : 0, std::chrono::seconds(5));
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(testing::waitUntil([&] { return testing::framesWithCode(server, *connection, 32).size() == 2; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return testing::framesWithCode(server, *connection, 32).size() == 2; }));
     EXPECT_EQ(scene.localPlayer.lastSentSeq, testing::framesWithCode(server, *connection, 32)[1].sequence);
     EXPECT_EQ(scene.localPlayer.lastStopFor, 1u);
     EXPECT_FALSE(scene.combat.pursuit.active);  // the stop cleared the pursuit memory
@@ -372,7 +373,8 @@ TEST(WorldSceneLifecycle, ResumeProbesAnOpenTransportAndReconnectsAnotherOne) {
       ConnectTarget target;
       target.realtimeUrl = server.url();
       scene.session.connect(target);
-      ASSERT_TRUE(testing::pumpUntil(scene.session, [&] { return scene.session.transportState() == "open"; }));
+      ASSERT_TRUE(
+          testing::pumpUntil(scene.session, [&] { return scene.session.transportState() == "open"; }));
     } else {
       scene.session.started = true;
       scene.session.realtimeUrl = server.url();  // where a reconnect goes

@@ -4,8 +4,6 @@
 #include <sys/socket.h>
 #include <zlib.h>
 
-#include <cerrno>
-
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <set>
 #include <sstream>

@@ -74,7 +74,8 @@ std::string worldEnteredText(const WorldEntryFixture& f) {
   w.key("channelId").number(f.channelId);
   w.key("resumed").boolean(f.resumed);
   if (f.carried) w.key("carried").boolean(true);
-  w.key("climate").beginObject().key("climateId").number(1).key("weatherType").number(0).key("amount").number(0);
+  w.key("climate").beginObject();
+  w.key("climateId").number(1).key("weatherType").number(0).key("amount").number(0);
   w.endObject();
   w.key("level").number(12).key("exp").str("12345").key("skillExp").number(40);
   w.key("strength").number(31).key("intellect").number(20).key("gold").str("1000");
@@ -92,12 +93,14 @@ std::string worldEnteredText(const WorldEntryFixture& f) {
     w.key("count").number(0).endObject();
     w.endArray();
   }
-  w.key("storage").beginObject().key("size").number(150).key("gold").str("0").key("items").beginArray().endArray();
+  w.key("storage").beginObject();
+  w.key("size").number(150).key("gold").str("0").key("items").beginArray().endArray();
   w.endObject();
   w.key("avatar").beginArray().endArray();
   w.key("masteries").raw("[{\"id\":257,\"level\":12}]");
   w.key("maxHp").number(420).key("maxMp").number(180);
-  w.key("passives").beginObject().key("maxHp").number(420).key("hitRate").number(30).key("blockRate").number(5);
+  w.key("passives").beginObject();
+  w.key("maxHp").number(420).key("hitRate").number(30).key("blockRate").number(5);
   w.endObject();
   w.key("questOffers").beginArray().number(12).endArray();
   w.key("timeServices").beginArray().endArray();
@@ -235,7 +238,8 @@ void RealtimeGameServer::handle(WsServerConnection& connection, const WsServerMe
       }
       sendFrame(connection, kPong, pongFor(f.payload));
     }
-    if (f.code == kEnterWorld && answerEnterWorld) sendFrame(connection, kWorldEntered, worldEnteredText(world));
+    if (f.code == kEnterWorld && answerEnterWorld)
+      sendFrame(connection, kWorldEntered, worldEnteredText(world));
     if (scripted)
       for (const auto& [code, payload] : scripted(f)) sendFrame(connection, code, payload);
   }
@@ -284,7 +288,8 @@ void RealtimeGameServer::sendFrames(WsServerConnection& connection,
   {
     std::lock_guard lock(mutex_);
     PerConnection& pc = connections_[&connection];
-    for (const auto& [code, payload] : frames) bytes += realtimeFrameBytes(code, pc.nextSequence++, pc.sessionId, payload);
+    for (const auto& [code, payload] : frames)
+      bytes += realtimeFrameBytes(code, pc.nextSequence++, pc.sessionId, payload);
   }
   connection.sendBinary(std::move(bytes));
 }

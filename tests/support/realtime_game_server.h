@@ -52,7 +52,8 @@ struct WorldEntryFixture {
 std::string worldEnteredText(const WorldEntryFixture& fixture = {});
 // An Error text naming a refused request: {"code":..,"message":..,"requestSequence":S}
 // followed by the members of `extraMembers` (an object text, may be empty).
-std::string errorText(const std::string& code, uint32_t requestSequence, const std::string& extraMembers = "");
+std::string errorText(const std::string& code, uint32_t requestSequence,
+                      const std::string& extraMembers = "");
 
 class RealtimeGameServer {
  public:
@@ -92,7 +93,8 @@ class RealtimeGameServer {
   // Sends raw bytes as one binary message.
   void sendRaw(WsServerConnection& connection, std::string bytes);
   // Sends several frames in one binary message.
-  void sendFrames(WsServerConnection& connection, const std::vector<std::pair<uint16_t, std::string>>& frames);
+  void sendFrames(WsServerConnection& connection,
+                  const std::vector<std::pair<uint16_t, std::string>>& frames);
 
  private:
   struct PerConnection {
