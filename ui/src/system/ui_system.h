@@ -14,7 +14,18 @@
 #include "game/settings/settings_file.h"
 #include "ui/src/framework/window_id.h"
 
+namespace vantrel::rml {
+class Context;
+}
+namespace vantrel::game {
+class GameState;
+struct FlowModels;
+}  // namespace vantrel::game
+
 namespace vantrel::ui {
+
+class Window;
+struct UiHooks;
 
 class UiSystem {
  public:
@@ -39,15 +50,28 @@ class UiSystem {
   bool screensMode() const;
   void requestScreensMode(bool on);
 
-  // Game windows by id. closeTopWindow closes the most recently opened window
-  // that is still open; false when none is.
+  // The desktop layout; set before the UI starts.
+  void setPcMode(bool desktop);
+  // The world flows' models, read by windows through the host.
+  void setFlows(game::FlowModels* flows);
+  // The world scene's hooks, replacing the previous record.
+  void setHooks(UiHooks&& hooks);
+
+  // Game windows by id. openWindow is false while no game is attached, else
+  // whether the window is open afterwards. closeTopWindow closes the open full
+  // window raised last; false when none is open.
   bool openWindow(WindowId id);
   bool isOpen(WindowId id) const;
   void closeWindow(WindowId id);
   bool closeTopWindow();
+  // Closes the buff orbit window while it shows a target.
+  void closeBuffOrbit();
   // The overlay's menu.
   bool overlayMenuOpen() const;
   void showMenu(bool open);
+  // The display name of an item code for the world scene and the HUD; the
+  // code itself while no game with a catalog is attached.
+  std::string itemNameByCode(const std::string& code) const;
 
   vantrel::game::SettingsStore& settingsStore();
   // The UI language code ("en" until one is set) and the pixels per dp.
@@ -70,8 +94,18 @@ class UiSystem {
   static void setFocusTraceSink(FocusTraceSink sink);
   static FocusTraceSink focusTraceSink();
 
- private:
+  // The UI core's state, for its own parts and its tests.
   struct Impl;
+  Impl& impl() { return *impl_; }
+
+#if VANTREL_TEST_HOOKS
+  // Attaches a game with the given windows in place of the game's roster
+  // (the Overlay among them, when given, becomes the overlay).
+  void attachWindowsForTest(rml::Context* context, game::GameState* game,
+                            std::vector<std::unique_ptr<Window>> windows);
+#endif
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 
