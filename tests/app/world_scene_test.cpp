@@ -19,12 +19,37 @@
 #include "core/memory_watch.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "rml/context.h"
+#include "rml/core.h"
 #include "session_fixture.h"
+#include "ui/src/framework/window.h"
+#include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel_app {
 namespace {
 
 using vantrel::ui::WindowId;
+
+// Game windows of the given ids attached to a scene's UI, each with an empty
+// document of its own in a context that lives as long as this.
+class SceneTestWindows {
+ public:
+  SceneTestWindows(vantrel::ui::UiSystem& ui, std::initializer_list<WindowId> ids) {
+    vantrel::rml::Initialise();
+    context_ = vantrel::rml::CreateContext("scene-windows", {800, 600});
+    std::vector<std::unique_ptr<vantrel::ui::Window>> windows;
+    for (WindowId id : ids) {
+      auto window = std::make_unique<vantrel::ui::Window>(&ui.impl().host, id, "");
+      window->document = context_->LoadDocumentFromMemory("<rml><body/></rml>");
+      windows.push_back(std::move(window));
+    }
+    ui.attachWindowsForTest(context_, nullptr, std::move(windows));
+  }
+  ~SceneTestWindows() { vantrel::rml::Shutdown(); }
+
+ private:
+  vantrel::rml::Context* context_ = nullptr;
+};
 
 // Threads of this process, from /proc.
 int threadCount() {
@@ -212,6 +237,7 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
   scene.uiStarted = true;
   scene.phase = WorldPhase::InWorld;
   scene.ui.requestScreensMode(true);
+  SceneTestWindows windows(scene.ui, {WindowId::Bag, WindowId::Chat});
   scene.ui.openWindow(WindowId::Bag);
   scene.ui.openWindow(WindowId::Chat);
   auto press = [&] {

@@ -1,9 +1,9 @@
 #include "ui/src/framework/rml_utils.h"
 
-#include <charconv>
 #include <cmath>
 #include <span>
 
+#include "core/memory.h"
 #include "core/text.h"
 #include "game/text/formatting.h"
 #include "game/text/rtl_text.h"
@@ -18,15 +18,10 @@ namespace {
 constexpr std::string_view kVeskCardPrefix = "ITEM_CUSTOM_VESK_CARD_";
 constexpr unsigned kVeskCardAmounts[] = {10, 50, 100, 250, 500, 1000, 2000};
 
-// v with `decimals` digits after the point, never a locale's comma.
+// v with `decimals` digits after the point, never a locale's comma; no
+// negative zero and no text for a value that is not finite.
 std::string fixedText(float v, int decimals) {
-  if (!std::isfinite(v)) v = 0;
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, double(v), std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return "0";
-  std::string out(buffer, end);
-  // "-0.000" reads as a negative zero; write it plain.
+  std::string out = mem::fixedText(std::isfinite(v) ? double(v) : 0.0, decimals);
   if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
   return out;
 }
@@ -53,10 +48,6 @@ std::string dp(float v) {
 std::string dpSnapped(float v, float scale) {
   if (!(scale > 0) || !std::isfinite(scale)) return dp(v);
   return dp(float(std::round(double(v) * double(scale)) / double(scale)));
-}
-
-std::string pxText(float v) {
-  return fixedText(v, 1) + "px";
 }
 
 std::string fixed4(float v) {

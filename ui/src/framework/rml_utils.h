@@ -20,8 +20,7 @@ std::string rmlSafeText(const std::string& text);
 std::string dp(float v);
 // v x scale rounded to a whole device pixel, divided by scale, as "%.3fdp".
 std::string dpSnapped(float v, float scale);
-// "%.1fpx" and "%.4f", the other two number forms of style text.
-std::string pxText(float v);
+// v as "%.4f" (a transform's scale); lengths in px come from ui::pxText.
 std::string fixed4(float v);
 
 // A full-size icon element of the icon atlas; empty for 0xFFFFFFFF (no icon).

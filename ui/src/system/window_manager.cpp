@@ -9,6 +9,7 @@
 #include "rml/log.h"
 #include "ui/src/channel_feed.h"
 #include "ui/src/framework/rml_utils.h"
+#include "ui/src/integration/hud_format.h"
 #include "ui/src/system/desktop_kit.h"
 #include "ui/src/system/ui_system_impl.h"
 
@@ -170,7 +171,8 @@ void UiSystem::Impl::openWindow(WindowId id) {
         }
       }
     }
-    raiseStamp[uint8_t(id)] = ++raiseCounter;
+    // The fixed layer stays outside the desktop's stacking order.
+    if (!pcLayout || !isFixedLayerWindow(id)) raiseStamp[uint8_t(id)] = ++raiseCounter;
   }
   pullToFront(window);
   if (!isFixedLayerWindow(id)) raisePrompts();
