@@ -212,6 +212,20 @@ TEST_F(WindowManagerTest, RefusedOpenings) {
   EXPECT_FALSE(detached.isOpen(WindowId::Bag));
 }
 
+TEST_F(WindowManagerTest, ShutdownUnloadsTheDocumentsAndDropsTheQuestions) {
+  attachIds(false, {4, 46});
+  open(4);
+  m().host.askConfirm("Quit?", [](bool) { FAIL() << "a dropped question is not answered"; });
+  EXPECT_TRUE(opened(46));
+  const int before = context->GetNumDocuments();
+  ui->shutdown();
+  context->Update();  // closed documents leave at the next update
+  EXPECT_EQ(context->GetNumDocuments(), before - 2);
+  EXPECT_TRUE(m().host.confirmQueue.empty());
+  EXPECT_FALSE(ui->isOpen(WindowId::Shop));
+  EXPECT_FALSE(ui->openWindow(WindowId::Shop));
+}
+
 TEST_F(WindowManagerTest, StackingAndClosing) {
   struct Case {
     const char* title;
@@ -373,6 +387,24 @@ TEST_F(WindowManagerTest, MovingKeepsWindowsOnScreen) {
     EXPECT_FLOAT_EQ(r.y, c.wantY);
     EXPECT_TRUE(m().placements[4].userPlaced);
   }
+
+  // A user-placed window is pulled back whole after the surface shrinks;
+  // one the user never moved is left to its recentring.
+  attach(true, {{WindowId::Shop, 100, 100, 200, 100}});
+  open(4);
+  context->Update();
+  m().beginTitleDrag(win(4), 0, 0);
+  m().titleDragTo(win(4), 5000, 0);
+  ui->setViewport(600, 300, 0, 0, 0, 0, 1);
+  m().keepOnScreen(win(4));
+  Bounds pulled;
+  ASSERT_TRUE(m().windowRect(win(4), pulled));
+  EXPECT_FLOAT_EQ(pulled.x, 400);
+  EXPECT_FLOAT_EQ(pulled.y, 100);
+  m().placements[4].userPlaced = false;
+  m().placements[4].offsetX = 900;
+  m().keepOnScreen(win(4));
+  EXPECT_FLOAT_EQ(m().placements[4].offsetX, 900);
 
   // "up" and "down" move by half the screen within 8 dp.
   attach(true, {{WindowId::Shop, 100, 0, 200, 1000}});

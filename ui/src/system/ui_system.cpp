@@ -5,6 +5,7 @@
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
 #include "game/state/game_state.h"
+#include "rml/core.h"
 #include "rml/log.h"
 #include "ui/src/framework/item_names.h"
 #include "ui/src/framework/rml_utils.h"
@@ -27,6 +28,7 @@ UiSystem::Impl::Impl() {
 
 void UiSystem::Impl::fillHost(rml::Context* context) {
   host.context = context;
+  contextName = context ? context->GetName() : std::string();
   host.strings = strings.get();
   host.game = game;
   host.flows = flows;
@@ -107,8 +109,11 @@ void UiSystem::shutdown() {
   m.screen.clear();
   m.screensMode = false;
   m.host.confirmQueue.clear();
+  // The documents go with the context when the engine was shut down first.
+  rml::Context* context =
+      m.host.context && rml::GetContext(m.contextName) == m.host.context ? m.host.context : nullptr;
   for (auto& window : m.roster)
-    if (window->document && m.host.context) m.host.context->UnloadDocument(window->document);
+    if (window->document && context) context->UnloadDocument(window->document);
   m.roster.clear();
   m.documentIndex.clear();
   m.overlay = nullptr;

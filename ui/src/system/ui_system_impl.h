@@ -76,7 +76,8 @@ struct UiSystem::Impl {
   bool hudRefresh = false;
   UiHooks hooks;
   WindowHost host;
-  int hideRequest = 0;  // 1 hide, -1 show, 0 none (the frame update takes it)
+  std::string contextName;  // the context's name, to tell whether it still exists
+  int hideRequest = 0;      // 1 hide, -1 show, 0 none (the frame update takes it)
 
   // Title drag state: the window's rectangle, offsets and the press point at its start.
   struct TitleDrag {
