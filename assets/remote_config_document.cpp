@@ -450,8 +450,15 @@ int compareVersions(std::string_view a, std::string_view b) {
 }
 
 bool containsIgnoreCase(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return false;
-  return asciiLower(haystack).find(asciiLower(needle)) != std::string::npos;
+  if (needle.empty() || needle.size() > haystack.size()) return false;
+  // Compared in place: rules are tested on every query of a module.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+    size_t i = 0;
+    while (i < needle.size() && lower(haystack[at + i]) == lower(needle[i])) ++i;
+    if (i == needle.size()) return true;
+  }
+  return false;
 }
 
 bool isHttpsUrl(const std::string& url) {

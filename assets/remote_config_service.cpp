@@ -108,7 +108,8 @@ struct RemoteConfigService::Lookup {
   const ConfigValue* value = nullptr;
 };
 
-RemoteConfigService::RemoteConfigService() : current_(std::make_shared<const Config>()) {}
+RemoteConfigService::RemoteConfigService()
+    : profile_(std::make_shared<const DeviceProfile>()), current_(std::make_shared<const Config>()) {}
 
 RemoteConfigService::~RemoteConfigService() {
   stop();
@@ -137,12 +138,14 @@ std::shared_ptr<const Config> RemoteConfigService::current() const {
 
 DeviceProfile RemoteConfigService::deviceProfile() const {
   std::lock_guard<std::mutex> lock(stateMutex_);
-  return profile_;
+  return *profile_;
 }
 
 void RemoteConfigService::setGpuName(const std::string& gpu) {
   std::lock_guard<std::mutex> lock(stateMutex_);
-  profile_.gpu = gpu;
+  auto changed = std::make_shared<DeviceProfile>(*profile_);
+  changed->gpu = gpu;
+  profile_ = std::move(changed);
 }
 
 bool RemoteConfigService::moduleEnabled(std::string_view key) const {
@@ -157,13 +160,19 @@ bool RemoteConfigService::moduleEnabled(std::string_view key, bool defaultOn) co
   if (spec && !spec->property.empty()) {
     if (const std::optional<bool> word = parseBoolWord(overrideText(spec->property))) return *word;
   }
-  std::shared_ptr<const Config> document = current();
+  std::shared_ptr<const Config> document;
+  std::shared_ptr<const DeviceProfile> profile;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    document = current_;
+    profile = profile_;
+  }
   // 3. A kill switch set to true.
   if (auto kill = document->killSwitches.find(key); kill != document->killSwitches.end() && kill->second)
     return false;
   // 4. A rule that matches this device.
   if (auto rule = document->modules.find(key); rule != document->modules.end()) {
-    if (ruleMatches(rule->second, deviceProfile(), key)) return rule->second.enabled;
+    if (ruleMatches(rule->second, *profile, key)) return rule->second.enabled;
   }
   // 5. The default.
   return fallback;
@@ -172,12 +181,13 @@ bool RemoteConfigService::moduleEnabled(std::string_view key, bool defaultOn) co
 RemoteConfigService::Lookup RemoteConfigService::lookupValue(std::string_view key) const {
   Lookup lookup;
   if (const ValueSpec* spec = findValueSpec(key)) lookup.overrideText = overrideText(spec->property);
-  std::string deviceClass;
+  std::shared_ptr<const DeviceProfile> profile;
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     lookup.document = current_;
-    deviceClass = asciiLower(profile_.deviceClass);
+    profile = profile_;
   }
+  const std::string deviceClass = asciiLower(profile->deviceClass);
   const auto entry = lookup.document->values.find(key);
   if (entry == lookup.document->values.end()) return lookup;
   const auto& variants = entry->second;

@@ -187,7 +187,9 @@ class RemoteConfigService {
   // Guards the device profile, the current document, the highest revision and
   // the dismissed set.
   mutable std::mutex stateMutex_;
-  DeviceProfile profile_;
+  // Never changed in place: a change installs a new profile, so a query copies
+  // only the pointer.
+  std::shared_ptr<const DeviceProfile> profile_;
   std::shared_ptr<const remoteconfig::Config> current_;
   int64_t highestRevision_ = 0;
   std::set<std::string> dismissed_;

@@ -54,15 +54,17 @@ void RemoteConfigService::start(RemoteConfigOptions options) {
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     options_ = std::move(options);
-    profile_.deviceId = options_.deviceId;
-    profile_.appVersionCode = options_.appVersionCode;
-    profile_.appVersion = options_.appVersion;
-    profile_.deviceClass = options_.deviceClass;
-    profile_.gpu = options_.gpu;
-    profile_.deviceModel = options_.deviceModel;
-    profile_.androidSdk = options_.androidSdk;
-    profile_.locale = options_.locale;
-    profile_.platform = options_.platform;
+    auto profile = std::make_shared<DeviceProfile>();
+    profile->deviceId = options_.deviceId;
+    profile->appVersionCode = options_.appVersionCode;
+    profile->appVersion = options_.appVersion;
+    profile->deviceClass = options_.deviceClass;
+    profile->gpu = options_.gpu;
+    profile->deviceModel = options_.deviceModel;
+    profile->androidSdk = options_.androidSdk;
+    profile->locale = options_.locale;
+    profile->platform = options_.platform;
+    profile_ = std::move(profile);
     current_ = std::make_shared<const Config>();
     highestRevision_ = 0;
     dismissed_.clear();

@@ -103,7 +103,7 @@ ServiceNotice RemoteConfigService::noticeFor(const std::string& language) const 
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
     document = current_;
-    profile = profile_;
+    profile = *profile_;
   }
   ServiceNotice notice;
   // 2. Update required: only the android build can be sent to its store.
