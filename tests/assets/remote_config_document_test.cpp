@@ -9,46 +9,40 @@
 #include <string>
 #include <vector>
 
+#include "tests/assets/config_fixture.h"
 #include "tests/assets/scratch.h"
 
 namespace vantrel::assets {
 
-inline void PrintTo(FetchOutcome outcome, std::ostream* os) {
-  *os << fetchOutcomeWord(outcome);
-}
-
 namespace {
 
 using fixture::harnessKeys;
+using fixture::signConfig;
 using remoteconfig::Config;
 using remoteconfig::ConfigValue;
 using remoteconfig::ModuleRule;
 
-constexpr const char* kBase = R"("keyId":"k1","format":1,"revision":5)";
+constexpr const char* kConfigBase = R"("keyId":"k1","format":1,"revision":5)";
 
 // A document of the base members with `extra` in front of them: single members
 // take their first occurrence, so `extra` overrides the base.
-std::string doc(const std::string& extra = "") {
-  return "{" + extra + (extra.empty() ? "" : ",") + kBase + "}";
+std::string configDoc(const std::string& extra = "") {
+  return "{" + extra + (extra.empty() ? "" : ",") + kConfigBase + "}";
 }
 
-std::string sign(const std::string& text) {
-  return test::harnessKey().signatureText(text);
-}
-
-FetchOutcome parseSigned(const std::string& text, Config& out) {
-  return parseConfig(text, sign(text), harnessKeys(), out);
+FetchOutcome parseSignedConfig(const std::string& text, Config& out) {
+  return parseConfig(text, signConfig(text), harnessKeys(), out);
 }
 
 // `text` padded with blanks before its closing brace to `size` bytes.
-std::string padded(std::string text, size_t size) {
+std::string paddedConfig(std::string text, size_t size) {
   text.insert(text.size() - 1, std::string(size - text.size(), ' '));
   return text;
 }
 
 TEST(ConfigDocument, ReaderRulesInOrder) {
   test::SigningKey other;
-  const std::string good = doc();
+  const std::string good = configDoc();
   struct Case {
     const char* name;
     std::string document;
@@ -59,17 +53,17 @@ TEST(ConfigDocument, ReaderRulesInOrder) {
   const std::vector<TrustedKey> keys = harnessKeys();
   const std::vector<Case> cases = {
       {"plain document", good, "", keys, FetchOutcome::Ok},
-      {"exactly 131072 bytes", padded(good, 131072), "", keys, FetchOutcome::Ok},
-      {"131073 bytes, signed", padded(good, 131073), "", keys, FetchOutcome::BadDocument},
-      {"131073 bytes, key unknown", padded(good, 131073), "", {}, FetchOutcome::BadDocument},
+      {"exactly 131072 bytes", paddedConfig(good, 131072), "", keys, FetchOutcome::Ok},
+      {"131073 bytes, signed", paddedConfig(good, 131073), "", keys, FetchOutcome::BadDocument},
+      {"131073 bytes, key unknown", paddedConfig(good, 131073), "", {}, FetchOutcome::BadDocument},
       {"empty", "", "", keys, FetchOutcome::BadDocument},
       {"not JSON", "{\"keyId\":\"k1\",", "", keys, FetchOutcome::BadDocument},
       {"array root", "[" + good + "]", "", keys, FetchOutcome::BadDocument},
       {"key id missing", R"({"format":1,"revision":5})", "", keys, FetchOutcome::BadSignature},
-      {"key id a number", doc(R"("keyId":1)"), "", keys, FetchOutcome::BadSignature},
-      {"key id of 33 bytes", doc(R"("keyId":")" + std::string(33, 'k') + "\""), "", keys,
+      {"key id a number", configDoc(R"("keyId":1)"), "", keys, FetchOutcome::BadSignature},
+      {"key id of 33 bytes", configDoc(R"("keyId":")" + std::string(33, 'k') + "\""), "", keys,
        FetchOutcome::BadSignature},
-      {"unknown key id of 32 bytes", doc(R"("keyId":")" + std::string(32, 'k') + "\""), "", keys,
+      {"unknown key id of 32 bytes", configDoc(R"("keyId":")" + std::string(32, 'k') + "\""), "", keys,
        FetchOutcome::UnknownKey},
       {"no trusted keys", good, "", {}, FetchOutcome::UnknownKey},
       {"the last key of an id wins", good, "", {{"k1", other.publicKey()}, keys[0]}, FetchOutcome::Ok},
@@ -82,91 +76,98 @@ TEST(ConfigDocument, ReaderRulesInOrder) {
       {"signature not Base64", good, "not base64!", keys, FetchOutcome::BadSignature},
       {"signature of 63 bytes", good, test::base64Encode(std::string(63, 'x')), keys,
        FetchOutcome::BadSignature},
-      {"signature followed by CR LF", good, sign(good) + "\r\n", keys, FetchOutcome::Ok},
-      {"trailing newline not signed", good + "\n", sign(good), keys, FetchOutcome::BadSignature},
-      {"trailing newline signed", good + "\n", sign(good + "\n"), keys, FetchOutcome::Ok},
-      {"format 2", doc(R"("format":2)"), "", keys, FetchOutcome::BadDocument},
-      {"format as text", doc(R"("format":"1")"), "", keys, FetchOutcome::BadDocument},
-      {"format 1.0", doc(R"("format":1.0)"), "", keys, FetchOutcome::Ok},
+      {"signature followed by CR LF", good, signConfig(good) + "\r\n", keys, FetchOutcome::Ok},
+      {"trailing newline not signed", good + "\n", signConfig(good), keys, FetchOutcome::BadSignature},
+      {"trailing newline signed", good + "\n", signConfig(good + "\n"), keys, FetchOutcome::Ok},
+      {"format 2", configDoc(R"("format":2)"), "", keys, FetchOutcome::BadDocument},
+      {"format as text", configDoc(R"("format":"1")"), "", keys, FetchOutcome::BadDocument},
+      {"format 1.0", configDoc(R"("format":1.0)"), "", keys, FetchOutcome::Ok},
       {"format missing", R"({"keyId":"k1","revision":5})", "", keys, FetchOutcome::BadDocument},
-      {"revision 0", doc(R"("revision":0)"), "", keys, FetchOutcome::BadDocument},
-      {"revision 0.5", doc(R"("revision":0.5)"), "", keys, FetchOutcome::BadDocument},
-      {"revision as text", doc(R"("revision":"5")"), "", keys, FetchOutcome::BadDocument},
+      {"revision 0", configDoc(R"("revision":0)"), "", keys, FetchOutcome::BadDocument},
+      {"revision 0.5", configDoc(R"("revision":0.5)"), "", keys, FetchOutcome::BadDocument},
+      {"revision as text", configDoc(R"("revision":"5")"), "", keys, FetchOutcome::BadDocument},
       {"revision missing", R"({"keyId":"k1","format":1})", "", keys, FetchOutcome::BadDocument},
-      {"negative minAppVersionCode", doc(R"("minAppVersionCode":-1)"), "", keys, FetchOutcome::BadDocument},
-      {"minAppVersion of 25 bytes", doc(R"("minAppVersion":")" + std::string(25, '1') + "\""), "", keys,
+      {"negative minAppVersionCode", configDoc(R"("minAppVersionCode":-1)"), "", keys,
        FetchOutcome::BadDocument},
-      {"channel of 33 bytes is ignored", doc(R"("channel":")" + std::string(33, 'c') + "\""), "", keys,
+      {"minAppVersion of 25 bytes", configDoc(R"("minAppVersion":")" + std::string(25, '1') + "\""), "", keys,
+       FetchOutcome::BadDocument},
+      {"channel of 33 bytes is ignored", configDoc(R"("channel":")" + std::string(33, 'c') + "\""), "", keys,
        FetchOutcome::Ok},
-      {"created as a number is ignored", doc(R"("created":20260101)"), "", keys, FetchOutcome::Ok},
-      {"update url over http", doc(R"("update":{"url":"http://example.com/x"})"), "", keys,
+      {"created as a number is ignored", configDoc(R"("created":20260101)"), "", keys, FetchOutcome::Ok},
+      {"update url over http", configDoc(R"("update":{"url":"http://example.com/x"})"), "", keys,
        FetchOutcome::BadDocument},
-      {"update url with a blank", doc(R"("update":{"url":"https://example.com/a b"})"), "", keys,
+      {"update url with a blank", configDoc(R"("update":{"url":"https://example.com/a b"})"), "", keys,
        FetchOutcome::BadDocument},
-      {"update text not a map", doc(R"("update":{"text":"x"})"), "", keys, FetchOutcome::BadDocument},
-      {"language key of 9 bytes", doc(R"("update":{"text":{"123456789":"x"}})"), "", keys,
+      {"update text not a map", configDoc(R"("update":{"text":"x"})"), "", keys, FetchOutcome::BadDocument},
+      {"language key of 9 bytes", configDoc(R"("update":{"text":{"123456789":"x"}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"kill switch key with a blank", doc(R"("killSwitches":{"a b":true})"), "", keys,
+      {"kill switch key with a blank", configDoc(R"("killSwitches":{"a b":true})"), "", keys,
        FetchOutcome::BadDocument},
-      {"kill switch value 1", doc(R"("killSwitches":{"a":1})"), "", keys, FetchOutcome::BadDocument},
-      {"value variant 'medium'", doc(R"("values":{"x":{"medium":1}})"), "", keys, FetchOutcome::BadDocument},
-      {"value null", doc(R"("values":{"x":null})"), "", keys, FetchOutcome::BadDocument},
-      {"value array", doc(R"("values":{"x":[1]})"), "", keys, FetchOutcome::BadDocument},
-      {"value text of 513 bytes", doc(R"("values":{"x":")" + std::string(513, 'v') + "\"}"), "", keys,
+      {"kill switch value 1", configDoc(R"("killSwitches":{"a":1})"), "", keys, FetchOutcome::BadDocument},
+      {"value variant 'medium'", configDoc(R"("values":{"x":{"medium":1}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"value text of 512 bytes", doc(R"("values":{"x":")" + std::string(512, 'v') + "\"}"), "", keys,
+      {"value null", configDoc(R"("values":{"x":null})"), "", keys, FetchOutcome::BadDocument},
+      {"value array", configDoc(R"("values":{"x":[1]})"), "", keys, FetchOutcome::BadDocument},
+      {"value text of 513 bytes", configDoc(R"("values":{"x":")" + std::string(513, 'v') + "\"}"), "", keys,
+       FetchOutcome::BadDocument},
+      {"value text of 512 bytes", configDoc(R"("values":{"x":")" + std::string(512, 'v') + "\"}"), "", keys,
        FetchOutcome::Ok},
-      {"announcement without text", doc(R"("announcements":[{"id":"a"}])"), "", keys,
+      {"announcement without text", configDoc(R"("announcements":[{"id":"a"}])"), "", keys,
        FetchOutcome::BadDocument},
-      {"announcement with empty text", doc(R"("announcements":[{"id":"a","text":{}}])"), "", keys,
+      {"announcement with empty text", configDoc(R"("announcements":[{"id":"a","text":{}}])"), "", keys,
        FetchOutcome::BadDocument},
       {"announcement dismissible as text",
-       doc(R"("announcements":[{"id":"a","text":{"en":"x"},"dismissible":"no"}])"), "", keys,
+       configDoc(R"("announcements":[{"id":"a","text":{"en":"x"},"dismissible":"no"}])"), "", keys,
        FetchOutcome::BadDocument},
-      {"announcement without id", doc(R"("announcements":[{"text":{"en":"x"}}])"), "", keys,
+      {"announcement without id", configDoc(R"("announcements":[{"text":{"en":"x"}}])"), "", keys,
        FetchOutcome::BadDocument},
       {"nine announcements",
-       doc(R"("announcements":[)" +
-           [] {
-             std::string list;
-             for (int i = 0; i < 9; ++i)
-               list += std::string(i ? "," : "") + R"({"id":"a","text":{"en":"x"}})";
-             return list;
-           }() +
-           "]"),
+       configDoc(R"("announcements":[)" +
+                 [] {
+                   std::string list;
+                   for (int i = 0; i < 9; ++i)
+                     list += std::string(i ? "," : "") + R"({"id":"a","text":{"en":"x"}})";
+                   return list;
+                 }() +
+                 "]"),
        "", keys, FetchOutcome::BadDocument},
-      {"fallback host with a port", doc(R"("assets":{"fallbackHosts":["cdn.example:443"]})"), "", keys,
+      {"fallback host with a port", configDoc(R"("assets":{"fallbackHosts":["cdn.example:443"]})"), "", keys,
        FetchOutcome::BadDocument},
-      {"fallback host with a path", doc(R"("assets":{"fallbackHosts":["cdn.example/x"]})"), "", keys,
+      {"fallback host with a path", configDoc(R"("assets":{"fallbackHosts":["cdn.example/x"]})"), "", keys,
        FetchOutcome::BadDocument},
-      {"empty fallback host", doc(R"("assets":{"fallbackHosts":[""]})"), "", keys, FetchOutcome::BadDocument},
-      {"fallback host with a user", doc(R"("assets":{"fallbackHosts":["me@cdn.example"]})"), "", keys,
+      {"empty fallback host", configDoc(R"("assets":{"fallbackHosts":[""]})"), "", keys,
        FetchOutcome::BadDocument},
-      {"pack base url over http", doc(R"("assets":{"packBaseUrl":"http://cdn.example/p/"})"), "", keys,
+      {"fallback host with a user", configDoc(R"("assets":{"fallbackHosts":["me@cdn.example"]})"), "", keys,
        FetchOutcome::BadDocument},
-      {"rule platform 'windows'", doc(R"("modules":{"m":{"platform":["windows"]}})"), "", keys,
+      {"pack base url over http", configDoc(R"("assets":{"packBaseUrl":"http://cdn.example/p/"})"), "", keys,
        FetchOutcome::BadDocument},
-      {"rule percent 101", doc(R"("modules":{"m":{"percent":101}})"), "", keys, FetchOutcome::BadDocument},
-      {"rule enabled as text", doc(R"("modules":{"m":{"enabled":"true"}})"), "", keys,
+      {"rule platform 'windows'", configDoc(R"("modules":{"m":{"platform":["windows"]}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"rule of four device classes", doc(R"("modules":{"m":{"deviceClass":["low","mid","high","low"]}})"),
-       "", keys, FetchOutcome::BadDocument},
-      {"rule gpu entry of 97 bytes", doc(R"("modules":{"m":{"gpuOnly":[")" + std::string(97, 'g') + "\"]}}"),
-       "", keys, FetchOutcome::BadDocument},
-      {"rule not an object", doc(R"("modules":{"m":true})"), "", keys, FetchOutcome::BadDocument},
-      {"sample percent 101", doc(R"("logging":{"bugReportSamplePercent":101})"), "", keys,
+      {"rule percent 101", configDoc(R"("modules":{"m":{"percent":101}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"telemetry value as text", doc(R"("logging":{"telemetry":{"t":"on"}})"), "", keys,
+      {"rule enabled as text", configDoc(R"("modules":{"m":{"enabled":"true"}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"maintenance active as text", doc(R"("maintenance":{"active":"yes"})"), "", keys,
+      {"rule of four device classes",
+       configDoc(R"("modules":{"m":{"deviceClass":["low","mid","high","low"]}})"), "", keys,
        FetchOutcome::BadDocument},
-      {"unknown members are ignored", doc(R"("future":{"anything":[1,2,3]})"), "", keys, FetchOutcome::Ok},
+      {"rule gpu entry of 97 bytes",
+       configDoc(R"("modules":{"m":{"gpuOnly":[")" + std::string(97, 'g') + "\"]}}"), "", keys,
+       FetchOutcome::BadDocument},
+      {"rule not an object", configDoc(R"("modules":{"m":true})"), "", keys, FetchOutcome::BadDocument},
+      {"sample percent 101", configDoc(R"("logging":{"bugReportSamplePercent":101})"), "", keys,
+       FetchOutcome::BadDocument},
+      {"telemetry value as text", configDoc(R"("logging":{"telemetry":{"t":"on"}})"), "", keys,
+       FetchOutcome::BadDocument},
+      {"maintenance active as text", configDoc(R"("maintenance":{"active":"yes"})"), "", keys,
+       FetchOutcome::BadDocument},
+      {"unknown members are ignored", configDoc(R"("future":{"anything":[1,2,3]})"), "", keys,
+       FetchOutcome::Ok},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Config out;
     out.revision = 99;  // a failure leaves the record as it was
-    const std::string signature = c.signature.empty() ? sign(c.document) : c.signature;
+    const std::string signature = c.signature.empty() ? signConfig(c.document) : c.signature;
     EXPECT_EQ(parseConfig(c.document, signature, c.keys, out), c.expected);
     if (c.expected == FetchOutcome::Ok) {
       EXPECT_EQ(out.revision, 5);
@@ -200,7 +201,7 @@ TEST(ConfigDocument, FillsEveryMember) {
     "channel": "beta"
   })";
   Config c;
-  ASSERT_EQ(parseSigned(text, c), FetchOutcome::Ok);
+  ASSERT_EQ(parseSignedConfig(text, c), FetchOutcome::Ok);
   EXPECT_EQ(c.revision, 42);
   EXPECT_EQ(c.channel, "release");  // a single member: the first occurrence
   EXPECT_EQ(c.created, "2026-11-29T09:31:15Z");
@@ -279,16 +280,16 @@ TEST(ConfigDocument, VersionFloorsAndNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
     Config out;
-    ASSERT_EQ(parseSigned(doc(c.members), out), FetchOutcome::Ok);
+    ASSERT_EQ(parseSignedConfig(configDoc(c.members), out), FetchOutcome::Ok);
     EXPECT_EQ(out.minAppVersionCode, c.code);
     EXPECT_EQ(out.minAppVersion, c.version);
   }
   Config huge;
-  ASSERT_EQ(parseSigned(doc(R"("revision":1e300)"), huge), FetchOutcome::Ok);
+  ASSERT_EQ(parseSignedConfig(configDoc(R"("revision":1e300)"), huge), FetchOutcome::Ok);
   EXPECT_EQ(huge.revision, std::numeric_limits<int64_t>::max());
 }
 
-DeviceProfile profile(const std::string& platform = "desktop") {
+DeviceProfile desktopProfile(const std::string& platform = "desktop") {
   DeviceProfile p;
   p.deviceId = "0123456789abcdef0123456789abcdef";
   p.appVersionCode = 119;
@@ -306,10 +307,10 @@ TEST(ConfigRules, DeviceTestsInOrder) {
     edit(r);
     return r;
   };
-  DeviceProfile android0 = profile("android");
-  DeviceProfile android30 = profile("Android");
+  DeviceProfile android0 = desktopProfile("android");
+  DeviceProfile android30 = desktopProfile("Android");
   android30.androidSdk = 30;
-  DeviceProfile noVersion = profile();
+  DeviceProfile noVersion = desktopProfile();
   noVersion.appVersion.clear();
   struct Case {
     const char* name;
@@ -318,44 +319,51 @@ TEST(ConfigRules, DeviceTestsInOrder) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {"an empty rule", ModuleRule{}, profile(), true},
-      {"enabled false still matches", rule([](ModuleRule& r) { r.enabled = false; }), profile(), true},
-      {"percent 0", rule([](ModuleRule& r) { r.percent = 0; }), profile(), false},
-      {"percent above the bucket (8)", rule([](ModuleRule& r) { r.percent = 9; }), profile(), true},
-      {"percent at the bucket (8)", rule([](ModuleRule& r) { r.percent = 8; }), profile(), false},
-      {"code floor above the app", rule([](ModuleRule& r) { r.minAppVersionCode = 120; }), profile(), false},
-      {"code floor at the app", rule([](ModuleRule& r) { r.minAppVersionCode = 119; }), profile(), true},
-      {"version floor 1.2.10 over 1.2.9", rule([](ModuleRule& r) { r.minAppVersion = "1.2.10"; }), profile(),
+      {"an empty rule", ModuleRule{}, desktopProfile(), true},
+      {"enabled false still matches", rule([](ModuleRule& r) { r.enabled = false; }), desktopProfile(), true},
+      {"percent 0", rule([](ModuleRule& r) { r.percent = 0; }), desktopProfile(), false},
+      {"percent above the bucket (8)", rule([](ModuleRule& r) { r.percent = 9; }), desktopProfile(), true},
+      {"percent at the bucket (8)", rule([](ModuleRule& r) { r.percent = 8; }), desktopProfile(), false},
+      {"code floor above the app", rule([](ModuleRule& r) { r.minAppVersionCode = 120; }), desktopProfile(),
        false},
+      {"code floor at the app", rule([](ModuleRule& r) { r.minAppVersionCode = 119; }), desktopProfile(),
+       true},
+      {"version floor 1.2.10 over 1.2.9", rule([](ModuleRule& r) { r.minAppVersion = "1.2.10"; }),
+       desktopProfile(), false},
       {"version floor without an app version", rule([](ModuleRule& r) { r.minAppVersion = "9"; }), noVersion,
        true},
-      {"class list names the class", rule([](ModuleRule& r) { r.deviceClass = {"high"}; }), profile(), true},
+      {"class list names the class", rule([](ModuleRule& r) { r.deviceClass = {"high"}; }), desktopProfile(),
+       true},
       {"class list without it", rule([](ModuleRule& r) {
          r.deviceClass = {"low", "mid"};
        }),
-       profile(), false},
-      {"gpu deny list, any case", rule([](ModuleRule& r) { r.gpuDenyList = {"mali"}; }), profile(), false},
-      {"gpu only, another gpu", rule([](ModuleRule& r) { r.gpuOnly = {"adreno"}; }), profile(), false},
+       desktopProfile(), false},
+      {"gpu deny list, any case", rule([](ModuleRule& r) { r.gpuDenyList = {"mali"}; }), desktopProfile(),
+       false},
+      {"gpu only, another gpu", rule([](ModuleRule& r) { r.gpuOnly = {"adreno"}; }), desktopProfile(), false},
       {"gpu only, this gpu", rule([](ModuleRule& r) {
          r.gpuOnly = {"adreno", "MALI-G78"};
        }),
-       profile(), true},
-      {"gpu only of one empty text", rule([](ModuleRule& r) { r.gpuOnly = {""}; }), profile(), false},
+       desktopProfile(), true},
+      {"gpu only of one empty text", rule([](ModuleRule& r) { r.gpuOnly = {""}; }), desktopProfile(), false},
       {"platform list names desktop", rule([](ModuleRule& r) { r.platform = {"desktop"}; }),
-       profile("Desktop"), true},
+       desktopProfile("Desktop"), true},
       {"platform list without it", rule([](ModuleRule& r) {
          r.platform = {"android", "web"};
        }),
-       profile(), false},
-      {"sdk floor on a desktop without sdk", rule([](ModuleRule& r) { r.androidSdkMin = 26; }), profile(),
-       true},
+       desktopProfile(), false},
+      {"sdk floor on a desktop without sdk", rule([](ModuleRule& r) { r.androidSdkMin = 26; }),
+       desktopProfile(), true},
       {"sdk floor on an android without sdk", rule([](ModuleRule& r) { r.androidSdkMin = 26; }), android0,
        false},
       {"sdk floor met", rule([](ModuleRule& r) { r.androidSdkMin = 26; }), android30, true},
       {"sdk ceiling passed", rule([](ModuleRule& r) { r.androidSdkMax = 29; }), android30, false},
-      {"device deny list", rule([](ModuleRule& r) { r.deviceDenyList = {"pixel"}; }), profile(), false},
-      {"device only, another model", rule([](ModuleRule& r) { r.deviceOnly = {"SM-"}; }), profile(), false},
-      {"device only, this model", rule([](ModuleRule& r) { r.deviceOnly = {"pixel 7"}; }), profile(), true},
+      {"device deny list", rule([](ModuleRule& r) { r.deviceDenyList = {"pixel"}; }), desktopProfile(),
+       false},
+      {"device only, another model", rule([](ModuleRule& r) { r.deviceOnly = {"SM-"}; }), desktopProfile(),
+       false},
+      {"device only, this model", rule([](ModuleRule& r) { r.deviceOnly = {"pixel 7"}; }), desktopProfile(),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,9 +373,9 @@ TEST(ConfigRules, DeviceTestsInOrder) {
 
 TEST(ConfigRules, DocumentPlatformsAreLowerCasedOnBothSides) {
   Config c;
-  ASSERT_EQ(parseSigned(doc(R"("modules":{"m":{"platform":["Desktop"]}})"), c), FetchOutcome::Ok);
-  EXPECT_TRUE(ruleMatches(c.modules.at("m"), profile("DESKTOP"), "m"));
-  EXPECT_FALSE(ruleMatches(c.modules.at("m"), profile("android"), "m"));
+  ASSERT_EQ(parseSignedConfig(configDoc(R"("modules":{"m":{"platform":["Desktop"]}})"), c), FetchOutcome::Ok);
+  EXPECT_TRUE(ruleMatches(c.modules.at("m"), desktopProfile("DESKTOP"), "m"));
+  EXPECT_FALSE(ruleMatches(c.modules.at("m"), desktopProfile("android"), "m"));
 }
 
 TEST(ConfigRules, PercentBucketIsStableAndSplitsEvenly) {
@@ -383,7 +391,7 @@ TEST(ConfigRules, PercentBucketIsStableAndSplitsEvenly) {
   std::set<int> inB;
   constexpr int kDevices = 4000;
   for (int i = 0; i < kDevices; ++i) {
-    DeviceProfile p = profile();
+    DeviceProfile p = desktopProfile();
     p.deviceId = test::sha256HexOf(std::to_string(i)).substr(0, 32);
     if (ruleMatches(half, p, "texstream")) inA.insert(i);
     if (ruleMatches(half, p, "lensFlare")) inB.insert(i);

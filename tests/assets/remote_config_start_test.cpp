@@ -18,6 +18,7 @@
 #include "assets/remote_config_service.h"
 #include "core/props.h"
 #include "tests/app/log_capture.h"
+#include "tests/assets/config_fixture.h"
 #include "tests/assets/scratch.h"
 #include "tests/support/test_pki.h"
 
@@ -29,19 +30,11 @@ using vantrel::assets::FetchOutcome;
 using vantrel::assets::RemoteConfigService;
 using vantrel::assets::fixture::readFile;
 using vantrel::assets::fixture::ScratchDir;
+using vantrel::assets::fixture::waitForConfig;
 using vantrel::assets::fixture::writeFile;
 
 bool isLowerHex32(const std::string& id) {
   return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 TEST(DeviceId, KeptWhenLongEnoughElseReplaced) {
@@ -136,7 +129,8 @@ TEST_F(RemoteConfigStartTest, StartsOnceAdoptsLogsAndStops) {
   LogCapture log;
 
   remoteConfigStart(params_);
-  ASSERT_TRUE(waitFor([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
+  ASSERT_TRUE(
+      waitForConfig([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
   EXPECT_EQ(service().workerStatus().lastOutcome, FetchOutcome::Ok);
   const fs::path cache = dir_ / "data" / "remoteconfig";
   EXPECT_EQ(readFile(cache / "remote_config.json"), text);
@@ -169,7 +163,8 @@ TEST_F(RemoteConfigStartTest, StartsOnceAdoptsLogsAndStops) {
   remoteConfigStart(params_);
   EXPECT_TRUE(service().adoptedFromCache());
   EXPECT_EQ(readFile(cache / "device_id"), id);
-  ASSERT_TRUE(waitFor([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
+  ASSERT_TRUE(
+      waitForConfig([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
   EXPECT_EQ(service().workerStatus().lastOutcome, FetchOutcome::Offline);
   EXPECT_TRUE(remoteConfigStop());
   EXPECT_EQ(log.lines("VantrelConfig"),
@@ -182,7 +177,8 @@ TEST_F(RemoteConfigStartTest, ASlowHostEndsTheCycleWithinTheTimeOuts) {
   host_.publishConfig(text, vantrel::test::harnessKey().signatureText(text));
   host_.scriptConfig("latest.json", {{200, {}, text, false, 4000}});
   remoteConfigStart(params_);
-  ASSERT_TRUE(waitFor([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
+  ASSERT_TRUE(
+      waitForConfig([] { return RemoteConfigService::instance().workerStatus().cyclesFinished >= 1; }));
   const auto status = service().workerStatus();
   EXPECT_TRUE(status.lastOutcome == FetchOutcome::Offline || status.lastOutcome == FetchOutcome::Network)
       << fetchOutcomeWord(status.lastOutcome);

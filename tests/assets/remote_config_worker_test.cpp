@@ -15,40 +15,25 @@
 
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
+#include "tests/assets/config_fixture.h"
 #include "tests/assets/scratch.h"
 #include "tests/support/test_pki.h"
 
 namespace vantrel::assets {
-
-inline void PrintTo(FetchOutcome outcome, std::ostream* os) {
-  *os << fetchOutcomeWord(outcome);
-}
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixture::readFile;
 using fixture::ScratchDir;
+using fixture::signConfig;
+using fixture::waitForConfig;
 using fixture::writeFile;
 using test::HttpReply;
 using test::LoopbackAssetHost;
 
 std::string configText(int64_t revision, const std::string& extra = "") {
   return R"({"keyId":"k1","format":1,"revision":)" + std::to_string(revision) + extra + "}";
-}
-
-std::string sign(const std::string& text) {
-  return test::harnessKey().signatureText(text);  // Base64 and a line feed
-}
-
-// Waits (up to 20 s) until `done` holds.
-bool waitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 class ConfigWorkerTest : public ::testing::Test {
@@ -83,7 +68,7 @@ class ConfigWorkerTest : public ::testing::Test {
 
   // Waits until `count` cycles have finished since the start.
   RemoteConfigService::WorkerStatus finished(uint64_t count) {
-    EXPECT_TRUE(waitFor([&] { return service().workerStatus().cyclesFinished >= count; }))
+    EXPECT_TRUE(waitForConfig([&] { return service().workerStatus().cyclesFinished >= count; }))
         << "cycles finished: " << service().workerStatus().cyclesFinished;
     return service().workerStatus();
   }
@@ -98,7 +83,7 @@ class ConfigWorkerTest : public ::testing::Test {
 
 TEST_F(ConfigWorkerTest, AdoptsWritesTheCacheAndSkipsTheSameRevision) {
   const std::string text = configText(3, R"(,"values":{"fpsCap":90})");
-  host_.publishConfig(text, sign(text) + " \r\n");
+  host_.publishConfig(text, signConfig(text) + " \r\n");
   const uint64_t before = service().adoptionCount.load();
   service().start(options());
 
@@ -110,7 +95,8 @@ TEST_F(ConfigWorkerTest, AdoptsWritesTheCacheAndSkipsTheSameRevision) {
   EXPECT_EQ(service().current()->revision, 3);
   EXPECT_EQ(service().numberValue("fpsCap", 0), 90);
   EXPECT_EQ(readFile(cache_ / "remote_config.json"), text);
-  EXPECT_EQ(readFile(cache_ / "remote_config.json.sig"), sign(text).substr(0, sign(text).size() - 1));
+  EXPECT_EQ(readFile(cache_ / "remote_config.json.sig"),
+            signConfig(text).substr(0, signConfig(text).size() - 1));
   EXPECT_EQ(readFile(cache_ / "remote_config.rev"), "3");
   EXPECT_FALSE(fs::exists(cache_ / "remote_config.json.tmp"));
   EXPECT_EQ(logLines(), std::vector<std::string>{"config adopted: revision 3"});
@@ -136,7 +122,7 @@ TEST_F(ConfigWorkerTest, AdoptsWritesTheCacheAndSkipsTheSameRevision) {
 TEST_F(ConfigWorkerTest, CachedDocumentIsAdoptedAtStartAndConfirmedByTheNetwork) {
   const std::string text = configText(3, R"(,"channel":"release")");
   writeFile(cache_ / "remote_config.json", text);
-  writeFile(cache_ / "remote_config.json.sig", sign(text) + "\r\n");
+  writeFile(cache_ / "remote_config.json.sig", signConfig(text) + "\r\n");
   writeFile(cache_ / "remote_config.rev", "2");
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
   fs::last_write_time(cache_ / "remote_config.json", old);
@@ -156,14 +142,15 @@ TEST_F(ConfigWorkerTest, CachedDocumentIsAdoptedAtStartAndConfirmedByTheNetwork)
 
   // With the worker: the same document from the network is adopted again and
   // its three files rewritten.
-  host_.publishConfig(text, sign(text));
+  host_.publishConfig(text, signConfig(text));
   service().start(options());
   const auto status = finished(1);
   EXPECT_EQ(status.lastOutcome, FetchOutcome::Ok);
   EXPECT_FALSE(service().adoptedFromCache());
   EXPECT_EQ(service().adoptionCount.load(), before + 3);
   EXPECT_GT(fs::last_write_time(cache_ / "remote_config.json"), old);
-  EXPECT_EQ(readFile(cache_ / "remote_config.json.sig"), sign(text).substr(0, sign(text).size() - 1));
+  EXPECT_EQ(readFile(cache_ / "remote_config.json.sig"),
+            signConfig(text).substr(0, signConfig(text).size() - 1));
   EXPECT_EQ(readFile(cache_ / "remote_config.rev"), "3");
   EXPECT_EQ(logLines(),
             (std::vector<std::string>{"config adopted: revision 3 (cache)",
@@ -173,7 +160,7 @@ TEST_F(ConfigWorkerTest, CachedDocumentIsAdoptedAtStartAndConfirmedByTheNetwork)
 TEST_F(ConfigWorkerTest, RollbackIsRefused) {
   writeFile(cache_ / "remote_config.rev", "12");
   const std::string text = configText(11);
-  host_.publishConfig(text, sign(text));
+  host_.publishConfig(text, signConfig(text));
   const uint64_t before = service().adoptionCount.load();
   service().start(options());
   const auto status = finished(1);
@@ -188,7 +175,7 @@ TEST_F(ConfigWorkerTest, RollbackIsRefused) {
 
 TEST_F(ConfigWorkerTest, TransferOutcomesChooseTheNextWait) {
   const std::string text = configText(4);
-  const std::string signature = sign(text);
+  const std::string signature = signConfig(text);
   struct Case {
     const char* name;
     std::vector<HttpReply> document;
@@ -223,7 +210,7 @@ TEST_F(ConfigWorkerTest, TransferOutcomesChooseTheNextWait) {
        60},
       {"foreign channel",
        {{200, {}, configText(4, R"(,"channel":"beta")")}},
-       {{200, {}, sign(configText(4, R"(,"channel":"beta")"))}},
+       {{200, {}, signConfig(configText(4, R"(,"channel":"beta")"))}},
        FetchOutcome::BadDocument,
        60},
       {"unknown key",
@@ -248,7 +235,7 @@ TEST_F(ConfigWorkerTest, TransferOutcomesChooseTheNextWait) {
 
 TEST_F(ConfigWorkerTest, HostRules) {
   const std::string text = configText(6);
-  host_.publishConfig(text, sign(text));
+  host_.publishConfig(text, signConfig(text));
   const std::string port = std::to_string(host_.server().port());
   struct Case {
     const char* name;
@@ -324,7 +311,7 @@ TEST_F(ConfigWorkerTest, SignatureChangedBetweenTheFetchesSucceedsOnTheSecondAtt
   const std::string newer = configText(8);
   // The first pair is caught mid-publication: the new document with the old signature.
   host_.scriptConfig("latest.json", {{200, {}, newer}});
-  host_.scriptConfig("latest.json.sig", {{200, {}, sign(older)}, {200, {}, sign(newer)}});
+  host_.scriptConfig("latest.json.sig", {{200, {}, signConfig(older)}, {200, {}, signConfig(newer)}});
   service().start(options());
   const auto status = finished(1);
   EXPECT_EQ(status.lastOutcome, FetchOutcome::Ok);
@@ -334,7 +321,7 @@ TEST_F(ConfigWorkerTest, SignatureChangedBetweenTheFetchesSucceedsOnTheSecondAtt
   EXPECT_GE(documents[1].receivedAt - documents[0].receivedAt, std::chrono::milliseconds(400));
 
   // A signature that stays wrong fails after exactly two attempts.
-  host_.scriptConfig("latest.json.sig", {{200, {}, sign(older)}});
+  host_.scriptConfig("latest.json.sig", {{200, {}, signConfig(older)}});
   service().refreshNow();
   const auto second = finished(2);
   EXPECT_EQ(second.lastOutcome, FetchOutcome::BadSignature);
@@ -354,11 +341,11 @@ TEST_F(ConfigWorkerTest, CacheRejections) {
     const char* word;
   };
   const std::vector<Case> cases = {
-      {"below the rev file", good, sign(good), "12", "channel / revision"},
-      {"another channel", beta, sign(beta), "", "channel / revision"},
-      {"a tampered document", configText(6), sign(good), "", "badsignature"},
-      {"an unknown key", R"({"keyId":"k2","format":1,"revision":5})", sign(good), "", "unknownkey"},
-      {"a broken document", "{", sign("{"), "", "baddocument"},
+      {"below the rev file", good, signConfig(good), "12", "channel / revision"},
+      {"another channel", beta, signConfig(beta), "", "channel / revision"},
+      {"a tampered document", configText(6), signConfig(good), "", "badsignature"},
+      {"an unknown key", R"({"keyId":"k2","format":1,"revision":5})", signConfig(good), "", "unknownkey"},
+      {"a broken document", "{", signConfig("{"), "", "baddocument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,7 +381,7 @@ TEST_F(ConfigWorkerTest, CacheRejections) {
 
 TEST_F(ConfigWorkerTest, BackgroundPausesTimedCyclesButNotRefreshNow) {
   const std::string text = configText(2);
-  host_.publishConfig(text, sign(text));
+  host_.publishConfig(text, signConfig(text));
   RemoteConfigOptions o = options();
   o.refreshSeconds = 0;  // below 1: one second
   o.retrySeconds = 0;
@@ -406,18 +393,18 @@ TEST_F(ConfigWorkerTest, BackgroundPausesTimedCyclesButNotRefreshNow) {
   // Let any cycle already under way end, then watch two full waits pass idle.
   const uint64_t cycles = finished(service().workerStatus().cyclesStarted).cyclesStarted;
   const uint64_t waits = service().workerStatus().waitsElapsed;
-  EXPECT_TRUE(waitFor([&] { return service().workerStatus().waitsElapsed >= waits + 2; }));
+  EXPECT_TRUE(waitForConfig([&] { return service().workerStatus().waitsElapsed >= waits + 2; }));
   EXPECT_EQ(service().workerStatus().cyclesStarted, cycles);
 
   service().refreshNow();
-  EXPECT_TRUE(waitFor([&] { return service().workerStatus().cyclesFinished > cycles; }));
+  EXPECT_TRUE(waitForConfig([&] { return service().workerStatus().cyclesFinished > cycles; }));
   service().onForeground();  // back again: timed cycles resume
-  EXPECT_TRUE(waitFor([&] { return service().workerStatus().cyclesFinished > cycles + 2; }));
+  EXPECT_TRUE(waitForConfig([&] { return service().workerStatus().cyclesFinished > cycles + 2; }));
 }
 
 TEST_F(ConfigWorkerTest, ForegroundWakesOnlyAfterAMinute) {
   const std::string text = configText(2);
-  host_.publishConfig(text, sign(text));
+  host_.publishConfig(text, signConfig(text));
   service().start(options());  // the next timed cycle is 900 s away
   finished(1);
   service().onBackground();
@@ -438,9 +425,10 @@ TEST_F(ConfigWorkerTest, ForegroundWakesOnlyAfterAMinute) {
 TEST_F(ConfigWorkerTest, WakeDuringACycleRunsAnotherAndStopJoinsAtOnce) {
   const std::string text = configText(2);
   host_.scriptConfig("latest.json", {{200, {}, text, false, 1000}});
-  host_.scriptConfig("latest.json.sig", {{200, {}, sign(text)}});
+  host_.scriptConfig("latest.json.sig", {{200, {}, signConfig(text)}});
   service().start(options());
-  ASSERT_TRUE(waitFor([] { return RemoteConfigService::instance().workerStatus().cyclesStarted == 1; }));
+  ASSERT_TRUE(
+      waitForConfig([] { return RemoteConfigService::instance().workerStatus().cyclesStarted == 1; }));
   service().refreshNow();  // arrives while the first cycle waits for its answer
   const auto status = finished(2);
   EXPECT_EQ(status.cyclesStarted, 2u);
