@@ -39,6 +39,8 @@ int64_t versionCode();
 // The release channel the client follows ("release"); the remote configuration
 // accepts documents of this channel.
 std::string_view releaseChannel();
+// File name stem of the signed update manifest ("linux-x86_64").
+std::string_view updateManifestName();
 
 // ---- Remote configuration ----
 
@@ -49,8 +51,6 @@ std::string remoteConfigBaseUrl();
 // The hosts the configuration's base URL may name: the three asset hosts, and in
 // test builds the host of VANTREL_TEST_CONFIG_URL.
 std::vector<std::string> remoteConfigHosts();
-// File name stem of the signed update manifest ("linux-x86_64").
-std::string_view updateManifestName();
 
 // A trusted key as the build gives it: key id and Base64 public key.
 struct KeyInput {
