@@ -61,6 +61,12 @@ Outcome AssetStore::Impl::loadCachedRelease() {
   const Outcome outcome = parseReleasePointer(latest, sig, config.trustedKeys, pointer);
   if (outcome != Outcome::Ok) return outcome;
   if (sha256Hex(text) != pointer.manifestSha256) return Outcome::BadManifest;
+  {
+    // Opened again on the release it holds: the manifest stays the same object,
+    // so the jobs queued before a stop remain current.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (manifest && manifestSha256 == pointer.manifestSha256) return Outcome::Ok;
+  }
   auto loaded = std::make_shared<Manifest>();
   if (parseManifest(text, *loaded) != Outcome::Ok || loaded->version != pointer.version)
     return Outcome::BadManifest;
