@@ -116,6 +116,8 @@ class AssetStore::Impl {
   void dropJob(const std::shared_ptr<FileJob>& job);
   // Appends a task to the queue of its priority (store mutex held).
   void pushTask(FetchTask task);
+  // The job's current priority, which a more urgent request may raise at any time.
+  Priority jobPriority(const FileJob& job) const;
 
   // ---- planning and fetch (fetch.cpp) ----
   void runFileJob(const FetchTask& task, net::HttpTransport* transport);

@@ -155,7 +155,7 @@ void AssetStore::Impl::runFileJob(const FetchTask& task, net::HttpTransport* tra
       }
     }
   }
-  if (task.job->priority == Priority::Background && !ensureSpace(static_cast<uint64_t>(file.size))) {
+  if (jobPriority(job) == Priority::Background && !ensureSpace(static_cast<uint64_t>(file.size))) {
     dropJob(task.job);
     return;
   }
@@ -226,7 +226,7 @@ void AssetStore::Impl::runBundleJob(const FetchTask& task, net::HttpTransport* t
     jobSucceeded(task, groupId);
     return;
   }
-  if (job.priority == Priority::Background && !ensureSpace(bytes)) {
+  if (jobPriority(job) == Priority::Background && !ensureSpace(bytes)) {
     dropJob(task.job);
     return;
   }
@@ -253,7 +253,7 @@ void AssetStore::Impl::runChunk(const FetchTask& task, net::HttpTransport* trans
   const size_t i = static_cast<size_t>(task.blobIndex);
   const BlobRef& blob = job.isBundleJob() ? job.bundleRef[i]
                                           : job.manifest->files[static_cast<size_t>(job.fileIndex)].chunks[i];
-  const Outcome outcome = fetchBlob(blob, job.priority, transport);
+  const Outcome outcome = fetchBlob(blob, jobPriority(job), transport);
   if (outcome != Outcome::Ok) {
     log("chunk fetch failed: " + jobKey(job) + " (" + outcomeName(outcome) + ")");
     jobFailed(task, outcome);

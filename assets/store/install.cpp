@@ -101,7 +101,7 @@ void AssetStore::Impl::installFile(const FetchTask& task, net::HttpTransport* tr
     }
     // A blob that fails to read, decode or verify is fetched once more.
     for (int attempt = 0; !have && attempt < 2; ++attempt) {
-      const Outcome fetched = fetchBlob(chunk, job.priority, transport);
+      const Outcome fetched = fetchBlob(chunk, jobPriority(job), transport);
       if (fetched != Outcome::Ok) {
         outcome = fetched;
         break;
@@ -182,7 +182,7 @@ void AssetStore::Impl::installBundle(const FetchTask& task, net::HttpTransport* 
   Outcome outcome = Outcome::Ok;
   std::string unpacked;
   for (int pass = 0; pass < 2; ++pass) {
-    const Outcome fetched = fetchBlob(bundle, job.priority, transport);
+    const Outcome fetched = fetchBlob(bundle, jobPriority(job), transport);
     if (fetched != Outcome::Ok) {
       outcome = fetched;
       break;

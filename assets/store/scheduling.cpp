@@ -74,6 +74,11 @@ void AssetStore::Impl::enqueueFile(const std::shared_ptr<const Manifest>& m, int
   work.notify_all();
 }
 
+Priority AssetStore::Impl::jobPriority(const FileJob& job) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return job.priority;
+}
+
 void AssetStore::Impl::raisePriority(const std::shared_ptr<FileJob>& job, Priority priority) {
   if (!moreUrgent(priority, job->priority)) return;
   std::deque<FetchTask>& target = queues[queueOf(priority)];
