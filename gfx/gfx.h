@@ -208,7 +208,7 @@ struct CallbackI {
 struct NoopOptions {
   bool impersonateOpenGl = false;   // report OpenGL as the renderer type, so GL-only renderers start headless
   const Caps* capsOverride = nullptr;  // formats and limits to report instead of the defaults
-  bool recordSubmits = true;        // keep the per-frame submit log
+  bool recordSubmits = false;       // keep the per-frame submit log (tests that read it ask for it)
   int32_t occlusionPixels = -1;     // query answer from the frame after the query; -1: no result
 };
 

@@ -1,5 +1,6 @@
 // What the no-op back end lets tests and headless runs read back: the draws of
-// the last frame in the order they ran, the views that cleared, the debug-text
+// the last frame in the order they ran (kept only when InitDesc::noop asks for
+// it with recordSubmits), the views that cleared, the debug-text
 // grid, and the view settings. Valid only while the no-op renderer runs.
 #pragma once
 

@@ -352,29 +352,47 @@ TEST(RoutingNpcTalk, OpenAndClose) {
   GameState state;
   state.npcRefOf = [](uint32_t id) { return id == 5 ? 1234u : 0u; };
   state.onServerEvent(kNpcTalkChanged, R"({"open":true,"rolesCleared":true})", 0);  // no NPC id
-  EXPECT_FALSE(state.npcHire.isOpen);
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.openCounter, 0);
   state.onServerEvent(kNpcTalkChanged,
                       R"({"npcEntityId":5,"open":true,"rolesCleared":true,"shopTax":{"fortressId":2,"taxRatio":10}})", 0);
-  EXPECT_TRUE(state.npcHire.isOpen);
-  EXPECT_EQ(state.npcHire.npcRef, 1234);
-  EXPECT_EQ(state.npcHire.fortressId, 2);
-  EXPECT_EQ(state.npcHire.taxRatio, 10);
+  EXPECT_TRUE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.entityId, 5);
+  EXPECT_EQ(state.npcTalk.npcRefId, 1234u);
+  EXPECT_EQ(state.npcTalk.fortressId, 2);
+  EXPECT_EQ(state.npcTalk.taxRatio, 10);
+  EXPECT_EQ(state.npcTalk.openCounter, 1);
   ASSERT_EQ(state.notices.size(), 1u);
   EXPECT_EQ(state.notices[0].text, "@siege.npcNotHired");
   EXPECT_TRUE(state.notices[0].popup);
 
   state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":6,"open":false})", 0);  // another NPC
-  EXPECT_TRUE(state.npcHire.isOpen);
-  const int32_t counter = state.npcHire.changeCounter;
+  EXPECT_TRUE(state.npcTalk.isOpen);
+  const int32_t counter = state.npcTalk.changeCounter;
   state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":false})", 0);
-  EXPECT_FALSE(state.npcHire.isOpen);
-  EXPECT_EQ(state.npcHire.changeCounter, counter + 1);
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.changeCounter, counter + 1);
+  state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":false})", 0);  // already closed
+  EXPECT_EQ(state.npcTalk.changeCounter, counter + 1);
+  EXPECT_EQ(state.npcTalk.openCounter, 1);
 
   // No fortress: no tax, and hired roles raise nothing.
   state.notices.clear();
   state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":0,"taxRatio":10}})", 0);
-  EXPECT_EQ(state.npcHire.taxRatio, 0);
+  EXPECT_EQ(state.npcTalk.taxRatio, 0);
+  EXPECT_EQ(state.npcTalk.openCounter, 2);
   EXPECT_TRUE(state.notices.empty());
+  // Numbers out of range saturate.
+  state.onServerEvent(kNpcTalkChanged,
+                      R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":1e20,"taxRatio":1e300}})", 0);
+  EXPECT_EQ(state.npcTalk.fortressId, INT32_MAX);
+  EXPECT_EQ(state.npcTalk.taxRatio, INT32_MAX);
+
+  // Leaving the world closes the record and keeps the opening's facts.
+  state.reset();
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.entityId, 0);
+  EXPECT_EQ(state.npcTalk.openCounter, 3);
 }
 
 TEST(RoutingCommunity, MemoNotices) {

@@ -42,6 +42,7 @@ class NoopTest : public ::testing::Test {
   bool start(gfx::InitDesc desc = {}) {
     gfx::shutdown();
     desc.type = gfx::RendererType::noop;
+    desc.noop.recordSubmits = true;  // these tests read the submit log
     desc.width = 320;
     desc.height = 160;
     desc.callback = &cb;
