@@ -21,7 +21,7 @@ using fixture::waitFor;
 
 // A tier-0 file of two chunks and a bundle of two members, a region group and
 // an evictable group at tier 1.
-test::ReleaseSpec sampleRelease(int64_t version = 3) {
+test::ReleaseSpec storeRelease(int64_t version = 3) {
   test::ReleaseSpec spec;
   spec.version = version;
   spec.chunkSize = 4096;
@@ -62,7 +62,7 @@ void installAll(AssetStore& store, int maxTier = 1) {
 
 TEST(AssetStore, ColdInstallPutsTheReleaseOnDiskByteForByte) {
   StoreRig rig;
-  const test::ReleaseSpec spec = sampleRelease();
+  const test::ReleaseSpec spec = storeRelease();
   const test::BuiltRelease release = test::buildRelease(spec);
   rig.host.publish(release);
   std::mutex readyMutex;
@@ -131,7 +131,7 @@ TEST(AssetStore, ColdInstallPutsTheReleaseOnDiskByteForByte) {
 
 TEST(AssetStore, RestartWithTheHostStoppedKeepsTheInstalledRelease) {
   StoreRig rig;
-  const test::ReleaseSpec spec = sampleRelease();
+  const test::ReleaseSpec spec = storeRelease();
   rig.host.publish(test::buildRelease(spec));
   {
     AssetStore store(rig.config());
@@ -169,8 +169,8 @@ TEST(AssetStore, RestartWithTheHostStoppedKeepsTheInstalledRelease) {
 }
 
 TEST(AssetStore, CachedReleaseIsVerifiedAgainAtOpen) {
-  const test::BuiltRelease release = test::buildRelease(sampleRelease());
-  const test::BuiltRelease other = test::buildRelease(sampleRelease(4));
+  const test::BuiltRelease release = test::buildRelease(storeRelease());
+  const test::BuiltRelease other = test::buildRelease(storeRelease(4));
   struct Case {
     const char* name;
     std::function<void(const fs::path& root)> prepare;
@@ -255,7 +255,7 @@ TEST(AssetStore, SyncOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StoreRig rig;
-    test::ReleaseSpec spec = sampleRelease();
+    test::ReleaseSpec spec = storeRelease();
     if (c.edit) c.edit(spec);
     const test::BuiltRelease release = test::buildRelease(spec);
     rig.host.publish(release);
@@ -275,7 +275,7 @@ TEST(AssetStore, SyncOutcomes) {
 
 TEST(AssetStore, BadSignatureFetchesBothDocumentsTwice400MsApartAndNoManifest) {
   StoreRig rig;
-  const test::BuiltRelease release = test::buildRelease(sampleRelease());
+  const test::BuiltRelease release = test::buildRelease(storeRelease());
   rig.host.publish(release);
   rig.host.serve("latest.json.sig", test::harnessKey().signatureText("not the pointer"));
   AssetStore store(rig.config());
@@ -291,7 +291,7 @@ TEST(AssetStore, BadSignatureFetchesBothDocumentsTwice400MsApartAndNoManifest) {
 
 TEST(AssetStore, CachedFailuresKeepTheCurrentRelease) {
   StoreRig rig;
-  rig.host.publish(test::buildRelease(sampleRelease()));
+  rig.host.publish(test::buildRelease(storeRelease()));
   AssetStore store(rig.config());
   installAll(store, 0);
   rig.host.script("latest.json", {test::HttpReply{404, {}, "gone"}});
@@ -304,7 +304,7 @@ TEST(AssetStore, CachedFailuresKeepTheCurrentRelease) {
 
 TEST(AssetStore, RollbackFloorHoldsAcrossRestarts) {
   StoreRig rig;
-  const test::BuiltRelease v9 = test::buildRelease(sampleRelease(9));
+  const test::BuiltRelease v9 = test::buildRelease(storeRelease(9));
   rig.host.publish(v9);
   {
     AssetStore store(rig.config());
@@ -316,7 +316,7 @@ TEST(AssetStore, RollbackFloorHoldsAcrossRestarts) {
     EXPECT_EQ(again.version, 9);
     EXPECT_EQ(rig.host.requestsFor("manifests/" + v9.manifestSha256 + ".json").size(), 1u);
 
-    rig.host.publish(test::buildRelease(sampleRelease(7)));
+    rig.host.publish(test::buildRelease(storeRelease(7)));
     const AssetStore::SyncResult older = store.sync();
     EXPECT_EQ(older.outcome, Outcome::Rollback);
     EXPECT_FALSE(older.fromCache);
@@ -329,7 +329,7 @@ TEST(AssetStore, RollbackFloorHoldsAcrossRestarts) {
   EXPECT_EQ(restarted.manifestVersion(), 9);
   EXPECT_EQ(restarted.sync().outcome, Outcome::Rollback);
   // An equal version is accepted.
-  rig.host.publish(test::buildRelease(sampleRelease(9)));
+  rig.host.publish(test::buildRelease(storeRelease(9)));
   EXPECT_EQ(restarted.sync().outcome, Outcome::Ok);
 }
 

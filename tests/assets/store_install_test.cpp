@@ -17,8 +17,8 @@ using fixture::bytesOf;
 using fixture::StoreRig;
 using fixture::waitFor;
 
-test::ReleaseSpec release(int64_t version, std::vector<test::FileSpec> files,
-                          std::vector<bool> bundles = {}) {
+test::ReleaseSpec installRelease(int64_t version, std::vector<test::FileSpec> files,
+                                 std::vector<bool> bundles = {}) {
   test::ReleaseSpec spec;
   spec.version = version;
   spec.chunkSize = 4096;
@@ -47,7 +47,7 @@ TEST(StoreInstall, ChangedLocalChunkIsFetchedAndItsBlobKept) {
   const std::string v1 = bytesOf(50, 3 * 4096);
   std::string v2 = v1;
   v2[2 * 4096 + 1] ^= 1;
-  const test::BuiltRelease r1 = test::buildRelease(release(1, {{"data/y.bin", v1, -1}}));
+  const test::BuiltRelease r1 = test::buildRelease(installRelease(1, {{"data/y.bin", v1, -1}}));
   rig.host.publish(r1);
   AssetStore store(rig.config());
   ASSERT_EQ(fixture::openAndSync(store).outcome, Outcome::Ok);
@@ -59,7 +59,7 @@ TEST(StoreInstall, ChangedLocalChunkIsFetchedAndItsBlobKept) {
   damaged[4096 + 10] ^= 1;
   fixture::writeFile(rig.dir / "data/y.bin", damaged);
 
-  const test::BuiltRelease r2 = test::buildRelease(release(2, {{"data/y.bin", v2, -1}}));
+  const test::BuiltRelease r2 = test::buildRelease(installRelease(2, {{"data/y.bin", v2, -1}}));
   rig.host.publish(r2);
   ASSERT_EQ(store.sync().outcome, Outcome::Ok);
   ASSERT_TRUE(waitFor([&] { return store.isTierReady(0); }));
@@ -79,7 +79,7 @@ TEST(StoreInstall, ChangedLocalChunkIsFetchedAndItsBlobKept) {
 TEST(StoreInstall, DamagedBlobInTheDownloadFolderIsFetchedAgain) {
   StoreRig rig;
   const std::string content = bytesOf(51, 3000);
-  const test::BuiltRelease built = test::buildRelease(release(1, {{"data/f.bin", content, -1}}));
+  const test::BuiltRelease built = test::buildRelease(installRelease(1, {{"data/f.bin", content, -1}}));
   rig.host.publish(built);
   const std::string wire = fixture::chunkWires(built, "data/f.bin").at(0);
   // Of the right size, so it counts as downloaded, but not the blob.
@@ -111,7 +111,7 @@ TEST(StoreInstall, FreeSpaceCheck) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StoreRig rig;
-    rig.host.publish(test::buildRelease(release(1, {{"data/f.bin", bytesOf(52, kSize), -1}})));
+    rig.host.publish(test::buildRelease(installRelease(1, {{"data/f.bin", bytesOf(52, kSize), -1}})));
     AssetStore::Config config = rig.config();
     config.diskReserveBytes = kReserve;
     AssetStore store(config);
@@ -139,7 +139,7 @@ TEST(StoreInstall, BundleMembersWrittenBeforeAFailureStay) {
                                                {"ui/b.txt", "bravo", 0},
                                                {"ui/c.txt", "charlie", 0},
                                                {"ui/d.txt", "delta", 0}};
-  const test::ReleaseSpec spec = release(1, members, {true});
+  const test::ReleaseSpec spec = installRelease(1, members, {true});
   test::BuiltRelease built = test::buildRelease(spec);
   // The manifest names another digest for the third member than its bytes have.
   const std::string right = test::sha256HexOf("charlie");

@@ -39,7 +39,7 @@ std::string digestOf(const std::string& text) {
 }
 
 // A manifest whose files are one chunk each; a file's digest is that of its path.
-std::shared_ptr<const Manifest> manifestOf(const std::vector<GroupDesc>& groups, int64_t version = 1) {
+std::shared_ptr<const Manifest> shapedManifest(const std::vector<GroupDesc>& groups, int64_t version = 1) {
   std::string text;
   net::JsonWriter w(text);
   w.beginObject().key("format").sint(1).key("version").sint(version).key("chunkSize").sint(4096);
@@ -117,7 +117,7 @@ struct Bench {
 TEST(StoreScheduling, FocusQueuesNearRegionsFirstAndCancelsFarOnes) {
   Bench bench;
   // Around (10, 20): distances 0, 1, 2 (two of them, listed farther first) and 3.
-  bench.adopt(manifestOf({
+  bench.adopt(shapedManifest({
       {"r-12-22", 1, true, std::make_pair(12, 22), {{"w/12-22"}}},
       {"r-12-21", 1, true, std::make_pair(12, 21), {{"w/12-21"}}},
       {"r-11-20", 1, true, std::make_pair(11, 20), {{"w/11-20"}}},
@@ -152,8 +152,8 @@ TEST(StoreScheduling, FocusQueuesNearRegionsFirstAndCancelsFarOnes) {
 
 TEST(StoreScheduling, MoreUrgentRequestMovesAGroupsTasksInTheirOrder) {
   Bench bench;
-  bench.adopt(manifestOf({{"g", 1, false, std::nullopt, {{"g/a"}, {"g/b"}, {"g/c"}}},
-                          {"h", 1, false, std::nullopt, {{"h/x"}}}}));
+  bench.adopt(shapedManifest({{"g", 1, false, std::nullopt, {{"g/a"}, {"g/b"}, {"g/c"}}},
+                              {"h", 1, false, std::nullopt, {{"h/x"}}}}));
   bench.store->requestGroup("g", Priority::Background);
   bench.store->requestGroup("h", Priority::Interactive);
   bench.store->requestGroup("g", Priority::Interactive);
@@ -176,7 +176,7 @@ TEST(StoreScheduling, AdoptionCancelsOldJobsAndIssuesStandingRequestsAgain) {
   bench.store->focusRegion(0, 0, 1, 2);
   EXPECT_TRUE(bench.queued().empty());
 
-  bench.adopt(manifestOf({{"base", 0, false, std::nullopt, {{"b/one"}}}}));
+  bench.adopt(shapedManifest({{"base", 0, false, std::nullopt, {{"b/one"}}}}));
   ASSERT_EQ(bench.queued(), std::vector<std::string>{"0:b/one"});
   std::shared_ptr<FileJob> old;
   {
@@ -184,12 +184,12 @@ TEST(StoreScheduling, AdoptionCancelsOldJobsAndIssuesStandingRequestsAgain) {
     old = bench.impl->jobs.at("b/one");
   }
 
-  bench.adopt(manifestOf({{"zeta", 5, false, std::nullopt, {{"z/1"}}},
-                          {"alpha", 5, false, std::nullopt, {{"a/1"}}},
-                          {"near", 5, false, std::make_pair(1, 0), {{"n/1"}}},
-                          {"far", 5, false, std::make_pair(2, 2), {{"f/1"}}},
-                          {"base", 0, false, std::nullopt, {{"b/one"}, {"b/two"}}}},
-                         2));
+  bench.adopt(shapedManifest({{"zeta", 5, false, std::nullopt, {{"z/1"}}},
+                              {"alpha", 5, false, std::nullopt, {{"a/1"}}},
+                              {"near", 5, false, std::make_pair(1, 0), {{"n/1"}}},
+                              {"far", 5, false, std::make_pair(2, 2), {{"f/1"}}},
+                              {"base", 0, false, std::nullopt, {{"b/one"}, {"b/two"}}}},
+                             2));
   EXPECT_TRUE(old->cancelled);
   EXPECT_EQ(bench.queued(),
             (std::vector<std::string>{"0:b/one", "0:b/two", "1:n/1", "2:a/1", "2:z/1", "2:f/1"}));
@@ -198,7 +198,7 @@ TEST(StoreScheduling, AdoptionCancelsOldJobsAndIssuesStandingRequestsAgain) {
 TEST(StoreScheduling, RequestFileQueuesTheGroupOfAMissingFile) {
   Bench bench;
   EXPECT_FALSE(bench.store->requestFile("g/a", Priority::Interactive)) << "no manifest";
-  bench.adopt(manifestOf({{"g", 1, false, std::nullopt, {{"g/a"}, {"g/b"}}}}));
+  bench.adopt(shapedManifest({{"g", 1, false, std::nullopt, {{"g/a"}, {"g/b"}}}}));
   EXPECT_FALSE(bench.store->requestFile("g/unlisted", Priority::Interactive));
   bench.install("g/a");
   bench.install("g/b");
@@ -220,7 +220,7 @@ TEST(StoreScheduling, RetryFailedQueuesFailuresAgain) {
   EXPECT_EQ(bench.impl->transportFailures.load(), 3) << "nothing happens without a manifest";
   EXPECT_EQ(bench.store->progress().failedFiles, 2);
 
-  bench.adopt(manifestOf({{"g", 1, false, std::nullopt, {{"g/missing"}, {"g/flaky"}}}}));
+  bench.adopt(shapedManifest({{"g", 1, false, std::nullopt, {{"g/missing"}, {"g/flaky"}}}}));
   {
     std::lock_guard<std::mutex> lock(bench.impl->mutex);
     bench.impl->failures["g/unlisted"] = Outcome::Network;
@@ -299,9 +299,9 @@ TEST(StoreScheduling, EvictionKeepsWhatIsYoungLeasedWantedOrInFocus) {
     GroupDesc cache{"cache", 2, true, std::nullopt, {}};
     for (int i = 0; i < 15; ++i)
       cache.files.push_back({"e/" + std::string(i < 10 ? "0" : "") + std::to_string(i)});
-    return manifestOf({cache,
-                       {"region", 2, true, std::make_pair(4, 4), {{"e/region"}}},
-                       {"fixed", 0, false, std::nullopt, {{"fixed/big"}}}});
+    return shapedManifest({cache,
+                           {"region", 2, true, std::make_pair(4, 4), {{"e/region"}}},
+                           {"fixed", 0, false, std::nullopt, {{"fixed/big"}}}});
   }();
   const auto fill = [&](Bench& bench, int64_t oldest) {
     bench.adopt(manifest);
@@ -368,7 +368,7 @@ TEST(StoreScheduling, EvictionRunsAfterEvery32ndSuccessfulJob) {
   Bench bench([](AssetStore::Config& config) { config.cacheLimitBytes = 0; });
   GroupDesc cache{"cache", 0, true, std::nullopt, {}};
   for (int i = 0; i < 40; ++i) cache.files.push_back({"c/" + std::to_string(i)});
-  bench.adopt(manifestOf({cache}));
+  bench.adopt(shapedManifest({cache}));
   bench.store->requestTier(0, Priority::Critical);
   std::vector<AssetStore::Impl::FetchTask> tasks;
   {
@@ -389,10 +389,10 @@ TEST(StoreScheduling, MissingBytesAndTierReadiness) {
   Bench bench;
   EXPECT_EQ(bench.store->missingBytesUpToTier(0), 0u);
   EXPECT_FALSE(bench.store->isTierReady(0)) << "no manifest";
-  bench.adopt(manifestOf({{"below", -1, false, std::nullopt, {{"m/below", 7}}},
-                          {"zero", 0, false, std::nullopt, {{"m/zero", 11}, {"m/zero2", 13}}},
-                          {"one", 1, false, std::nullopt, {{"m/one", 17}}},
-                          {"empty", 0, false, std::nullopt, {}}}));
+  bench.adopt(shapedManifest({{"below", -1, false, std::nullopt, {{"m/below", 7}}},
+                              {"zero", 0, false, std::nullopt, {{"m/zero", 11}, {"m/zero2", 13}}},
+                              {"one", 1, false, std::nullopt, {{"m/one", 17}}},
+                              {"empty", 0, false, std::nullopt, {}}}));
   EXPECT_EQ(bench.store->missingBytesUpToTier(0), 7u + 11u + 13u);
   EXPECT_EQ(bench.store->missingBytesUpToTier(1), 7u + 11u + 13u + 17u);
   EXPECT_EQ(bench.store->missingBytes("zero"), 24u);
@@ -417,8 +417,8 @@ TEST(StoreScheduling, MissingBytesAndTierReadiness) {
 TEST(StoreScheduling, AuditItemsAreCurrentFilesInByteOrder) {
   Bench bench;
   EXPECT_TRUE(bench.store->auditItems().empty());
-  bench.adopt(
-      manifestOf({{"g", 0, false, std::nullopt, {{"b.txt"}, {"B.txt"}, {"a/x"}, {"a.txt"}, {"stale.txt"}}}}));
+  bench.adopt(shapedManifest(
+      {{"g", 0, false, std::nullopt, {{"b.txt"}, {"B.txt"}, {"a/x"}, {"a.txt"}, {"stale.txt"}}}}));
   for (const char* path : {"b.txt", "B.txt", "a/x", "a.txt"}) bench.install(path);
   StoreState::FileRecord stale;
   stale.sha256 = std::string(64, '0');
@@ -436,7 +436,7 @@ TEST(StoreScheduling, AuditItemsAreCurrentFilesInByteOrder) {
 
 TEST(StoreScheduling, DropFileSparesLeasesAndRefusesPathsOutsideTheStore) {
   Bench bench;
-  bench.adopt(manifestOf({{"g", 0, false, std::nullopt, {{"g/leased"}, {"g/plain"}}}}));
+  bench.adopt(shapedManifest({{"g", 0, false, std::nullopt, {{"g/leased"}, {"g/plain"}}}}));
   for (const char* path : {"g/leased", "g/plain"}) {
     fixture::writeFile(bench.dir / path, "x");
     bench.install(path);
@@ -462,7 +462,7 @@ TEST(StoreScheduling, DropFileSparesLeasesAndRefusesPathsOutsideTheStore) {
 
 TEST(StoreScheduling, LeaseFileHandsOutOnlyCurrentRegularFiles) {
   Bench bench;
-  bench.adopt(manifestOf({{"g", 0, false, std::nullopt, {{"g/ok"}, {"g/folder"}, {"g/old"}}}}));
+  bench.adopt(shapedManifest({{"g", 0, false, std::nullopt, {{"g/ok"}, {"g/folder"}, {"g/old"}}}}));
   fixture::writeFile(bench.dir / "g/ok", "x");
   bench.install("g/ok", 1, 5);
   fs::create_directories(bench.dir / "g/folder");
