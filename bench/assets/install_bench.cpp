@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,16 +114,17 @@ void storeInstall(benchmark::State& state) {
     prepare(root);
     std::mutex mutex;
     std::condition_variable done;
-    size_t ready = 0;
+    // Two jobs finishing together may both report their group complete.
+    std::set<std::string> ready;
     assets::AssetStore::Config config;
     config.baseUrl = "https://127.0.0.1:1/native/release/";
     config.rootDir = root;
     config.trustedKeys = {assets::TrustedKey{"k1", test::harnessKey().publicKey()}};
     config.workers = static_cast<int32_t>(state.range(0));
     config.transportFactory = [] { return std::make_shared<NoNetwork>(); };
-    config.groupReady = [&](const std::string&) {
+    config.groupReady = [&](const std::string& group) {
       std::lock_guard<std::mutex> lock(mutex);
-      ++ready;
+      ready.insert(group);
       done.notify_all();
     };
     auto store = std::make_unique<assets::AssetStore>(config);
@@ -134,11 +136,15 @@ void storeInstall(benchmark::State& state) {
     store->requestTier(0, assets::Priority::Critical);
     {
       std::unique_lock<std::mutex> lock(mutex);
-      done.wait(lock, [&] { return ready >= groups; });
+      done.wait(lock, [&] { return ready.size() >= groups; });
     }
     state.PauseTiming();
-    if (!store->isTierReady(0)) state.SkipWithError("tier 0 not installed");
+    const bool installed = store->isTierReady(0);
     store.reset();
+    if (!installed) {
+      state.SkipWithError("tier 0 not installed");
+      break;
+    }
     state.ResumeTiming();
   }
   std::error_code ec;
