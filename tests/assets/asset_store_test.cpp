@@ -112,8 +112,15 @@ TEST(AssetStore, ColdInstallPutsTheReleaseOnDiskByteForByte) {
     EXPECT_EQ(requests[0].header("cache-control"), "no-cache") << doc;
   }
   EXPECT_EQ(rig.host.requestsFor("manifests/" + release.manifestSha256 + ".json").size(), 1u);
-  // Every blob fetched once, at its place.
-  for (const auto& [wire, bytes] : release.blobs) EXPECT_EQ(rig.blobRequests(wire), 1u) << wire;
+  // Every blob fetched once, at its place, and nothing else was sent.
+  uint64_t served = release.latest.size() + release.sig.size() + release.manifest.size();
+  for (const auto& [wire, bytes] : release.blobs) {
+    EXPECT_EQ(rig.blobRequests(wire), 1u) << wire;
+    served += bytes.size();
+  }
+  EXPECT_EQ(rig.host.releaseTotals().requests, 3 + release.blobs.size());
+  EXPECT_EQ(rig.host.releaseTotals().bodyBytes, served);
+  EXPECT_EQ(rig.host.stats("latest.json.sig").bodyBytes, release.sig.size());
 
   store.stop();
   const std::string stateText = fixture::readFile(rig.dir / ".assets/state.json");

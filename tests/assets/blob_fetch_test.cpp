@@ -123,7 +123,8 @@ TEST(BlobFetch, FailingAndWrongAnswers) {
     std::vector<BlobAnswer> answers;
     bool installs;
     size_t requests;
-    const char* failure;  // outcome name in the failure line, when it fails
+    const char* failure;   // outcome name in the failure line, when it fails
+    bool offline = false;  // more than two transport failures in a row
   };
   const std::vector<Case> cases = {
       {"wrong once, right after", {BlobAnswer::corrupt(), BlobAnswer::ranges()}, true, 2, nullptr},
@@ -134,10 +135,12 @@ TEST(BlobFetch, FailingAndWrongAnswers) {
        true,
        2,
        nullptr},
+      {"slow answer", {BlobAnswer::slow(300)}, true, 1, nullptr},
       {"404", {BlobAnswer::status(404)}, false, 1, "not_found"},
       {"410", {BlobAnswer::status(410)}, false, 1, "not_found"},
       {"500 five times", {BlobAnswer::status(500)}, false, 5, "network"},
       {"wrong every time", {BlobAnswer::corrupt()}, false, 5, "corrupt"},
+      {"no answer five times", {BlobAnswer::dropped()}, false, 5, "network", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +156,7 @@ TEST(BlobFetch, FailingAndWrongAnswers) {
     runTier0(store);
     EXPECT_EQ(store.isInstalled("data/f.bin"), c.installs);
     EXPECT_EQ(rig.blobRequests(wire), c.requests);
+    EXPECT_EQ(store.progress().offline, c.offline);
     if (c.failure) {
       EXPECT_TRUE(rig.logged(std::string("chunk fetch failed: data/f.bin (") + c.failure + ")"));
       EXPECT_EQ(store.progress().failedFiles, 1);
