@@ -83,4 +83,21 @@ void ServerTickClock::reset() {
   offset = target = latestLocal = 0;
 }
 
+double ServerTickClock::setRate(double ticksPerSecond) {
+  const double used =
+      std::isfinite(ticksPerSecond) && ticksPerSecond > 0 && ticksPerSecond <= 100 ? ticksPerSecond : 20;
+  if (used != rate) {
+    rate = used;
+    reset();
+  }
+  return used;
+}
+
+void ServerTickClock::addPongSample(double serverTick, double tickAgeMs, double roundTripMs,
+                                    double nowSeconds) {
+  if (!std::isfinite(serverTick) || !std::isfinite(tickAgeMs) || !std::isfinite(roundTripMs)) return;
+  const double elapsedMs = std::max(tickAgeMs, 0.0) + std::max(roundTripMs, 0.0) * 0.5;
+  addSample(serverTick + elapsedMs * rate / 1000.0, nowSeconds);
+}
+
 }  // namespace vantrel::game

@@ -73,6 +73,15 @@ class ServerTickClock {
   // Drops every sample; highestTick stays until the next sample replaces it.
   void reset();
 
+  // The rate a world entry announces: a finite value in (0, 100] is taken,
+  // any other becomes 20; returns the rate used. A change drops the samples,
+  // whose offsets were taken at the old rate.
+  double setRate(double ticksPerSecond);
+  // A sample from a Pong: the server wrote `serverTick` `tickAgeMs` after that
+  // tick began, and the answer took about half of `roundTripMs` to arrive at
+  // `nowSeconds`. Non-finite values are ignored.
+  void addPongSample(double serverTick, double tickAgeMs, double roundTripMs, double nowSeconds);
+
  private:
   void update(double now);
   void dropFront();

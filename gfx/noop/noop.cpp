@@ -166,12 +166,14 @@ class NoopRenderer final : public RendererI {
     r.program = d.program;
     r.state = d.state;
     std::memcpy(r.scissor, d.scissor, sizeof r.scissor);
+    r.scissorSet = d.hasScissor;
     r.numVertices = d.streams[0].num;
     r.numIndices = d.indexKind != StreamKind::none ? d.numIndices : 0;
     r.numInstances = d.numInstances;
     r.instanceStride = d.instanceStride;
     r.transientVertices = d.streams[0].kind == StreamKind::transient;
     r.transientIndices = d.indexKind == StreamKind::transient;
+    r.indexSize = d.indexKind != StreamKind::none ? d.indexSize : 0;
     for (int s = 0; s < kMaxTextureStages; ++s) {
       r.textures[s] = d.bindings[s].texture;
       uint32_t flags = d.bindings[s].flags;

@@ -22,9 +22,11 @@ struct SubmitRecord {
   ProgramHandle program;
   uint64_t state = 0;
   uint16_t scissor[4] = {};
+  bool scissorSet = false;  // setScissor was called for this draw
   uint32_t numVertices = 0, numIndices = 0, numInstances = 0;
   uint16_t instanceStride = 0;
   bool transientVertices = false, transientIndices = false;
+  uint8_t indexSize = 0;  // bytes per index (2 or 4); 0 without an index buffer
   TextureHandle textures[kMaxTextureStages];
   uint32_t samplerFlags[kMaxTextureStages] = {};  // resolved: creation flags when 0xFFFFFFFF was given
   std::vector<UniformRecord> uniforms;

@@ -133,7 +133,7 @@ void GfxRenderInterface::RenderGeometry(CompiledGeometryHandle geometry, Vector2
   gfx::setTexture(0, sampler_, texture ? textureOf(texture) : white_);
   if (scissorOn_)
     gfx::setScissor(uint16_t(std::max(0, scissor_[0])), uint16_t(std::max(0, scissor_[1])),
-                    uint16_t(std::max(1, scissor_[2])), uint16_t(std::max(1, scissor_[3])));
+                    uint16_t(std::max(0, scissor_[2])), uint16_t(std::max(0, scissor_[3])));
   gfx::setState(gfx::kStateWriteRgb | gfx::kStateWriteA |
                 gfx::stateBlendFunc(gfx::kBlendOne, gfx::kBlendInvSrcAlpha));
   gfx::submit(0, program_);
@@ -280,6 +280,12 @@ Image GfxWindow::grab() {
 
 // Leaks inside the system's D-Bus, X11 and Mesa libraries (not ours) when a GL
 // window opens and closes.
+// At exit LeakSanitizer walks the dynamic TLS blocks of every thread; the GL
+// driver's threads can leave blocks of its unloaded libraries behind, and the
+// walk then faults ("Tracer caught signal 11"). No pointer of ours lives in
+// dynamic TLS, so the walk is switched off.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:"
          "libSDL2\n";
