@@ -14,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   vantrel::assets::BlobRef blob;
-  const uint32_t declared = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
-                            uint32_t{data[3]} << 24;
+  const uint32_t declared =
+      uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
   blob.size = declared % (4u << 20);
   blob.compressed = (data[4] & 1) != 0;
   const std::string_view stored(reinterpret_cast<const char*>(data + 5), size - 5);
