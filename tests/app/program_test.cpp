@@ -439,19 +439,27 @@ TEST_F(Program, AdoptsTheRemoteConfigurationAndStartsFromItsCacheWithoutTheHost)
   env["VANTREL_TEST_CA_BUNDLE"] = (root_ / "ca.pem").string();
   const fs::path data = root_ / "config";
 
-  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // Each run lasts until the log shows the configuration adopted, however
+  // slowly the machine gets there, and then is asked to quit.
+  const fs::path logFile = data / "logs" / "vantrel.log";
+  const auto runUntilLogged = [&](const std::string& line) {
+    const pid_t pid = spawnProgram({"--data", data.string(), "--quit-after", "120"}, env);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return;
+    EXPECT_TRUE(waitForText(logFile, line)) << readWholeFile(logFile);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitProgramExit(pid, 60), 0);
+  };
+
+  runUntilLogged(" I/VantrelConfig: config adopted: revision 17\n");
   EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.json"), text);
   EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.rev"), "17");
-  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(log, " I/VantrelConfig: config adopted: revision 17\n")) << log;
   ASSERT_EQ(host.configRequestsFor("latest.json").size(), 1u);
 
   host.stop();
-  ProgramRun again = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
-  EXPECT_EQ(again.exitCode, 0) << again.err;
-  const std::string second = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(second, " I/VantrelConfig: config adopted: revision 17 (cache)\n")) << second;
+  fs::remove(logFile);
+  runUntilLogged(" I/VantrelConfig: config adopted: revision 17 (cache)\n");
+  const std::string second = readWholeFile(logFile);
   EXPECT_FALSE(contains(second, "config adopted: revision 17\n")) << second;
 }
 
