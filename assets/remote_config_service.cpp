@@ -37,4 +37,19 @@ std::string RemoteConfigService::stringValue(std::string_view, const std::string
   return fallback;
 }
 
+std::shared_ptr<const remoteconfig::Config> RemoteConfigService::current() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return current_;
+}
+
+void RemoteConfigService::setGpuName(const std::string& gpu) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  gpu_ = gpu;
+}
+
+std::string RemoteConfigService::gpuName() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return gpu_;
+}
+
 }  // namespace vantrel::assets

@@ -7,10 +7,30 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::assets {
+
+namespace remoteconfig {
+
+// An adopted configuration document; immutable once adopted. Only the fields
+// read so far are here.
+struct Config {
+  int64_t revision = 0;
+  std::string channel;
+  struct Assets {
+    std::string textureBaseUrl;
+    std::string packBaseUrl;  // replaces the built-in release channel when its host passes
+    std::string packChannel;
+    std::vector<std::string> fallbackHosts;  // at most 8 host names
+  } assets;
+};
+
+}  // namespace remoteconfig
 
 class RemoteConfigService {
  public:
@@ -32,12 +52,22 @@ class RemoteConfigService {
   int64_t numberValue(std::string_view key, int64_t fallback) const;
   std::string stringValue(std::string_view key, const std::string& fallback) const;
 
+  // The adopted document, null before the first adoption. Copied under the
+  // service's mutex; the document itself never changes.
+  std::shared_ptr<const remoteconfig::Config> current() const;
+  // The renderer's description, matched by the rollout rules of the modules.
+  void setGpuName(const std::string& gpu);
+  std::string gpuName() const;
+
   // Grows with every adopted document; callers compare it with a remembered value.
   std::atomic<uint64_t> adoptionCount{0};
 
  private:
   RemoteConfigService() = default;
   std::atomic<bool> active_{true};
+  mutable std::mutex mutex_;
+  std::shared_ptr<const remoteconfig::Config> current_;
+  std::string gpu_;
 };
 
 }  // namespace vantrel::assets

@@ -2,8 +2,20 @@
 
 namespace vantrel_app {
 
+AssetBoot::AssetBoot() = default;
+
 AssetBoot::~AssetBoot() {
   stop();
+}
+
+void AssetBoot::start(Config config) {
+  stop();
+  config_ = std::move(config);
+  stopRequested_.store(false);
+  meteredAccepted.store(false);
+  retryRequested.store(false);
+  std::lock_guard<std::mutex> lock(statusMutex_);
+  status_ = Status{};
 }
 
 void AssetBoot::stop() {
@@ -14,5 +26,28 @@ AssetBoot::Status AssetBoot::status() const {
   std::lock_guard<std::mutex> lock(statusMutex_);
   return status_;
 }
+
+void AssetBoot::setPhase(int32_t value) {
+  phase.store(value);
+  std::lock_guard<std::mutex> lock(statusMutex_);
+  status_.phase = value;
+}
+
+bool AssetBoot::requestRetry() {
+  return retryRequested.exchange(true);
+}
+
+bool AssetBoot::acceptMeteredDownload() {
+  return meteredAccepted.exchange(true);
+}
+
+void AssetBoot::setNetworkState(int32_t type, bool saving) {
+  networkType.store(type);
+  powerSave.store(saving);
+}
+
+// The store's region focus comes with the store engine; a store without a
+// manifest has no region groups to focus on.
+void AssetBoot::prefetchAround(int, int, int) {}
 
 }  // namespace vantrel_app

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "game/data/resurrection.h"
 
 namespace vantrel_app {
 
@@ -19,6 +20,17 @@ void GameSession::joinWorker() {
   started.store(false);
   clientSuspended = false;
   clientOutbound = 0;
+}
+
+void GameSession::connectDevServer(const std::string& address) {
+  joinWorker();
+  devServerAddress = address;
+  setStage("connecting");
+}
+
+bool GameSession::sendResurrect(const std::string& choice) {
+  const vantrel::game::Intent intent = vantrel::game::resurrectIntent(choice);
+  return intent.code != 0 && send(intent.code, intent.json);
 }
 
 void GameSession::reconnectNow() {

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+#include "app/session/captcha_guard.h"
+
 namespace vantrel::game {
 class GameState;
 }
@@ -30,6 +32,13 @@ class GameSession {
 
   // Stops the session: retires the liveness flag and drops the client.
   void joinWorker();
+  // Development login to a game server on this computer ("host:port"): the
+  // session signs in at its /auth/dev endpoint and opens its /realtime socket.
+  // Until the development login is in, the session records the address and
+  // reports the stage "connecting" without a client.
+  void connectDevServer(const std::string& address);
+  // ResurrectIntent with the chosen way back ("point" or "standing").
+  bool sendResurrect(const std::string& choice);
   // Drops the transport and starts a new client at once; nothing once the
   // session stopped for good or before it started.
   void reconnectNow();
@@ -53,6 +62,8 @@ class GameSession {
   void setStage(const std::string& text);
 
   std::function<bool(uint16_t opcode)> sendVeto;  // true blocks the message
+  // Shows a captcha to the player (the world scene installs it at start-up).
+  std::function<void(const CaptchaGuard::Request&)> captchaRequestHandler;
   std::function<void(uint16_t opcode, const std::string& json)> sendObserver;
 
   mutable std::mutex mutex;  // guards the texts below
@@ -69,6 +80,9 @@ class GameSession {
   bool helloSeen = false;
   bool fatal = false;
   int32_t reconnects = 0;
+  uint64_t characterId = 0;   // the character of the connection target
+  int32_t worldChannel = 0;   // the channel the server put the character on
+  std::string devServerAddress;
   vantrel::game::GameState* gameState = nullptr;
   double livenessDeadlineMs = 0.0;
   // The connected client's state: its suspended mark and outbound sequence.

@@ -10,6 +10,7 @@
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
 #include "assets/remote_config_service.h"
+#include "assets/remote_config_start.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -74,41 +75,6 @@ void WorldScene::Footsteps::release() {
     if (gfx::isValid(texture)) gfx::destroy(texture);
     texture = gfx::TextureHandle{};
   }
-}
-
-// ---- Start-up ----
-
-bool WorldScene::init(const SceneContext& c) {
-  context = c;
-  dataDir = c.dataDir;
-  Milestones::instance().enabled.store(property("debug.vantrel.loadtimeline") == "1");
-  Milestones::instance().mark("boot_start");
-  session.gameState = &gameState;
-
-  versionCode = vantrel::appVersionCode();
-  if (versionCode < 1) versionCode = 2;
-  versionName = vantrel::appVersionName();
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo& info = ModuleInfo::instance();
-    info.appVersionName = versionName;
-    info.appVersionCode = versionCode;
-  }
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo::instance().protocolMinor = 100;
-  }
-  logPrint(kLogInfo, kTag, "BuildInfo %s", buildInfoLine(currentModuleInfo()).c_str());
-
-  phase = WorldPhase::Boot;
-  networkState = vantrel::networkState();
-  return true;
-}
-
-// Nothing on the surface can fail to come back before the UI system starts:
-// the frame needs only the renderer's views and debug text.
-bool WorldScene::initGpu() {
-  return true;
 }
 
 // ---- Surface ----
@@ -420,7 +386,7 @@ void WorldScene::setSafeArea(float left, float top, float right, float bottom) {
 void WorldScene::shutdown() {
   updateCheck.stop();
   packCheck.stop();
-  vantrel::assets::RemoteConfigService::instance().stop();
+  remoteConfigStop();
   sound.shutdown();
   webActors.stop();
   assetBoot.stop();
