@@ -2,11 +2,13 @@
 // and named values that the service side can set per device. Until a document
 // is fetched and adopted every query answers its caller's default, so callers
 // behave as on a device the service never configured. Queries are cheap and
-// never wait for the network.
+// never wait for the network. The fetch worker comes with the configuration
+// service; so far named text values are read from the adopted document.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +24,8 @@ namespace remoteconfig {
 struct Config {
   int64_t revision = 0;
   std::string channel;
+  // Named values of this device as text ("graphicsDefaultPreset": "high").
+  std::map<std::string, std::string> values;
   struct Assets {
     std::string textureBaseUrl;
     std::string packBaseUrl;  // replaces the built-in release channel when its host passes
@@ -55,6 +59,9 @@ class RemoteConfigService {
   // The adopted document, null before the first adoption. Copied under the
   // service's mutex; the document itself never changes.
   std::shared_ptr<const remoteconfig::Config> current() const;
+  // Makes a verified document the adopted one (the fetch worker's last step)
+  // and counts the adoption; null forgets the adopted document.
+  void adopt(std::shared_ptr<const remoteconfig::Config> document);
   // The renderer's description, matched by the rollout rules of the modules.
   void setGpuName(const std::string& gpu);
   std::string gpuName() const;

@@ -17,6 +17,8 @@
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/ui_providers.h"
+#include "ui/src/system/world_map_feed.h"
 
 // The linker keeps this object (and with it the registration below) because
 // the app layer asks every program for this symbol.
@@ -64,6 +66,18 @@ void WorldScene::showSystemLine(const SysLine& line) {
   const std::string text = ui.text(key, line.args);
   if (text.empty() || text == key || text == line.key) return;
   ui.systemNotice(text);
+}
+
+WorldScene::~WorldScene() {
+  if (!installedProcessHooks) return;
+  vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
+  feed.mapShown = nullptr;
+  feed.mapWalkTo = nullptr;
+  feed.mapWalkToRegion = nullptr;
+  feed.worldFileReady = nullptr;
+  feed.partyMarkers = nullptr;
+  feed.pick = vantrel::ui::WorldMapPick{};
+  vantrel::ui::setEmojiFontProvider(nullptr);
 }
 
 double WorldScene::now() const {

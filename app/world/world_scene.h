@@ -130,7 +130,8 @@ class WorldScene final : public Scene {
   };
 
   WorldScene() = default;
-  ~WorldScene() override = default;
+  // Takes back the process-wide hooks that point at the scene.
+  ~WorldScene() override;
   WorldScene(const WorldScene&) = delete;
   WorldScene& operator=(const WorldScene&) = delete;
 
@@ -457,8 +458,10 @@ class WorldScene final : public Scene {
   double lastSwitchPoll = -1e9;
   // Threads the scene started itself; shutdown waits for them.
   SceneThreads threads;
-  // What init resolved and whether the UI started there.
+  // The UI could not start at init (outside development login).
   bool uiStartFailed = false;
+  // The world map feed and the emoji font provider hold hooks of this scene.
+  bool installedProcessHooks = false;
   // Shared service objects of the last hook installation.
   std::shared_ptr<HelpRequestSender> helpSender;
   std::shared_ptr<GmLevelCache> gmRoleCache;

@@ -257,6 +257,7 @@ bool WorldScene::initGpu() {
     // 10-11.
     if (context.uiScale > 0.0f) ui.setDpRatio(context.uiScale);
     vantrel::ui::setEmojiFontProvider([this](bool allowDownload) { return emojiFontPath(allowDownload); });
+    installedProcessHooks = true;
     // 12-13. Label and text diagnostics.
     labelDiagnostics = property("debug.vantrel.labeldiag") == "1";
     if (labelDiagnostics)

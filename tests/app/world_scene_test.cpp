@@ -1,9 +1,12 @@
 #include "app/world/world_scene.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -86,12 +89,15 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   LogCapture log;
+  const auto data = std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "ui");
   WorldScene scene;
   SceneContext c;
-  c.dataDir = "/tmp/somewhere";
+  c.dataDir = data.string();
   c.width = 800;
   EXPECT_TRUE(scene.init(c));
-  EXPECT_EQ(scene.dataDir, "/tmp/somewhere");
+  EXPECT_EQ(scene.dataDir, data.string());
   EXPECT_EQ(scene.context.width, 800);
   EXPECT_EQ(scene.phase, WorldPhase::Boot);
   EXPECT_GE(scene.versionCode, 1);
@@ -99,8 +105,9 @@ TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   EXPECT_EQ(info.protocolMinor, 100);
   EXPECT_EQ(info.appVersionCode, scene.versionCode);
   const auto lines = log.lines("VantrelWorld");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "BuildInfo " + buildInfoLine(info));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BuildInfo " + buildInfoLine(info)), 1);
+  scene.shutdown();
+  std::filesystem::remove_all(data);
 }
 
 TEST(WorldSceneLifecycle, TrimLevels) {
