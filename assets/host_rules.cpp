@@ -40,7 +40,8 @@ bool isAllowedHost(std::string_view url) {
   const std::string domain = vantrel::asciiLower(vantrel::build::serviceDomain());
   if (!domain.empty()) {
     if (host == domain) return true;
-    if (host.size() >= domain.size() + 2 && host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+    if (host.size() >= domain.size() + 2 &&
+        host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
         host[host.size() - domain.size() - 1] == '.')
       return true;
   }

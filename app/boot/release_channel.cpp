@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kTag = "VantrelWorld";
 }
 
-void chooseReleaseChannel(const std::string& assetsOverride, const vantrel::assets::remoteconfig::Config* document,
-                          AssetBoot::Config& config) {
+void chooseReleaseChannel(const std::string& assetsOverride,
+                          const vantrel::assets::remoteconfig::Config* document, AssetBoot::Config& config) {
   config.fallbackBaseUrls.clear();
   if (!assetsOverride.empty()) {
     config.assetBaseUrl = assetsOverride;

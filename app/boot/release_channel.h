@@ -13,8 +13,8 @@
 namespace vantrel_app {
 
 // With the document given (null: none adopted). Logs under VantrelWorld.
-void chooseReleaseChannel(const std::string& assetsOverride, const vantrel::assets::remoteconfig::Config* document,
-                          AssetBoot::Config& config);
+void chooseReleaseChannel(const std::string& assetsOverride,
+                          const vantrel::assets::remoteconfig::Config* document, AssetBoot::Config& config);
 
 // With the remote configuration's adopted document.
 void configureReleaseChannel(const std::string& assetsOverride, AssetBoot::Config& config);

@@ -57,7 +57,8 @@ bool unpackUiBootstrap(void* assetSource, const std::string& dataDir, UiBootstra
   }
   const std::filesystem::path ui = std::filesystem::path(dataDir) / "ui";
   std::error_code ec;
-  const bool installedPack = std::filesystem::exists(std::filesystem::symlink_status(ui / "ui_manifest.json", ec));
+  const bool installedPack =
+      std::filesystem::exists(std::filesystem::symlink_status(ui / "ui_manifest.json", ec));
   for (const char* folder : kUiBootstrapFolders) {
     const bool desktopFolder = std::string_view(folder).substr(0, 2) == "pc";
     for (const std::string& name : listFolder(assetSource, std::string("uiboot/") + folder)) {
@@ -65,7 +66,8 @@ bool unpackUiBootstrap(void* assetSource, const std::string& dataDir, UiBootstra
       if (!readAsset(assetSource, std::string("uiboot/") + folder + "/" + name, bytes)) continue;
       ++c.files;
       const std::filesystem::path target = ui / folder / name;
-      if (installedPack && !desktopFolder && std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+      if (installedPack && !desktopFolder &&
+          std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
         ++c.kept;
         continue;
       }
@@ -75,7 +77,8 @@ bool unpackUiBootstrap(void* assetSource, const std::string& dataDir, UiBootstra
       if (vantrel::assets::writeFileThrough(target, temporary, bytes.data(), bytes.size())) ++c.written;
     }
   }
-  logPrint(kLogInfo, kTag, "ui bootstrap: %d files, %d written, %d kept from the installed pack, %d memory copies released",
+  logPrint(kLogInfo, kTag,
+           "ui bootstrap: %d files, %d written, %d kept from the installed pack, %d memory copies released",
            c.files, c.written, c.kept, 0);
   if (counts) *counts = c;
   return c.files > 0;

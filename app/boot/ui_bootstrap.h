@@ -11,8 +11,9 @@
 namespace vantrel_app {
 
 // The folders, in order.
-inline constexpr const char* kUiBootstrapFolders[] = {"fonts", "hud",    "strings",   "windows",    "screens",    "startup",
-                                                       "pc",    "pc/fonts", "pc/cursors", "pc/hud", "pc/strings", "pc/gm"};
+inline constexpr const char* kUiBootstrapFolders[] = {"fonts",      "hud",     "strings",    "windows",
+                                                      "screens",    "startup", "pc",         "pc/fonts",
+                                                      "pc/cursors", "pc/hud",  "pc/strings", "pc/gm"};
 
 struct UiBootstrapCounts {
   int files = 0;    // shipped files that could be read

@@ -50,9 +50,9 @@ class CombatController {
 
   PursuitMemory pursuit;
   int64_t targetId = 0;
-  int32_t queuedSlot = -1;      // a press waiting for range, cool-down or the lock; -1 none
-  bool pendingAttack = false;   // an attack waits to be sent
-  bool pendingCast = false;     // a cast waits to be sent
+  int32_t queuedSlot = -1;     // a press waiting for range, cool-down or the lock; -1 none
+  bool pendingAttack = false;  // an attack waits to be sent
+  bool pendingCast = false;    // a cast waits to be sent
   uint32_t lastPressedSkill = 0;
   int64_t lastPressTarget = 0;
   double actionLockUntil = 0.0;  // seconds: no new action before this time

@@ -80,8 +80,8 @@ class GameSession {
   bool helloSeen = false;
   bool fatal = false;
   int32_t reconnects = 0;
-  uint64_t characterId = 0;   // the character of the connection target
-  int32_t worldChannel = 0;   // the channel the server put the character on
+  uint64_t characterId = 0;  // the character of the connection target
+  int32_t worldChannel = 0;  // the channel the server put the character on
   std::string devServerAddress;
   vantrel::game::GameState* gameState = nullptr;
   double livenessDeadlineMs = 0.0;

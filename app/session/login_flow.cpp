@@ -52,7 +52,8 @@ std::shared_ptr<vantrel::net::GatewayClient> LoginFlow::client() const {
 }
 
 int LoginFlow::gatewayReachable(double nowSeconds) {
-  if (probeResult_.load() == 1 || probeRunning_.load() || nowSeconds < probeNextTime_) return probeResult_.load();
+  if (probeResult_.load() == 1 || probeRunning_.load() || nowSeconds < probeNextTime_)
+    return probeResult_.load();
   std::shared_ptr<vantrel::net::GatewayClient> gateway = client();
   if (!gateway) return probeResult_.load();
   if (probeThread_.joinable()) probeThread_.join();

@@ -64,7 +64,8 @@ BootScreenView bootScreenView(const AssetBoot::Status& status, const TextLookup&
 
 int BootBar::step(int assetPhase, int assetPercent, int worldLoadStage) {
   highestAsset = std::max(highestAsset, assetPercent);
-  const int shown = assetPhase == AssetBoot::Ready ? std::min(99, 70 + 6 * worldLoadStage) : highestAsset * 7 / 10;
+  const int shown =
+      assetPhase == AssetBoot::Ready ? std::min(99, 70 + 6 * worldLoadStage) : highestAsset * 7 / 10;
   highestShown = std::max(highestShown, shown);
   return highestShown;
 }

@@ -38,8 +38,8 @@ bool bundleManifestPresent(const std::string& dataDir) {
   return std::filesystem::is_regular_file(std::filesystem::path(dataDir) / "bundle.json", ec);
 }
 
-std::string chooseLanguage(bool settingsFilePresent, bool languageGateApplied, const std::string& settingsLanguage,
-                           const std::string& locale) {
+std::string chooseLanguage(bool settingsFilePresent, bool languageGateApplied,
+                           const std::string& settingsLanguage, const std::string& locale) {
   return settingsFilePresent || languageGateApplied ? settingsLanguage : locale;
 }
 
@@ -99,8 +99,10 @@ RegionPosition regionPositionOf(int originRegionX, int originRegionZ, double x, 
   const double ix = std::floor(x / 1920.0);
   const double iz = std::floor(z / 1920.0);
   RegionPosition p;
-  const uint32_t rx = static_cast<uint32_t>(originRegionX) + static_cast<uint32_t>(vantrel::saturatingCast<int32_t>(ix));
-  const uint32_t rz = static_cast<uint32_t>(originRegionZ) + static_cast<uint32_t>(vantrel::saturatingCast<int32_t>(iz));
+  const uint32_t rx =
+      static_cast<uint32_t>(originRegionX) + static_cast<uint32_t>(vantrel::saturatingCast<int32_t>(ix));
+  const uint32_t rz =
+      static_cast<uint32_t>(originRegionZ) + static_cast<uint32_t>(vantrel::saturatingCast<int32_t>(iz));
   p.region = static_cast<int>((rz << 8) | (rx & 0xFF));
   p.x = x - ix * 1920.0;
   p.z = z - iz * 1920.0;

@@ -38,8 +38,8 @@ bool bundleManifestPresent(const std::string& dataDir);
 // The UI language at start: the settings' language when the settings file was
 // there at the first start or the language gate has applied one, else the
 // shell's locale.
-std::string chooseLanguage(bool settingsFilePresent, bool languageGateApplied, const std::string& settingsLanguage,
-                           const std::string& locale);
+std::string chooseLanguage(bool settingsFilePresent, bool languageGateApplied,
+                           const std::string& settingsLanguage, const std::string& locale);
 
 // "graphicsDefaultPreset": "low" 0, "medium" 1, "high" 2, anything else -1.
 int graphicsPresetFor(std::string_view name);

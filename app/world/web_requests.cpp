@@ -38,7 +38,8 @@ std::string webRequestBase(const std::string& gatewayUrl, const std::string& bui
 }
 
 std::string versionLabel(const ModuleInfo& info) {
-  return "v" + info.appVersionName + " (" + std::to_string(info.appVersionCode) + ") \u00b7 " + info.gitCommit;
+  return "v" + info.appVersionName + " (" + std::to_string(info.appVersionCode) + ") \u00b7 " +
+         info.gitCommit;
 }
 
 // ---- Help requests ----
@@ -52,9 +53,10 @@ int HelpRequestSender::statusForError(const std::string& code) {
   return kFailed;
 }
 
-bool HelpRequestSender::submit(const std::string& base, const std::string& caBundle, const std::string& accessToken,
-                               const std::string& operationId, const std::string& category,
-                               const std::string& targetUser, const std::string& email, const std::string& content,
+bool HelpRequestSender::submit(const std::string& base, const std::string& caBundle,
+                               const std::string& accessToken, const std::string& operationId,
+                               const std::string& category, const std::string& targetUser,
+                               const std::string& email, const std::string& content,
                                const std::string& characterId) {
   if (base.empty() || accessToken.empty()) return false;
   // One request at a time: a second one would share and reset the status the
@@ -72,8 +74,8 @@ bool HelpRequestSender::submit(const std::string& base, const std::string& caBun
   state_->status.store(kSending);
 
   auto state = state_;
-  const bool started = threads_.tryStart(
-      "help request", [state, base, caBundle, accessToken, body = std::move(body)] {
+  const bool started =
+      threads_.tryStart("help request", [state, base, caBundle, accessToken, body = std::move(body)] {
         vantrel::net::GatewayClient client(base, requestTransport(caBundle));
         vantrel::net::AuthTokens tokens;
         tokens.accessToken = accessToken;
@@ -93,8 +95,9 @@ bool HelpRequestSender::submit(const std::string& base, const std::string& caBun
 
 WebRequestQueue::WebRequestQueue(SceneThreads& threads) : threads_(threads) {}
 
-int WebRequestQueue::start(const std::string& base, const std::string& caBundle, const std::string& accessToken,
-                           const std::string& method, const std::string& path, const std::string& body) {
+int WebRequestQueue::start(const std::string& base, const std::string& caBundle,
+                           const std::string& accessToken, const std::string& method, const std::string& path,
+                           const std::string& body) {
   if (base.empty() || accessToken.empty() || !isRequestPath(path)) return 0;
   int id = 0;
   {

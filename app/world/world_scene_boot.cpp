@@ -50,7 +50,8 @@ void WorldScene::bootScreenStep() {
   // 6-7. What the asset boot reports, and the bar that never moves back.
   const AssetBoot::Status status = assetBoot.status();
   const BootScreenView view = bootScreenView(
-      status, [this](const std::string& key, const std::vector<std::string>& args) { return ui.text(key, args); });
+      status,
+      [this](const std::string& key, const std::vector<std::string>& args) { return ui.text(key, args); });
   const int bar = bootBar.step(status.phase, view.assetPercent, worldLoadStage);
   ui.screenSetProperty("bfill", "width", std::to_string(bar) + "%");
   // 8.
@@ -98,7 +99,8 @@ void WorldScene::onAssetsReady() {
   }
   worldFlows.loadBotCatalog();
   Milestones::instance().mark("world_data_loaded");
-  logPrint(kLogInfo, kTag, "assets ready: phase %d dev=%d gateway=%s", phase, devLogin ? 1 : 0, gatewayUrl.c_str());
+  logPrint(kLogInfo, kTag, "assets ready: phase %d dev=%d gateway=%s", phase, devLogin ? 1 : 0,
+           gatewayUrl.c_str());
   logBootStep("world data loaded: login");
   BootStepTimer::instance().done.store(true);
 }
@@ -151,7 +153,8 @@ void WorldScene::showBootArt() {
   ui.screenSetAttribute("blogo", "name", "engine");
   ui.screenSetAttribute("bart", "name", "bootart");
   ui.screenSetText("bpct", "");
-  ui.screenSetText("bfoot", versionName.empty() ? std::string(kCredit) : "Ver " + versionName + "  -  " + kCredit);
+  ui.screenSetText("bfoot",
+                   versionName.empty() ? std::string(kCredit) : "Ver " + versionName + "  -  " + kCredit);
   if (bootIntroStart == 0.0) bootIntroStart = now();
   for (const char* id : {"bnote", "bmsg", "bgo", "bretry"}) ui.screenSetVisible(id, false);
   layoutBootLogo(true);
@@ -164,8 +167,8 @@ void WorldScene::layoutBootLogo(bool force) {
   if (width <= 0.0f) return;
   if (!force && width == bootLogoWidth) return;
   bootLogoWidth = width;
-  const BootLogoLayout layout = bootLogoLayout(width, height, ui.uiScale(), context.insetLeft, context.insetRight,
-                                               context.insetBottom);
+  const BootLogoLayout layout =
+      bootLogoLayout(width, height, ui.uiScale(), context.insetLeft, context.insetRight, context.insetBottom);
   ui.screenSetProperty("blogo", "width", dpText(layout.logoWidth));
   ui.screenSetProperty("blogo", "height", dpText(layout.logoHeight));
   ui.screenSetProperty("blogo", "margin-left", dpText(-layout.logoWidth / 2.0));

@@ -150,7 +150,9 @@ void WorldScene::installCallbacks() {
     return web->request(gatewayUrl, std::string(vantrel::build::gameWebUrl()), vantrel::build::caBundle(),
                         loginFlow.accessToken(), method, path, body);
   };
-  h.gmHttpResult = [web](int id, int& status, std::string& body) { return web->queue.take(id, status, body); };
+  h.gmHttpResult = [web](int id, int& status, std::string& body) {
+    return web->queue.take(id, status, body);
+  };
 
   // Slot 21 (the attack key) is filled by the wiring of the HUD and UI hooks.
 

@@ -75,7 +75,9 @@ bool WorldScene::init(const SceneContext& c) {
   // 3. The sound director's files and missing sounds.
   sound.audioFolder = dataDir + "/audio";
   sound.platformHost = c.platformHost;
-  sound.fetch = [this](const std::string& name, std::vector<uint8_t>& out) { return webSoundSource(name, out); };
+  sound.fetch = [this](const std::string& name, std::vector<uint8_t>& out) {
+    return webSoundSource(name, out);
+  };
   sound.onMiss = [this](const std::string& name) { requestSoundGroup(name); };
 
   // 4. The screen orientation request does nothing on the desktop.
@@ -196,7 +198,8 @@ void WorldScene::reportUiStartFailure() {
   const std::string text = "The game interface could not start: its files in " + dataDir +
                            "/ui are missing or damaged.\n\nSee " + logPath + " for details.";
   vantrel::desktop::showMessageBox(vantrel::desktop::MessageIcon::kError, "Vantrel", text);
-  logPrint(kLogError, kTag, "the interface could not start: ending with exit code %d", kUiStartFailedExitCode);
+  logPrint(kLogError, kTag, "the interface could not start: ending with exit code %d",
+           kUiStartFailedExitCode);
   vantrel::requestQuit(kUiStartFailedExitCode);
 }
 
@@ -225,8 +228,8 @@ bool WorldScene::initGpu() {
   // 3-6. Layout, diagnostics and switches.
   const bool desktop = context.uiMode == 1;
   ui.setDesktopLayout(desktop);
-  vantrel::ui::UiSystem::setFocusTraceSink(property("debug.vantrel.focuslog").rfind('1', 0) == 0 ? &logFocusTrace
-                                                                                                 : nullptr);
+  vantrel::ui::UiSystem::setFocusTraceSink(
+      property("debug.vantrel.focuslog").rfind('1', 0) == 0 ? &logFocusTrace : nullptr);
   vantrel::render::petAnimationSpeedSwitch().store(property("debug.vantrel.petanimspeed").rfind('0', 0) != 0);
   vantrel::game::setSettingsDesktopLayout(desktop);
 
@@ -261,11 +264,13 @@ bool WorldScene::initGpu() {
     // 12-13. Label and text diagnostics.
     labelDiagnostics = property("debug.vantrel.labeldiag") == "1";
     if (labelDiagnostics)
-      ui.setLabelDiagnosticsLogger([](const std::string& line) { logPrint(kLogInfo, kTag, "%s", line.c_str()); });
+      ui.setLabelDiagnosticsLogger(
+          [](const std::string& line) { logPrint(kLogInfo, kTag, "%s", line.c_str()); });
     if (property("debug.vantrel.textmiss") == "1") vantrel::game::setMissingTextCallback(&logMissingText);
     // 14. The language.
     const vantrel::game::Settings& stored = ui.settingsStore().current();
-    ui.setLanguage(chooseLanguage(settingsFilePresent, startScreens.languageApplied, stored.language, context.locale));
+    ui.setLanguage(
+        chooseLanguage(settingsFilePresent, startScreens.languageApplied, stored.language, context.locale));
     // 15. The device.
     probeDevice();
     // 16-17. The settings and their listener.
@@ -290,11 +295,13 @@ bool WorldScene::initGpu() {
       gameState.partyVoice.setMediaBackend(&voiceMedia);
       voicePeerText = settings.partyVoicePeers;
       gameState.partyVoice.prefs = vantrel::game::parseVoicePrefs(voicePeerText);
-      gameState.partyVoice.setMicrophoneSetup(settings.partyVoiceMicDevice, settings.partyVoiceMicGain / 100.0);
+      gameState.partyVoice.setMicrophoneSetup(settings.partyVoiceMicDevice,
+                                              settings.partyVoiceMicGain / 100.0);
     }
     // 21. The two queries the windows ask.
     ui.setWingItemQuery([this](const std::string& code) { return isWingItem(code); });
-    ui.setRefLabelQuery([this](uint32_t id, std::string& name, int& level) { return refLabel(id, name, level); });
+    ui.setRefLabelQuery(
+        [this](uint32_t id, std::string& name, int& level) { return refLabel(id, name, level); });
     // 22.
     installCallbacks();
     Milestones::instance().mark("ui_ready");
@@ -316,13 +323,14 @@ void WorldScene::probeDevice() {
   cores = static_cast<int>(std::thread::hardware_concurrency());
   gpuRenderer = rendererDescription();
   vantrel::assets::RemoteConfigService::instance().setGpuName(gpuRenderer);
-  logPrint(kLogInfo, kTag, "gpu renderer: %s, RAM %ld MB, %d cores", gpuRenderer.c_str(), static_cast<long>(ramMb),
-           cores);
+  logPrint(kLogInfo, kTag, "gpu renderer: %s, RAM %ld MB, %d cores", gpuRenderer.c_str(),
+           static_cast<long>(ramMb), cores);
   const auto kib = static_cast<uint32_t>(std::clamp<int64_t>(ramKiB, 0, UINT32_MAX));
   lowTierGpu = GpuTierCheck(kib, static_cast<uint32_t>(std::max(cores, 0)), gpuRenderer);
   if (isSoftwareRenderer(gpuRenderer) && uiStarted)
     ui.systemNotice(
-        "Software rendering detected: the game will be very slow. Turn on the graphics acceleration of the device.");
+        "Software rendering detected: the game will be very slow. Turn on the graphics acceleration of the "
+        "device.");
 }
 
 void WorldScene::prepareLogin() {

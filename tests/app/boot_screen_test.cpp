@@ -1,8 +1,8 @@
 // The boot screen's rules: status texts, the bar that never moves back, the
 // logo layout, the intro and the built-in texts.
-#include <gtest/gtest.h>
-
 #include "app/world/boot_screen.h"
+
+#include <gtest/gtest.h>
 
 using namespace vantrel_app;
 
@@ -79,9 +79,9 @@ TEST(BootScreen, BarNeverMovesBack) {
     int stage;
     int width;
   } frames[] = {
-      {1, 0, 0, 0},   {3, 50, 0, 35},  {2, 0, 0, 35},   // a confirm in state 2 keeps the earlier width
+      {1, 0, 0, 0},    {3, 50, 0, 35},  {2, 0, 0, 35},  // a confirm in state 2 keeps the earlier width
       {3, 20, 0, 35},                                   // a lower download percentage too
-      {3, 99, 0, 69}, {4, 100, 0, 70},                  // tier 0 ready: 70 %
+      {3, 99, 0, 69},  {4, 100, 0, 70},                 // tier 0 ready: 70 %
       {4, 100, 1, 76}, {4, 100, 4, 94},                 // 6 % a stage, 94 % at stage 4
       {4, 100, 0, 94},                                  // the stage back at 0 keeps 94 %
       {4, 100, 9, 99},                                  // never 100 % from the load
@@ -118,9 +118,10 @@ TEST(BootScreen, IntroOpacities) {
     double logo;
     double art;
     bool done;
-  } cases[] = {{0.0, 0.0, 0.0, false}, {0.99, 0.0, 0.0, false}, {2.0, 0.5, 0.0, false}, {3.0, 1.0, 0.0, false},
-               {5.4, 1.0, 0.0, false}, {6.5, 0.5, 0.0, false},  {7.5, 0.0, 0.0, false}, {7.75, 0.0, 0.5, false},
-               {8.0, 0.0, 1.0, true},  {30.0, 0.0, 1.0, true}};
+  } cases[] = {{0.0, 0.0, 0.0, false}, {0.99, 0.0, 0.0, false}, {2.0, 0.5, 0.0, false},
+               {3.0, 1.0, 0.0, false}, {5.4, 1.0, 0.0, false},  {6.5, 0.5, 0.0, false},
+               {7.5, 0.0, 0.0, false}, {7.75, 0.0, 0.5, false}, {8.0, 0.0, 1.0, true},
+               {30.0, 0.0, 1.0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     const BootIntroOpacity o = bootIntroOpacity(c.t);

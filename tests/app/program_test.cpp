@@ -529,4 +529,85 @@ TEST_F(Program, CrashWritesOneReportAndEnds) {
 }
 #endif
 
+// ---- The world scene's start in the real program ----
+
+// The messages of the log lines under `tag`, in order.
+std::vector<std::string> tagged(const std::string& log, const std::string& tag) {
+  std::vector<std::string> out;
+  const std::string marker = "/" + tag + ": ";
+  for (const std::string& line : lines(log)) {
+    const size_t at = line.find(marker);
+    if (at == 14) out.push_back(line.substr(at + marker.size()));
+  }
+  return out;
+}
+
+std::vector<std::string> bootSteps(const std::string& log) {
+  std::vector<std::string> out;
+  for (const std::string& line : tagged(log, "VantrelBoot"))
+    if (line.rfind("boot step: ", 0) == 0) out.push_back(line.substr(11, line.find(" (+") - 11));
+  return out;
+}
+
+TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
+  const fs::path data = root_ / "start";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  EXPECT_EQ(bootSteps(log), (std::vector<std::string>{
+                                "scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+                                "scene init: remote config start", "scene init: update check start",
+                                "scene init: update guard start", "scene init: asset boot start",
+                                "scene init: done (frame loop next)", "boot screen shown"}));
+  EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
+  EXPECT_FALSE(contains(log, "init failed"));
+  // The shipped boot page is unpacked into the data folder.
+  EXPECT_TRUE(contains(log, "ui bootstrap: 1 files, 1 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(fs::is_regular_file(data / "ui" / "screens" / "boot.rml"));
+
+  const std::vector<std::string> world = tagged(log, "VantrelWorld");
+  auto line = [&](const std::string& prefix) {
+    for (const std::string& l : world)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return std::string();
+  };
+  const std::string build = line("BuildInfo ");
+  EXPECT_EQ(build.rfind("BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 protocol=100 commit=", 0),
+            0u)
+      << build;
+  EXPECT_EQ(line("UI ready, "), "UI ready, locale en, dp ratio 1.00, keyboard bridge ready");
+  // On the desktop the renderer description stays empty.
+  const std::string device = line("gpu renderer: ");
+  EXPECT_EQ(device.rfind("gpu renderer: , RAM ", 0), 0u) << device;
+  EXPECT_EQ(device.substr(device.size() - 6), " cores") << device;
+  EXPECT_EQ(line("release channel "), "release channel https://assets.vantrel.game/native/release/");
+  EXPECT_TRUE(contains(log, "exit\n"));
+
+  // A second start writes nothing of the unchanged boot page.
+  ProgramRun again = runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  const std::string second = readFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(second, "ui bootstrap: 1 files, 0 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(contains(second, "I/VantrelWorld: release channel https://a.test/x/ (debug.vantrel.assets)\n"));
+}
+
+TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
+  const fs::path data = root_ / "noui";
+  fs::create_directories(data);
+  std::ofstream(data / "ui") << "a file where the interface folder belongs";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env_);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_TRUE(contains(run.err, "The game interface could not start: its files in " + data.string() + "/ui")) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
+  EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
+  // init never stops early: every later step ran before the run ended.
+  EXPECT_EQ(bootSteps(log), (std::vector<std::string>{
+                                "scene init: gpu + ui", "scene init: gpu + ui returned",
+                                "scene init: remote config start", "scene init: update check start",
+                                "scene init: update guard start", "scene init: asset boot start",
+                                "scene init: done (frame loop next)"}));
+  EXPECT_TRUE(contains(log, "exit\n"));
+}
+
 }  // namespace

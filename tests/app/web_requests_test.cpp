@@ -1,11 +1,12 @@
 // Help requests and web requests of the world scene against a loopback
 // gateway over TLS with the test CA.
+#include "app/world/web_requests.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "app/world/web_requests.h"
 #include "core/json.h"
 #include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
@@ -53,7 +54,8 @@ std::string base(const LoopbackHttpsServer& server) {
 
 bool submit(HelpRequestSender& sender, const std::string& url, const std::string& token = "tok",
             const std::string& targetUser = "", const std::string& characterId = "") {
-  return sender.submit(url, testCa(), token, "op-1", "bug", targetUser, "me@example.org", "It broke.", characterId);
+  return sender.submit(url, testCa(), token, "op-1", "bug", targetUser, "me@example.org", "It broke.",
+                       characterId);
 }
 
 }  // namespace
@@ -149,7 +151,8 @@ TEST(WebRequests, IdsHeadersAndResults) {
   SceneThreads threads;
   WebRequestQueue queue(threads);
   const int first = queue.start(base(server), testCa(), "tok", "GET", "/api/admin/news", "");
-  const int second = queue.start(base(server), testCa(), "tok", "POST", "/api/admin/news", R"({"title":"x"})");
+  const int second =
+      queue.start(base(server), testCa(), "tok", "POST", "/api/admin/news", R"({"title":"x"})");
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 2);
   int status = -1;
@@ -204,7 +207,8 @@ TEST(WebRequests, RefusedStartsSendNothing) {
   for (const char* path : {"@other.test/x", "", ".evil.test/x", "x"})
     EXPECT_EQ(queue.start(base(server), testCa(), "tok", "GET", path, ""), 0) << path;
   EXPECT_EQ(threads.count(), 0u);
-  EXPECT_EQ(queue.start(base(server), testCa(), "tok", "GET", "/x", ""), 1);  // ids count only started requests
+  EXPECT_EQ(queue.start(base(server), testCa(), "tok", "GET", "/x", ""),
+            1);  // ids count only started requests
   ASSERT_TRUE(waitFor([&] { return threads.waitAll(0.0).empty(); }));
   EXPECT_EQ(server.requestCount(), 1u);
 }

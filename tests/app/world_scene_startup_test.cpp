@@ -42,15 +42,16 @@ class SceneStart : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
-    root_ = fs::path(::testing::TempDir()) / ("scene-start-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    root_ = fs::path(::testing::TempDir()) /
+            ("scene-start-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(root_);
     data = root_ / "data";
     fs::create_directories(data / "ui");
     vantrel::resetPropertiesForTesting();
     RemoteConfigService::instance().adopt(nullptr);
     resetBootSteps();
-    vantrel::desktop::setMessageBoxHandler(
-        [this](vantrel::desktop::MessageIcon, const std::string&, const std::string& text) { boxes.push_back(text); });
+    vantrel::desktop::setMessageBoxHandler([this](vantrel::desktop::MessageIcon, const std::string&,
+                                                  const std::string& text) { boxes.push_back(text); });
     vantrel::setQuitAction([this] { ++quits; });
     log = std::make_unique<LogCapture>();
   }
@@ -110,8 +111,8 @@ class SceneStart : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   static int startingWith(const std::vector<std::string>& lines, const std::string& prefix) {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
   }
 
   // Runs frames `step` seconds of scene time apart until `done`, for at most
@@ -189,7 +190,8 @@ TEST_F(SceneStart, BootStepsServicesAndLinesOfAStart) {
   EXPECT_EQ(scene->ui.screenAttribute("blogo", "name"), "engine");
   EXPECT_EQ(scene->ui.screenAttribute("bart", "name"), "bootart");
   EXPECT_EQ(scene->ui.screenText("bfoot"), "Ver " + scene->versionName + "  -  Vantrel");
-  for (const char* hidden : {"bnote", "bmsg", "bgo", "bretry"}) EXPECT_FALSE(scene->ui.screenVisible(hidden)) << hidden;
+  for (const char* hidden : {"bnote", "bmsg", "bgo", "bretry"})
+    EXPECT_FALSE(scene->ui.screenVisible(hidden)) << hidden;
   EXPECT_EQ(scene->ui.screenProperty("bfill", "width"), "0%");
 }
 
@@ -269,15 +271,40 @@ TEST(ReleaseChannel, OverrideDocumentAndHostCheck) {
     bool mirror;
     const char* line;
   } cases[] = {
-      {"override without a slash", "https://a.test/x", "https://cdn.example/p/", {"cdn.example"}, "https://a.test/x/",
-       false, "release channel https://a.test/x/ (debug.vantrel.assets)"},
-      {"no document value", "", "", {}, "https://assets.vantrel.game/native/release/", false,
+      {"override without a slash",
+       "https://a.test/x",
+       "https://cdn.example/p/",
+       {"cdn.example"},
+       "https://a.test/x/",
+       false,
+       "release channel https://a.test/x/ (debug.vantrel.assets)"},
+      {"no document value",
+       "",
+       "",
+       {},
+       "https://assets.vantrel.game/native/release/",
+       false,
        "release channel https://assets.vantrel.game/native/release/"},
-      {"accepted pack base", "", "https://release.vantrel.game/p/", {}, "https://release.vantrel.game/p/", true,
+      {"accepted pack base",
+       "",
+       "https://release.vantrel.game/p/",
+       {},
+       "https://release.vantrel.game/p/",
+       true,
        "release channel https://release.vantrel.game/p/ (fallback: the asset mirror)"},
-      {"fallback host", "", "https://cdn.example/p/", {"cdn.example"}, "https://cdn.example/p/", true,
+      {"fallback host",
+       "",
+       "https://cdn.example/p/",
+       {"cdn.example"},
+       "https://cdn.example/p/",
+       true,
        "release channel https://cdn.example/p/ (fallback: the asset mirror)"},
-      {"mixed-case host", "", "https://Release.Vantrel.Game/p/", {}, "https://Release.Vantrel.Game/p/", true,
+      {"mixed-case host",
+       "",
+       "https://Release.Vantrel.Game/p/",
+       {},
+       "https://Release.Vantrel.Game/p/",
+       true,
        "release channel https://Release.Vantrel.Game/p/ (fallback: the asset mirror)"},
       {"no trailing slash", "", "https://release.vantrel.game/p", {}, nullptr, false, nullptr},
       {"http", "", "http://release.vantrel.game/p/", {}, nullptr, false, nullptr},
@@ -533,8 +560,9 @@ TEST_F(SceneStart, HookSlotsOfTargetsNamesAndSounds) {
   h.windowShown(vantrel::ui::WindowId::Quests, true);
   h.windowShown(vantrel::ui::WindowId::Quests, false);
   h.windowShown(vantrel::ui::WindowId::Bag, true);
-  EXPECT_EQ(std::vector<std::string>(scene->sound.cues().begin(), scene->sound.cues().end()),
-            (std::vector<std::string>{"SND_WINDOW_OPEN", "SND_QUEST", "SND_WINDOW_CLOSE", "SND_WINDOW_OPEN"}));
+  EXPECT_EQ(
+      std::vector<std::string>(scene->sound.cues().begin(), scene->sound.cues().end()),
+      (std::vector<std::string>{"SND_WINDOW_OPEN", "SND_QUEST", "SND_WINDOW_CLOSE", "SND_WINDOW_OPEN"}));
 
   // Slot 33: outside a match anyone but the own character is of another team.
   EXPECT_TRUE(h.isEnemyTeam(21));
@@ -551,12 +579,14 @@ TEST_F(SceneStart, HookSlotsOfResurrectionAndSkills) {
   ASSERT_TRUE(start());
   const vantrel::ui::UiHooks& h = scene->ui.hooks();
   std::vector<std::pair<uint16_t, std::string>> sent;
-  scene->session.sendObserver = [&](uint16_t code, const std::string& json) { sent.emplace_back(code, json); };
+  scene->session.sendObserver = [&](uint16_t code, const std::string& json) {
+    sent.emplace_back(code, json);
+  };
   scene->session.started.store(true);
   scene->session.inWorld = true;
   scene->inWorld = true;
 
-  h.resurrect(5);   // not a choice of the dialog
+  h.resurrect(5);  // not a choice of the dialog
   h.resurrect(-1);
   EXPECT_TRUE(sent.empty());
   h.resurrect(0);
@@ -607,7 +637,9 @@ TEST_F(SceneStart, WorldMapFeedHooks) {
   ASSERT_TRUE(start());
   vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
   std::vector<std::pair<uint16_t, std::string>> sent;
-  scene->session.sendObserver = [&](uint16_t code, const std::string& json) { sent.emplace_back(code, json); };
+  scene->session.sendObserver = [&](uint16_t code, const std::string& json) {
+    sent.emplace_back(code, json);
+  };
   scene->session.started.store(true);
   scene->session.inWorld = true;
 
@@ -826,7 +858,8 @@ TEST_F(SceneStart, UnreachableGatewayKeepsTheBootScreenWithTheServerError) {
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   t += 7.6;
-  ASSERT_TRUE(runUntil([&] { return scene->ui.screenVisible("bsrv") && !scene->ui.screenText("bsrv").empty(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return scene->ui.screenVisible("bsrv") && !scene->ui.screenText("bsrv").empty(); }));
   EXPECT_EQ(scene->ui.screenText("bsrv"), "ui.UIO_MSG_ERROR_SEVER_CONNECT");
   EXPECT_FALSE(scene->ui.screenVisible("bbar"));
   EXPECT_EQ(scene->phase, WorldPhase::Boot);

@@ -1,13 +1,13 @@
 #include "app/world/world_scene.h"
 
 #include <dirent.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -89,7 +89,8 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   LogCapture log;
-  const auto data = std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
+  const auto data =
+      std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "ui");
   WorldScene scene;

@@ -25,12 +25,13 @@ TEST(StartupRules, LoginModeAndAddressesFromTheThreeProperties) {
   } cases[] = {
       {"nothing set", "", "", "", false, kBuiltIn, "127.0.0.1:18084", ""},
       {"server only: development login", "", "10.0.0.2:9000", "", true, kBuiltIn, "10.0.0.2:9000", ""},
-      {"server with login gateway", "", "10.0.0.2:9000", "gateway", false, "http://10.0.0.2:9000", "10.0.0.2:9000",
-       ""},
+      {"server with login gateway", "", "10.0.0.2:9000", "gateway", false, "http://10.0.0.2:9000",
+       "10.0.0.2:9000", ""},
       {"gateway and server", "https://g.test", "10.0.0.2:9000", "", false, "https://g.test", "10.0.0.2:9000",
        "ws://10.0.0.2:9000/realtime"},
       {"login dev alone", "", "", "dev", true, kBuiltIn, "127.0.0.1:18084", ""},
-      {"login dev with a gateway", "https://g.test", "", "dev", true, "https://g.test", "127.0.0.1:18084", ""},
+      {"login dev with a gateway", "https://g.test", "", "dev", true, "https://g.test", "127.0.0.1:18084",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -84,10 +85,10 @@ TEST(StartupRules, SoundFilesOfTheSharedCache) {
       {"sfx0/monster/roar.vop", "game-assets/data/prim/snd/monster/roar.wav"},
       {"sfx1/ui/click.vop", "game-assets/data/prim/snd/ui/click.wav"},
       {"env/wind.vop", "game-assets/data/prim/snd/env/wind.wav"},
-      {"sfx0/a.wav", ""},     // not a .vop
+      {"sfx0/a.wav", ""},  // not a .vop
       {"sfx0/a.vop", "game-assets/data/prim/snd/a.wav"},
-      {"sfx0/.vop", ""},      // nine characters keep the prefix, which is not env/
-      {"music/x.vop", ""},    // another folder
+      {"sfx0/.vop", ""},    // nine characters keep the prefix, which is not env/
+      {"music/x.vop", ""},  // another folder
       {"sfx0/../../etc/passwd.vop", ""},
       {"sfx0/a/../../x.vop", ""},
       {"env/..\\x.vop", ""},
@@ -108,8 +109,8 @@ TEST(StartupRules, GameMasterLevelOfARole) {
   struct Case {
     const char* role;
     int level;
-  } cases[] = {{"admin", 6}, {"gm1", 1}, {"gm6", 6}, {"gm7", 0}, {"gm0", 0}, {"gm", 0},
-               {"gm12", 0},  {"GM3", 0}, {"player", 0}, {"", 0}};
+  } cases[] = {{"admin", 6}, {"gm1", 1},  {"gm6", 6}, {"gm7", 0},    {"gm0", 0},
+               {"gm", 0},    {"gm12", 0}, {"GM3", 0}, {"player", 0}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(gmLevelForRole(c.role), c.level) << c.role;
 }
 
@@ -135,8 +136,9 @@ TEST(StartupRules, PortraitNames) {
   struct Case {
     uint32_t ref;
     const char* name;
-  } cases[] = {{1906, ""},           {1907, "face_ch_m1"}, {1919, "face_ch_m13"}, {1920, "face_ch_w1"},
-               {1932, "face_ch_w13"}, {1933, ""},          {14875, "face_eu_m1"}, {14888, "face_eu_w1"},
-               {14900, "face_eu_w13"}, {14901, ""},        {0, ""}};
+  } cases[] = {
+      {1906, ""}, {1907, "face_ch_m1"},  {1919, "face_ch_m13"}, {1920, "face_ch_w1"},   {1932, "face_ch_w13"},
+      {1933, ""}, {14875, "face_eu_m1"}, {14888, "face_eu_w1"}, {14900, "face_eu_w13"}, {14901, ""},
+      {0, ""}};
   for (const Case& c : cases) EXPECT_EQ(portraitNameFor(c.ref), c.name) << c.ref;
 }

@@ -1,10 +1,11 @@
 // The one host rule of the address checks, with the build's default hosts
 // (asset host assets.vantrel.game, game host vantrel.game, alternative release
 // host release.vantrel.game, service domain vantrel.game).
+#include "assets/host_rules.h"
+
 #include <gtest/gtest.h>
 
 #include "assets/build_inputs.h"
-#include "assets/host_rules.h"
 
 using namespace vantrel::assets;
 
@@ -32,8 +33,8 @@ TEST(HostRules, HostOfAnHttpsAddress) {
 
 TEST(HostRules, AllowedHostsAreTheDomainItsSubdomainsAndTheBuiltInList) {
   ASSERT_EQ(vantrel::build::serviceDomain(), "vantrel.game");
-  ASSERT_EQ(extraAllowedHosts(), (std::vector<std::string>{"assets.vantrel.game", "vantrel.game",
-                                                            "release.vantrel.game"}));
+  ASSERT_EQ(extraAllowedHosts(),
+            (std::vector<std::string>{"assets.vantrel.game", "vantrel.game", "release.vantrel.game"}));
   struct Case {
     const char* url;
     bool allowed;
@@ -61,10 +62,10 @@ TEST(HostRules, AssetPackBases) {
       {"https://assets.vantrel.game/pack/", true},
       {"https://ASSETS.vantrel.game/pack/", true},  // a mixed-case host is lower-cased first
       {"https://release.vantrel.game/", true},
-      {"https://cdn.example/p/", true},              // a fallback host of the document
-      {"https://mixed.example/p/", false},           // fallback hosts are compared as written
-      {"https://shop.vantrel.game/p/", false},       // the domain's sub-domains do not count here
-      {"https://assets.vantrel.game/pack", false},   // no trailing "/"
+      {"https://cdn.example/p/", true},             // a fallback host of the document
+      {"https://mixed.example/p/", false},          // fallback hosts are compared as written
+      {"https://shop.vantrel.game/p/", false},      // the domain's sub-domains do not count here
+      {"https://assets.vantrel.game/pack", false},  // no trailing "/"
       {"http://assets.vantrel.game/pack/", false},
       {"https://assets.vantrel.game:443/", false},
       {"https://u@assets.vantrel.game/", false},

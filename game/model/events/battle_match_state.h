@@ -9,7 +9,7 @@
 namespace vantrel::game {
 
 struct BattleMatchState {
-  bool active = false;   // a match runs in the character's region
+  bool active = false;  // a match runs in the character's region
   int32_t ownTeam = 0;
   std::map<uint32_t, int32_t> teamOf;  // entity id -> team
 

@@ -13,8 +13,8 @@ namespace vantrel::ui {
 struct TextInputEvent {
   enum Kind : int { Changed = 0, Submit = 1, Closed = 2 };
   int kind = Changed;
-  std::string text;    // the whole buffer as UTF-8 (empty for Closed)
-  int32_t caret = 0;   // in code points (0 for Closed)
+  std::string text;   // the whole buffer as UTF-8 (empty for Closed)
+  int32_t caret = 0;  // in code points (0 for Closed)
   bool fromTab = false;
   int32_t anchor = 0;  // in code points (-1 for Closed)
 };

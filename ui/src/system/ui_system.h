@@ -35,8 +35,8 @@ class UiSystem {
   // safe-area insets (pixels) and loads the client settings from the data
   // folder beside it ("<folder>/../settings.cfg"). False, with nothing started,
   // when the folder does not exist.
-  bool init(const std::string& uiFolder, int width, int height, float insetLeft, float insetTop, float insetRight,
-            float insetBottom);
+  bool init(const std::string& uiFolder, int width, int height, float insetLeft, float insetTop,
+            float insetRight, float insetBottom);
   // Closes documents and windows, releases textures, clears the screen layer.
   void shutdown();
   // The desktop layout (true) or the touch layout; effective only before the

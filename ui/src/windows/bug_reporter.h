@@ -16,7 +16,7 @@ namespace vantrel::ui {
 class BugReporter {
  public:
   struct SubmitResult {
-    int code = -1;       // 0 sent, 1 refused, 2 too soon; negative: not available
+    int code = -1;        // 0 sent, 1 refused, 2 too soon; negative: not available
     double waitMs = 0.0;  // with code 2: how long to wait
   };
   struct Event {
