@@ -470,6 +470,10 @@ class WorldScene final : public Scene {
   bool worldMapOpen = false;
   // The state flag the snapshots report; -1 until the first report.
   int snapshotStateFlag = -1;
+  // The death dialog's offer as the snapshots report it (its value and
+  // whether only standing up is offered).
+  int deathOfferValue = 0;
+  bool deathOfferStandingOnly = false;
   // Sound groups the audio engine missed, for the asset store to fetch.
   std::mutex soundGroupMutex;
   std::set<std::string> requestedSoundGroups;

@@ -72,7 +72,8 @@ void WorldScene::onAssetsReady() {
     logBootStep("assets ready: loading the world data");
   }
   assetsSeen = true;
-  const int loaded = loadWorldGpuStaged(true);
+  // A load that has finished is not started again while the gateway wait holds.
+  const int loaded = worldGpuReady ? 1 : loadWorldGpuStaged(true);
   if (loaded < 0) return;
   if (loaded == 0) {
     logPrint(kLogInfo, kTag, "world data could not be loaded after the asset pack finished");

@@ -158,7 +158,8 @@ void WorldScene::installCallbacks() {
 
   // 22: resurrection.
   h.resurrect = [this](int index) {
-    const std::vector<vantrel::game::ResurrectOption> options = vantrel::game::resurrectionOptions(0, false);
+    const std::vector<vantrel::game::ResurrectOption> options =
+        vantrel::game::resurrectionOptions(deathOfferValue, deathOfferStandingOnly);
     if (index < 0 || static_cast<size_t>(index) >= options.size()) return;
     const std::string& choice = options[static_cast<size_t>(index)].choice;
     if (choice != "point" && choice != "standing") return;
