@@ -1,5 +1,8 @@
 #include "app/boot/asset_boot.h"
 
+#include "app/boot/boot_steps.h"
+#include "core/log.h"
+
 namespace vantrel_app {
 
 AssetBoot::AssetBoot() = default;
@@ -14,8 +17,22 @@ void AssetBoot::start(Config config) {
   stopRequested_.store(false);
   meteredAccepted.store(false);
   retryRequested.store(false);
-  std::lock_guard<std::mutex> lock(statusMutex_);
-  status_ = Status{};
+  {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    status_ = Status{};
+  }
+  // A bundled release ships complete beside the program (the scene checked its
+  // "bundle.json" before choosing bundled mode): tier 0 is on the device and no
+  // request goes to the asset host. Without the store engine there is nothing
+  // more to check on disk, so the boot goes from idle straight to ready.
+  if (config_.bundled) {
+    logPrint(kLogInfo, "VantrelBoot",
+             "bundled: complete release on disk (tier 0 ready): no network needed to start");
+    Milestones::instance().mark("manifest_synced");
+    setPhase(Ready);
+    Milestones::instance().mark("tier0_ready");
+    logBootStep("asset store: tier 0 ready (bundled)");
+  }
 }
 
 void AssetBoot::stop() {

@@ -5,8 +5,9 @@
 // shutdown.
 //
 // Until the boot sequence itself is in, `start` takes the parameters and
-// resets the status without starting a thread: the phase stays where it is
-// (idle), so the boot screen waits.
+// resets the status without starting a thread. In bundled mode the release is
+// on the device and the phase goes straight to ready; otherwise it stays where
+// it is (idle), so the boot screen waits.
 #pragma once
 
 #include <atomic>

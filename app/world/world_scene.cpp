@@ -241,7 +241,10 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
-  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) session.pump();
+  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
+    session.pump();
+    session.flushIntents();
+  }
 }
 
 int WorldScene::backgroundTickIntervalMs() {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include <stb/stb_image.h>
-
 #include "app/desktop/options.h"
+#include "tests/support/https_server.h"
+#include "tests/support/test_pki.h"
 
 extern char** environ;
 
@@ -150,7 +151,7 @@ TEST_F(Program, HelpPrintsTheUsageAndCreatesNoLog) {
   }
 }
 
-// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*: 
+// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*:
 bool lineHasLogShape(const std::string& line) {
   const char* stamp = "dd:dd:dd.ddd ";
   size_t i = 0;
@@ -159,7 +160,8 @@ bool lineHasLogShape(const std::string& line) {
     const bool ok = stamp[i] == 'd' ? (line[i] >= '0' && line[i] <= '9') : line[i] == stamp[i];
     if (!ok) return false;
   }
-  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos) return false;
+  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos)
+    return false;
   if (line[i + 1] != '/') return false;
   const size_t colon = line.find(':', i + 2);
   return colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ' ';
@@ -200,14 +202,17 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
   // A second run moves the first log aside.
-  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"}, env_);
+  ProgramRun again = runProgram(
+      {"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"},
+      env_);
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(readFile(data / "logs" / "vantrel.prev.log"), log);
   const std::string second = readFile(data / "logs" / "vantrel.log");
   expectLogShape(second);
   EXPECT_NE(second.find(", locale de\n"), std::string::npos) << second;
-  EXPECT_NE(second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
+      std::string::npos)
       << second;
   EXPECT_EQ(again.err, "");  // no echo without --console
 }
@@ -231,10 +236,11 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   EXPECT_TRUE(fs::is_directory(user / "files"));
 }
 
-
 // ---- The shell's checks on a real window under Xvfb ----
 
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
 
 // Starts the program in the background; the caller waits with finish().
 pid_t startProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
@@ -305,10 +311,11 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
-  for (const char* line : {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
-                           "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
-                           "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
-                           "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
+  for (const char* line :
+       {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
+        "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
+        "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
+        "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_TRUE(contains(log, ", GPU vendor 0x")) << log;
   const auto size = rendererSize(log);
@@ -316,9 +323,10 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(all[all.size() - 2],
-                       " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-                       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  EXPECT_TRUE(contains(
+      all[all.size() - 2],
+      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
@@ -333,11 +341,13 @@ TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   const std::string before = readFile(logFile);
 
   const std::string relative = fs::relative(data, fs::current_path()).string();
-  for (const std::string& spelling : {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
+  for (const std::string& spelling :
+       {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
     ProgramRun second = runProgram({"--data", spelling, "--quit-after", "0"}, env_);
     EXPECT_EQ(second.exitCode, 0) << spelling;
-    EXPECT_TRUE(contains(second.err, "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
-                                     "--data <dir> to start a second instance."))
+    EXPECT_TRUE(contains(second.err,
+                         "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
+                         "--data <dir> to start a second instance."))
         << spelling << ": " << second.err;
   }
   EXPECT_TRUE(contains(readFile(logFile), before));  // the refused starts wrote nothing there
@@ -394,7 +404,8 @@ TEST_F(Program, RendererKindsWeLackFallBackToOpenGl) {
     ProgramRun run = runProgram({"--data", data.string(), "--gpu", gpu, "--quit-after", "0"}, env_);
     EXPECT_EQ(run.exitCode, 0);
     const std::string log = readFile(data / "logs" / "vantrel.log");
-    const size_t fallback = log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
+    const size_t fallback =
+        log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
     EXPECT_NE(fallback, std::string::npos) << log;
     EXPECT_GT(log.find("bgfx renderer: OpenGL"), fallback) << log;
   }
@@ -554,11 +565,11 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readFile(data / "logs" / "vantrel.log");
-  EXPECT_EQ(bootSteps(log), (std::vector<std::string>{
-                                "scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
-                                "scene init: remote config start", "scene init: update check start",
-                                "scene init: update guard start", "scene init: asset boot start",
-                                "scene init: done (frame loop next)", "boot screen shown"}));
+  EXPECT_EQ(bootSteps(log),
+            (std::vector<std::string>{"scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+                                      "scene init: remote config start", "scene init: update check start",
+                                      "scene init: update guard start", "scene init: asset boot start",
+                                      "scene init: done (frame loop next)", "boot screen shown"}));
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
   // The shipped boot page is unpacked into the data folder.
@@ -572,7 +583,8 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
     return std::string();
   };
   const std::string build = line("BuildInfo ");
-  EXPECT_EQ(build.rfind("BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 protocol=100 commit=", 0),
+  EXPECT_EQ(build.rfind(
+                "BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 protocol=100 commit=", 0),
             0u)
       << build;
   EXPECT_EQ(line("UI ready, "), "UI ready, locale en, dp ratio 1.00, keyboard bridge ready");
@@ -584,7 +596,8 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   EXPECT_TRUE(contains(log, "exit\n"));
 
   // A second start writes nothing of the unchanged boot page.
-  ProgramRun again = runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
+  ProgramRun again =
+      runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
   ASSERT_EQ(again.exitCode, 0) << again.err;
   const std::string second = readFile(data / "logs" / "vantrel.log");
   EXPECT_TRUE(contains(second, "ui bootstrap: 1 files, 0 written, 0 kept from the installed pack"));
@@ -597,17 +610,102 @@ TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
   std::ofstream(data / "ui") << "a file where the interface folder belongs";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env_);
   EXPECT_EQ(run.exitCode, 4);
-  EXPECT_TRUE(contains(run.err, "The game interface could not start: its files in " + data.string() + "/ui")) << run.err;
+  EXPECT_TRUE(contains(run.err, "The game interface could not start: its files in " + data.string() + "/ui"))
+      << run.err;
   const std::string log = readFile(data / "logs" / "vantrel.log");
   EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
   EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
   // init never stops early: every later step ran before the run ended.
-  EXPECT_EQ(bootSteps(log), (std::vector<std::string>{
-                                "scene init: gpu + ui", "scene init: gpu + ui returned",
-                                "scene init: remote config start", "scene init: update check start",
-                                "scene init: update guard start", "scene init: asset boot start",
-                                "scene init: done (frame loop next)"}));
+  EXPECT_EQ(bootSteps(log),
+            (std::vector<std::string>{"scene init: gpu + ui", "scene init: gpu + ui returned",
+                                      "scene init: remote config start", "scene init: update check start",
+                                      "scene init: update guard start", "scene init: asset boot start",
+                                      "scene init: done (frame loop next)"}));
   EXPECT_TRUE(contains(log, "exit\n"));
+}
+
+// ---- Past the boot screen: a bundled release as the tier-0 source ----
+
+// The "y.yy s total" of the boot step `step`, or -1 when it was not logged.
+double bootStepTotalSeconds(const std::string& log, const std::string& step) {
+  for (const std::string& line : tagged(log, "VantrelBoot")) {
+    if (line.rfind("boot step: " + step + " (+", 0) != 0) continue;
+    const size_t close = line.rfind(" s total)");
+    const size_t open = line.rfind(", ", close);
+    if (close == std::string::npos || open == std::string::npos) return -1;
+    return std::stod(line.substr(open + 2, close - open - 2));
+  }
+  return -1;
+}
+
+// A data folder with a bundled release beside the program: tier 0 is ready at
+// once, without an asset host.
+fs::path bundledDataFolder(const fs::path& data) {
+  fs::create_directories(data);
+  std::ofstream(data / "bundle.json") << R"({"release":{"version":7},"totals":{"files":2}})";
+  return data;
+}
+
+TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
+  const fs::path ca = root_ / "gateway-ca.pem";
+  std::ofstream(ca) << vantrel::test::trustedIdentity().caPem;
+  env_["VANTREL_TEST_CA_BUNDLE"] = ca.string();
+  vantrel::test::LoopbackHttpsServer gateway;
+  vantrel::test::HttpReply notFound;
+  notFound.status = 404;
+  gateway.route("/auth/login", notFound);
+  const std::string gatewayUrl = gateway.url("");
+  const uint16_t closedGatewayPort = [] {
+    vantrel::test::LoopbackHttpsServer probe;
+    const uint16_t port = probe.port();
+    probe.stop();
+    return port;
+  }();
+
+  // Both runs at once: one against a port nothing listens on, one against the stub.
+  const fs::path closedData = bundledDataFolder(root_ / "closed-gateway");
+  const pid_t closedRun = startProgram(
+      {"--data", closedData.string(), "--gateway", "https://127.0.0.1:" + std::to_string(closedGatewayPort),
+       "--prop", "debug.vantrel.bundled=1", "--quit-after", "14"},
+      env_);
+  ASSERT_GT(closedRun, 0);
+  const fs::path data = bundledDataFolder(root_ / "gateway");
+  ProgramRun run = runProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
+                               "debug.vantrel.bundled=1", "--quit-after", "14"},
+                              env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readFile(data / "logs" / "vantrel.log");
+  const std::vector<std::string> steps = bootSteps(log);
+  const std::vector<std::string> expected = {
+      "scene init: asset boot start",         "asset store: tier 0 ready (bundled)",
+      "scene init: done (frame loop next)",   "boot screen shown",
+      "assets ready: loading the world data", "world data loaded: login"};
+  auto next = steps.begin();
+  for (const std::string& step : expected) {
+    next = std::find(next, steps.end(), step);
+    EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+  }
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: assets ready: phase 1 dev=0 gateway=" + gatewayUrl + "\n"))
+      << log;
+  // The intro plays to its end before the gateway may let the boot screen go.
+  const double shown = bootStepTotalSeconds(log, "boot screen shown");
+  const double login = bootStepTotalSeconds(log, "world data loaded: login");
+  ASSERT_GE(shown, 0) << log;
+  ASSERT_GE(login, 0) << log;
+  EXPECT_GE(login - shown, 7.5) << log;
+  bool probed = false;
+  for (const auto& request : gateway.requests())
+    probed |= request.method == "GET" && request.path == "/auth/login";
+  EXPECT_TRUE(probed);
+
+  // An unreachable gateway keeps the boot screen: the world data is loaded but
+  // the login pages never come.
+  EXPECT_EQ(finish(closedRun), 0);
+  const std::string closedLog = readFile(closedData / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(closedLog, "boot step: assets ready: loading the world data")) << closedLog;
+  EXPECT_FALSE(contains(closedLog, "assets ready: phase")) << closedLog;
+  EXPECT_FALSE(contains(closedLog, "world data loaded: login")) << closedLog;
+  EXPECT_TRUE(contains(closedLog, "exit\n")) << closedLog;
 }
 
 }  // namespace

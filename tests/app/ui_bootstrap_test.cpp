@@ -52,8 +52,6 @@ class UiBootstrap : public ::testing::Test {
   fs::path root;
 };
 
-}  // namespace
-
 TEST_F(UiBootstrap, FreshFolderThenUnchangedSecondStart) {
   UiBootstrapCounts c = unpack();
   EXPECT_EQ(c.files, 4);
@@ -92,3 +90,5 @@ TEST_F(UiBootstrap, NothingToUnpack) {
   EXPECT_FALSE(unpackUiBootstrap(vantrel::assetManager(), (root / "data").string(), &c));
   EXPECT_EQ(c.files, 0);
 }
+
+}  // namespace

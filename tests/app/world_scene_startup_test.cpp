@@ -25,6 +25,7 @@
 #include "log_capture.h"
 #include "render/actors/actor_renderer.h"
 #include "tests/support/https_server.h"
+#include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
@@ -129,8 +130,32 @@ class SceneStart : public ::testing::Test {
     return done();
   }
 
+  // Puts the scene's session in the world of a loopback game server over TLS,
+  // so that what the hooks send really goes out.
+  bool enterLoopbackWorld() {
+    const fs::path ca = root_ / "game-ca.pem";
+    std::ofstream(ca) << vantrel::test::trustedIdentity().caPem;
+    ::setenv("VANTREL_TEST_CA_BUNDLE", ca.c_str(), 1);
+    vantrel::test::RealtimeGameServer::Options options;
+    options.answerEnterWorld = true;
+    gameServer = std::make_unique<vantrel::test::RealtimeGameServer>(options);
+    ConnectTarget target;
+    target.realtimeUrl = gameServer->url();
+    target.tokenProvider = [] { return std::string("T"); };
+    target.characterId = 42;
+    target.language = "en";
+    scene->session.connect(target);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!scene->session.inWorld && std::chrono::steady_clock::now() < deadline) {
+      scene->session.pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return scene->session.inWorld;
+  }
+
   fs::path root_;
   fs::path data;
+  std::unique_ptr<vantrel::test::RealtimeGameServer> gameServer;
   double t = 500.0;
   std::unique_ptr<WorldScene> scene;
   std::unique_ptr<LogCapture> log;
@@ -143,8 +168,6 @@ const std::vector<std::string> kInitSteps = {
     "scene init: gpu + ui returned",  "scene init: remote config start",
     "scene init: update check start", "scene init: update guard start",
     "scene init: asset boot start",   "scene init: done (frame loop next)"};
-
-}  // namespace
 
 // ---- init ----
 
@@ -390,7 +413,9 @@ TEST_F(SceneStart, GraphicsPresetOfAFirstTouchStart) {
     const vantrel::game::Settings& s = scene->ui.settingsStore().current();
     EXPECT_EQ(s.graphics == 0, c.applied) << s.graphics;
     EXPECT_EQ(scene->settings.graphics == 0, c.applied);
-    if (c.applied) EXPECT_TRUE(fs::exists(data / "settings.cfg"));
+    if (c.applied) {
+      EXPECT_TRUE(fs::exists(data / "settings.cfg"));
+    }
     scene->shutdown();
   }
 }
@@ -582,8 +607,7 @@ TEST_F(SceneStart, HookSlotsOfResurrectionAndSkills) {
   scene->session.sendObserver = [&](uint16_t code, const std::string& json) {
     sent.emplace_back(code, json);
   };
-  scene->session.started.store(true);
-  scene->session.inWorld = true;
+  ASSERT_TRUE(enterLoopbackWorld());
   scene->inWorld = true;
 
   h.resurrect(5);  // not a choice of the dialog
@@ -640,8 +664,7 @@ TEST_F(SceneStart, WorldMapFeedHooks) {
   scene->session.sendObserver = [&](uint16_t code, const std::string& json) {
     sent.emplace_back(code, json);
   };
-  scene->session.started.store(true);
-  scene->session.inWorld = true;
+  ASSERT_TRUE(enterLoopbackWorld());
 
   // Slot 17: a pick converts the map point and opens the world map.
   int region = -1;
@@ -793,8 +816,8 @@ TEST_F(SceneStart, DevelopmentLoginGoesStraightToTheConnection) {
   scene->update(0.016f);  // no gateway wait, not even the intro
   EXPECT_EQ(scene->phase, WorldPhase::Connecting);
   EXPECT_EQ(scene->connectStartedAt, t);
-  EXPECT_EQ(scene->session.devServerAddress, "127.0.0.1:18999");
-  EXPECT_EQ(scene->session.statusText(), "connecting");
+  EXPECT_EQ(scene->session.devAddress, "127.0.0.1:18999");
+  EXPECT_TRUE(has(world(), "stage: auth (POST /auth/dev)"));
   EXPECT_TRUE(has(world(), "assets ready: phase 3 dev=1 gateway=https://vantrel.game"));
   const auto steps = bootSteps();
   EXPECT_EQ(steps[steps.size() - 2], "assets ready: loading the world data");
@@ -865,3 +888,5 @@ TEST_F(SceneStart, UnreachableGatewayKeepsTheBootScreenWithTheServerError) {
   EXPECT_EQ(scene->phase, WorldPhase::Boot);
   EXPECT_EQ(startingWith(world(), "assets ready: phase"), 0);
 }
+
+}  // namespace

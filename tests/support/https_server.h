@@ -4,6 +4,7 @@
 // by stop().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@ struct HttpExchange {
   std::string path;    // target without the query
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
+  std::chrono::steady_clock::time_point receivedAt;  // when the request was read
   // Value of a header (name in any case), or "" when absent.
   std::string header(const std::string& name) const;
   bool hasHeader(const std::string& name) const;
@@ -54,6 +56,10 @@ class LoopbackHttpsServer {
   // route for a path wins. Unrouted paths get 404 "not found".
   void route(const std::string& path, Handler handler);
   void route(const std::string& path, HttpReply reply);
+  // Plain servers only: a WebSocket upgrade request (recorded like any other)
+  // and everything after it on its connection go to 127.0.0.1:<port>, so that
+  // a WebSocket server answers on this server's address. 0 stops forwarding.
+  void forwardUpgrades(uint16_t port);
 
   uint16_t port() const;
   // "https://127.0.0.1:<port>" + path (http:// without TLS); host may be "localhost".

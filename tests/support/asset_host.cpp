@@ -1,0 +1,289 @@
+#include "tests/support/asset_host.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "core/json_writer.h"
+
+namespace vantrel::test {
+
+namespace {
+
+constexpr const char* kReleaseFolder = "/native/release/";
+
+EVP_PKEY* pkey(void* key) {
+  return static_cast<EVP_PKEY*>(key);
+}
+
+struct Blob {
+  std::string sha256;  // of the unpacked bytes
+  std::string wire;    // stored bytes
+  bool compressed = false;
+  size_t size = 0;
+};
+
+Blob makeBlob(std::string_view bytes, bool compressed, std::map<std::string, std::string>* blobs) {
+  Blob b;
+  b.sha256 = sha256HexOf(bytes);
+  b.wire = compressed ? zlibCompress(bytes) : std::string(bytes);
+  b.compressed = compressed;
+  b.size = bytes.size();
+  if (blobs) (*blobs)[sha256HexOf(b.wire)] = b.wire;
+  return b;
+}
+
+void writeBlob(net::JsonWriter& w, const Blob& b) {
+  w.beginObject();
+  w.key("h").str(b.sha256).key("w").str(sha256HexOf(b.wire));
+  w.key("s").uint(b.size).key("z").uint(b.wire.size()).key("e").str(b.compressed ? "z" : "r");
+  w.endObject();
+}
+
+}  // namespace
+
+// ---- keys and encodings ----
+
+SigningKey::SigningKey() {
+  EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+  if (!key) throw std::runtime_error("Ed25519 key generation failed");
+  size_t length = publicKey_.size();
+  if (EVP_PKEY_get_raw_public_key(key, publicKey_.data(), &length) != 1 || length != publicKey_.size()) {
+    EVP_PKEY_free(key);
+    throw std::runtime_error("Ed25519 public key not readable");
+  }
+  key_ = key;
+}
+
+SigningKey::~SigningKey() {
+  EVP_PKEY_free(pkey(key_));
+}
+
+std::string SigningKey::publicKeyBase64() const {
+  return base64Encode(std::string_view(reinterpret_cast<const char*>(publicKey_.data()), publicKey_.size()));
+}
+
+std::string SigningKey::sign(std::string_view text) const {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  std::string signature(64, '\0');
+  size_t length = signature.size();
+  const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, pkey(key_)) == 1 &&
+                  EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                 reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok || length != 64) throw std::runtime_error("Ed25519 signing failed");
+  return signature;
+}
+
+std::string SigningKey::signatureText(std::string_view text) const {
+  return base64Encode(sign(text)) + "\n";
+}
+
+std::string SigningKey::trustSpec(const std::string& keyId) const {
+  return keyId + ":" + publicKeyBase64();
+}
+
+const SigningKey& harnessKey() {
+  static const SigningKey key;
+  return key;
+}
+
+std::string base64Encode(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string sha256HexOf(std::string_view bytes) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), md, &length, EVP_sha256(), nullptr) != 1)
+    throw std::runtime_error("SHA-256 failed");
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex.push_back(kDigits[md[i] >> 4]);
+    hex.push_back(kDigits[md[i] & 15]);
+  }
+  return hex;
+}
+
+std::string zlibCompress(std::string_view bytes) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(length, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK)
+    throw std::runtime_error("zlib compress failed");
+  out.resize(length);
+  return out;
+}
+
+// ---- documents ----
+
+std::string manifestText(const ReleaseSpec& spec, std::map<std::string, std::string>* blobs) {
+  std::string text;
+  net::JsonWriter w(text);
+  w.beginObject()
+      .key("format")
+      .sint(1)
+      .key("version")
+      .sint(spec.version)
+      .key("chunkSize")
+      .sint(spec.chunkSize);
+  w.key("groups").beginArray();
+  for (const GroupSpec& g : spec.groups) {
+    // Bundles: the concatenation of their members, in file order.
+    std::vector<std::string> unpacked(g.bundles.size());
+    std::vector<size_t> offsets(g.files.size(), 0);
+    for (size_t i = 0; i < g.files.size(); ++i) {
+      const FileSpec& f = g.files[i];
+      if (f.bundle < 0) continue;
+      std::string& bundle = unpacked.at(static_cast<size_t>(f.bundle));
+      offsets[i] = bundle.size();
+      bundle += f.content;
+    }
+    w.beginObject().key("id").str(g.id).key("tier").sint(g.tier);
+    if (!g.kind.empty()) w.key("kind").str(g.kind);
+    if (g.evictable) w.key("evictable").boolean(true);
+    if (g.region) w.key("rx").sint(g.region->first).key("ry").sint(g.region->second);
+    if (!g.bundles.empty()) {
+      w.key("bundles").beginArray();
+      for (size_t b = 0; b < g.bundles.size(); ++b) writeBlob(w, makeBlob(unpacked[b], g.bundles[b], blobs));
+      w.endArray();
+    }
+    w.key("files").beginArray();
+    for (size_t i = 0; i < g.files.size(); ++i) {
+      const FileSpec& f = g.files[i];
+      w.beginObject()
+          .key("p")
+          .str(f.path)
+          .key("s")
+          .uint(f.content.size())
+          .key("h")
+          .str(sha256HexOf(f.content));
+      if (f.bundle >= 0) {
+        w.key("u").sint(f.bundle).key("o").uint(offsets[i]);
+      } else {
+        w.key("k").beginArray();
+        const size_t step = static_cast<size_t>(spec.chunkSize);
+        size_t at = 0;
+        do {
+          const std::string_view piece = std::string_view(f.content).substr(at, step);
+          writeBlob(w, makeBlob(piece, f.compressed, blobs));
+          at += step;
+        } while (at < f.content.size());
+        w.endArray();
+      }
+      w.endObject();
+    }
+    w.endArray().endObject();
+  }
+  w.endArray().endObject();
+  return text;
+}
+
+std::string pointerText(const ReleaseSpec& spec, const std::string& manifest) {
+  std::string text;
+  net::JsonWriter w(text);
+  w.beginObject().key("keyId").str(spec.keyId).key("format").sint(1).key("version").sint(spec.version);
+  if (!spec.channel.empty()) w.key("channel").str(spec.channel);
+  if (spec.minApp) w.key("minApp").sint(*spec.minApp);
+  w.key("manifest").beginObject().key("sha256").str(sha256HexOf(manifest)).key("size").uint(manifest.size());
+  w.endObject().endObject();
+  return text;
+}
+
+BuiltRelease buildRelease(const ReleaseSpec& spec, const SigningKey& key) {
+  BuiltRelease r;
+  r.manifest = manifestText(spec, &r.blobs);
+  r.manifestSha256 = sha256HexOf(r.manifest);
+  r.latest = pointerText(spec, r.manifest);
+  r.sig = key.signatureText(r.latest);
+  return r;
+}
+
+std::string updateManifestText(const UpdateSpec& spec) {
+  std::string text;
+  net::JsonWriter w(text);
+  w.beginObject().key("keyId").str(spec.keyId).key("format").sint(1);
+  w.key("latestVersionCode").sint(spec.latestVersionCode).key("minVersionCode").sint(spec.minVersionCode);
+  w.key("url").str(spec.url).key("sha256").str(spec.sha256);
+  if (spec.size) w.key("size").sint(*spec.size);
+  if (!spec.latestVersionName.empty()) w.key("latestVersionName").str(spec.latestVersionName);
+  if (!spec.channel.empty()) w.key("channel").str(spec.channel);
+  if (!spec.notes.empty()) {
+    w.key("notes").beginObject();
+    for (const auto& [language, note] : spec.notes) w.key(language).str(note);
+    w.endObject();
+  }
+  w.endObject();
+  return text;
+}
+
+// ---- the host ----
+
+LoopbackAssetHost::LoopbackAssetHost() : server_(std::make_unique<LoopbackHttpsServer>()) {}
+LoopbackAssetHost::~LoopbackAssetHost() {
+  stop();
+}
+
+std::string LoopbackAssetHost::baseUrl() const {
+  return server_->url(kReleaseFolder);
+}
+
+void LoopbackAssetHost::serve(const std::string& relativePath, std::string body) {
+  script(relativePath, {HttpReply{200, {{"Content-Type", "application/octet-stream"}}, std::move(body)}});
+}
+
+void LoopbackAssetHost::script(const std::string& relativePath, std::vector<HttpReply> replies) {
+  if (replies.empty()) throw std::invalid_argument("a scripted path needs at least one reply");
+  struct Script {
+    std::mutex mutex;
+    std::vector<HttpReply> replies;
+    size_t next = 0;
+  };
+  auto state = std::make_shared<Script>();
+  state->replies = std::move(replies);
+  server_->route(kReleaseFolder + relativePath, [state](const HttpExchange&) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    const size_t at = std::min(state->next, state->replies.size() - 1);
+    ++state->next;
+    return state->replies[at];
+  });
+}
+
+void LoopbackAssetHost::publish(const BuiltRelease& release) {
+  serve("latest.json", release.latest);
+  serve("latest.json.sig", release.sig);
+  serve("manifests/" + release.manifestSha256 + ".json", release.manifest);
+  for (const auto& [wire, bytes] : release.blobs) serve("blobs/" + wire.substr(0, 2) + "/" + wire, bytes);
+}
+
+void LoopbackAssetHost::publishUpdate(const std::string& name, const std::string& manifest,
+                                      const std::string& sig) {
+  serve(name + ".json", manifest);
+  serve(name + ".json.sig", sig);
+}
+
+std::vector<HttpExchange> LoopbackAssetHost::requests() const {
+  return server_->requests();
+}
+
+std::vector<HttpExchange> LoopbackAssetHost::requestsFor(const std::string& relativePath) const {
+  std::vector<HttpExchange> matching;
+  for (HttpExchange& ex : server_->requests()) {
+    if (ex.path == kReleaseFolder + relativePath) matching.push_back(std::move(ex));
+  }
+  return matching;
+}
+
+void LoopbackAssetHost::stop() {
+  server_->stop();
+}
+
+}  // namespace vantrel::test
