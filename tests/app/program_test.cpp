@@ -551,14 +551,20 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   const fs::path closedData = bundledDataFolder(root_ / "closed-gateway");
   const pid_t closedRun = spawnProgram(
       {"--data", closedData.string(), "--gateway", "https://127.0.0.1:" + std::to_string(closedGatewayPort),
-       "--prop", "debug.vantrel.bundled=1", "--quit-after", "14"},
+       "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
       env_);
   ASSERT_GT(closedRun, 0);
   const fs::path data = bundledDataFolder(root_ / "gateway");
-  ProgramRun run = runProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
-                               "debug.vantrel.bundled=1", "--quit-after", "14"},
-                              env_);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const pid_t gatewayRun = spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
+                                         "debug.vantrel.bundled=1", "--quit-after", "120"},
+                                        env_);
+  ASSERT_GT(gatewayRun, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!contains(readWholeFile(data / "logs" / "vantrel.log"), "boot step: world data loaded: login") &&
+         std::chrono::steady_clock::now() < until)
+    usleep(50000);
+  kill(gatewayRun, SIGTERM);
+  ASSERT_EQ(waitProgramExit(gatewayRun, 60), 0);
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   const std::vector<std::string> steps = bootSteps(log);
   const std::vector<std::string> expected = {
