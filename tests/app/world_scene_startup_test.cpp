@@ -257,6 +257,8 @@ TEST_F(SceneStart, BundledSwitchNeedsTheBundleManifest) {
   EXPECT_FALSE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "");
   EXPECT_EQ(startingWith(world(), "bundled mode: "), 0);
+  // Without a release beside the program the asset boot waits for its download.
+  EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Idle);
 
   std::ofstream(data / "bundle.json") << R"({"release":{"version":42},"files":[{},{}]})";
   scene->shutdown();
@@ -265,6 +267,12 @@ TEST_F(SceneStart, BundledSwitchNeedsTheBundleManifest) {
   EXPECT_TRUE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "now");
   EXPECT_EQ(startingWith(world(), "bundled mode: " + data.string() + " (release v42"), 1);
+  // The bundled release is tier 0 on the device: ready before the first frame.
+  EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Ready);
+  const auto steps = bootSteps();
+  const auto ready = std::find(steps.begin(), steps.end(), "asset store: tier 0 ready (bundled)");
+  ASSERT_NE(ready, steps.end());
+  EXPECT_EQ(*(ready - 1), "scene init: asset boot start");
 }
 
 TEST_F(SceneStart, DevelopmentAddressesAreWarnedAbout) {
