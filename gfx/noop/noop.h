@@ -26,6 +26,7 @@ struct SubmitRecord {
   bool transientVertices = false, transientIndices = false;
   TextureHandle textures[kMaxTextureStages];
   uint32_t samplerFlags[kMaxTextureStages] = {};  // resolved: creation flags when 0xFFFFFFFF was given
+  uint8_t textureMips[kMaxTextureStages] = {};    // mip levels of each bound texture, 0 for none
   std::vector<UniformRecord> uniforms;
   float model[16] = {};
   OcclusionQueryHandle query;
