@@ -28,6 +28,8 @@ struct PackBone {
   std::array<float, 4> rotation{};  // rest rotation quaternion
   Vec3f translation{};
   Mat3x4 inverseBind{};
+
+  bool operator==(const PackBone&) const = default;
 };
 
 struct PackTexture {
@@ -38,11 +40,15 @@ struct PackTexture {
   bool external = false;  // pixels not stored here; resolved by name elsewhere
   uint8_t mipCount = 1;   // at least 1; above 1 a chain follows the top level
   std::vector<uint8_t> data;
+
+  bool operator==(const PackTexture&) const = default;
 };
 
 struct PackColorKey {
   uint32_t timeMs = 0;
   float r = 0, g = 0, b = 0;
+
+  bool operator==(const PackColorKey&) const = default;
 };
 
 // The animated material modifier; see the actor renderer for how each field
@@ -58,6 +64,8 @@ struct PackMaterialMod {
   uint32_t trackPeriodMs = 0;
   std::vector<PackColorKey> track;
   float overrideValue = 0;
+
+  bool operator==(const PackMaterialMod&) const = default;
 };
 
 struct PackMaterial {
@@ -70,6 +78,8 @@ struct PackMaterial {
   int32_t texture = -1;  // index into textures, -1 none
   bool hasMod = false;
   PackMaterialMod mod;  // meaningful only with hasMod
+
+  bool operator==(const PackMaterial&) const = default;
 };
 
 // Bytes of one vertex in PackMesh::vertices: position 3 × float32, normal
@@ -98,6 +108,8 @@ struct PackMesh {
   float clothParam = -1.0f;
   std::vector<float> clothWeights;   // one per vertex
   std::vector<uint32_t> clothEdges;  // vertex index pairs
+
+  bool operator==(const PackMesh&) const = default;
 };
 
 struct PackTrack {
@@ -106,6 +118,8 @@ struct PackTrack {
   uint32_t keyCount = 0;
   uint32_t rotationOffset = 0;     // in keys of four values
   uint32_t translationOffset = 0;  // in keys of three values
+
+  bool operator==(const PackTrack&) const = default;
 };
 
 struct PackClip {
@@ -116,31 +130,43 @@ struct PackClip {
   std::vector<PackTrack> tracks;
   std::vector<int16_t> rotations;   // four per key, scaled by 32767
   std::vector<float> translations;  // three per key
+
+  bool operator==(const PackClip&) const = default;
 };
 
 struct PackEvent {
   std::array<uint32_t, 3> words{};
+
+  bool operator==(const PackEvent&) const = default;
 };
 
 struct PackAnimVariant {
   uint32_t clipType = 0;
   int32_t clip = -1;  // index into clips, -1 none
   std::vector<PackEvent> events;
+
+  bool operator==(const PackAnimVariant&) const = default;
 };
 
 struct PackAnimSet {
   std::string name;
   std::vector<PackAnimVariant> variants;
+
+  bool operator==(const PackAnimSet&) const = default;
 };
 
 struct PackPair {
   uint8_t first = 0;
   uint16_t second = 0;
+
+  bool operator==(const PackPair&) const = default;
 };
 
 struct PackPoint {
   std::string name;
   Mat3x4 matrix{};
+
+  bool operator==(const PackPoint&) const = default;
 };
 
 struct ActorPack {
@@ -160,6 +186,8 @@ struct ActorPack {
   std::string modelText;
   std::vector<PackPoint> points;
   Vec3f boundsMin{}, boundsMax{};
+
+  bool operator==(const ActorPack&) const = default;
 };
 
 // Parses a package held in memory. On failure the result is empty and `error`

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -44,11 +45,23 @@ Mat3d readMat3(PackReader& r) {
   for (double& d : m) d = r.f32();
   return m;
 }
+// float64 → float32 as IEEE round to nearest does it, without the undefined
+// conversion of values beyond float32's range: they become FLT_MAX up to the
+// midpoint towards 2^128, infinity from there.
+float narrow(double d) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kMidpoint = kMax + 0x1p103;
+  if (std::isfinite(d) && std::fabs(d) > kMax) {
+    const float magnitude = std::fabs(d) >= kMidpoint ? std::numeric_limits<float>::infinity() : float(kMax);
+    return d < 0 ? -magnitude : magnitude;
+  }
+  return float(d);
+}
 void writeVec3(std::vector<uint8_t>& out, const Vec3d& v) {
-  for (double d : v) appendF32(out, float(d));
+  for (double d : v) appendF32(out, narrow(d));
 }
 void writeMat3(std::vector<uint8_t>& out, const Mat3d& m) {
-  for (double d : m) appendF32(out, float(d));
+  for (double d : m) appendF32(out, narrow(d));
 }
 bool readFlag(PackReader& r) {
   return r.u8() != 0;
@@ -279,7 +292,7 @@ void writeCookedEffect(const CookedEffect& effect, std::vector<uint8_t>& out) {
   appendBytes(out, kMagic, 4);
   appendU32(out, kVersion);
   appendStr(out, effect.name);
-  appendF32(out, float(effect.scale));
+  appendF32(out, narrow(effect.scale));
   appendU32(out, effect.durationFrames);
   writeList(out, effect.textures, [&](const std::string& s) { appendStr(out, s); });
   writeList(out, effect.meshes, [&](const std::string& s) { appendStr(out, s); });

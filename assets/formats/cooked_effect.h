@@ -49,15 +49,21 @@ struct EmitterKey {
   std::vector<uint16_t> frameTable;  // kinds 9 and 10: track entry per life frame, 0xFFFF none
   std::vector<Mat3d> rotationTrack;  // kind 9
   std::vector<Vec3d> positionTrack;  // kind 10
+
+  bool operator==(const EmitterKey&) const = default;
 };
 
 struct CurvePoint {
   float time = 0;
   float value = 0;
+
+  bool operator==(const CurvePoint&) const = default;
 };
 struct ColorPoint {
   float time = 0;
   uint32_t color = 0;
+
+  bool operator==(const ColorPoint&) const = default;
 };
 
 struct EmitterVisual {
@@ -77,6 +83,8 @@ struct EmitterVisual {
   std::vector<std::array<float, 4>> slideFrames;  // u offset, v offset, u size, v size
   bool hasShapeRotation = false, hasShapeRotationVelocity = false, hasRotationVelocity = false;
   Mat3d shapeRotation = kIdentity3, shapeRotationVelocity = kIdentity3, rotationVelocity = kIdentity3;
+
+  bool operator==(const EmitterVisual&) const = default;
 };
 
 struct CookedEmitter {
@@ -96,6 +104,8 @@ struct CookedEmitter {
   EmitterVisual visual;
   // Derived by indexTimedKeys, not stored.
   std::vector<uint16_t> velocityKeys, forceKeys, attractionKeys;
+
+  bool operator==(const CookedEmitter&) const = default;
 };
 
 struct CookedEffect {
@@ -107,6 +117,8 @@ struct CookedEffect {
   std::vector<std::string> meshes;
   float cookValue = 0;  // the cook's own; not stored, 0 after loading
   bool ok = false;
+
+  bool operator==(const CookedEffect&) const = default;
 };
 
 // Parses a file image. On failure `ok` is false and `error` (when given)

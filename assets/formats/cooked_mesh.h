@@ -22,6 +22,8 @@ struct CookedMesh {
   std::vector<float> vertices;  // five per vertex, in file order
   std::vector<uint16_t> indices;
   bool ok = false;  // when false the other fields carry no meaning
+
+  bool operator==(const CookedMesh&) const = default;
 };
 
 // Appends the file image: the magic, `vertexCount` as stored, `radius`, the

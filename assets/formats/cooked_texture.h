@@ -31,6 +31,8 @@ struct CookedTexture {
   bool external = false;  // "VTX2": the payload is a streamed texture reference
   std::vector<uint8_t> payload;
   bool ok = false;  // on failure only `ok` and the error text mean anything
+
+  bool operator==(const CookedTexture&) const = default;
 };
 
 // Decodes a file image. Failures: "bad vtx magic" (neither "VTX1" nor "VTX2",
