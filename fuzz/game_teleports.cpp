@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/json.h"
-#include "game/data/operation_id.h"
+#include "game/text/formatting.h"
 #include "game/travel/teleport_gates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -53,11 +53,14 @@ void WorldScene::update(float dtSeconds) {
   }
   updateStatusNote(t);
   driveUpdateGuard(t);
-  if (phase > WorldPhase::CharacterSelect) session.pump();
+  // The development login runs its session whatever the phase.
+  const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin;
+  if (sessionLive) session.pump();
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) watchSession();
   // The frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
     updateWorld(dtSeconds, t);
+  if (sessionLive) session.flushIntents();
 }
 
 void WorldScene::pollDebugSwitches(double t) {

@@ -1,5 +1,6 @@
 #include "tests/support/https_server.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -10,6 +11,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <set>
 #include <sstream>
@@ -65,6 +68,7 @@ struct LoopbackHttpsServer::Impl {
   std::condition_variable wake;  // ends delays early on stop
   bool stopping = false;
   std::map<std::string, Handler> routes;
+  uint16_t upgradePort = 0;
   std::vector<HttpExchange> log;
   std::vector<std::thread> connections;
   std::multiset<int> liveFds;  // one entry per open connection; fds get reused
@@ -146,13 +150,23 @@ struct LoopbackHttpsServer::Impl {
       ex.receivedAt = std::chrono::steady_clock::now();
 
       Handler handler;
+      uint16_t forwardTo = 0;
       {
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(ex);
         auto it = routes.find(ex.path);
         if (it != routes.end()) handler = it->second;
+        forwardTo = upgradePort;
         ++active;
         maxActive = std::max(maxActive, active);
+      }
+      if constexpr (std::is_same_v<Stream, tcp::socket>) {
+        if (forwardTo != 0 && beast::websocket::is_upgrade(req)) {
+          forward(stream, req, buffer, forwardTo);
+          std::lock_guard<std::mutex> lock(mutex);
+          --active;
+          return;
+        }
       }
       HttpReply reply = handler ? handler(ex) : HttpReply{404, {}, "not found"};
       bool keep = answer(stream, req, reply);
@@ -196,6 +210,63 @@ struct LoopbackHttpsServer::Impl {
     return req.keep_alive();
   }
 
+  // Sends the upgrade request and whatever follows it on to the local port and
+  // copies bytes both ways until either side closes or the server stops.
+  void forward(tcp::socket& client, const http::request<http::string_body>& req, beast::flat_buffer& buffer,
+               uint16_t port) {
+    beast::error_code ec;
+    tcp::socket upstream(io);
+    upstream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+    if (ec) return;
+    const int up = upstream.native_handle();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopping) return;
+      liveFds.insert(up);
+    }
+    std::ostringstream os;
+    os << req;
+    std::string head = os.str();
+    head.append(static_cast<const char*>(buffer.data().data()), buffer.size());
+    buffer.consume(buffer.size());
+    const int down = client.native_handle();
+    auto sendAll = [](int fd, const char* data, size_t size) {
+      while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+      }
+      return true;
+    };
+    if (sendAll(up, head.data(), head.size())) {
+      pollfd fds[2] = {{down, POLLIN, 0}, {up, POLLIN, 0}};
+      char chunk[16384];
+      bool open = true;
+      while (open) {
+        const int ready = ::poll(fds, 2, 250);
+        if (ready < 0 && errno != EINTR) break;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          if (stopping) break;
+        }
+        for (int i = 0; i < 2 && open; ++i) {
+          if (ready <= 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+          const ssize_t n = ::recv(fds[i].fd, chunk, sizeof chunk, 0);
+          open = n > 0 && sendAll(fds[1 - i].fd, chunk, static_cast<size_t>(n));
+        }
+      }
+    }
+    ::shutdown(down, SHUT_RDWR);
+    ::shutdown(up, SHUT_RDWR);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = liveFds.find(up);
+      if (it != liveFds.end()) liveFds.erase(it);
+    }
+    upstream.close(ec);
+  }
+
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -229,6 +300,11 @@ void LoopbackHttpsServer::route(const std::string& path, Handler handler) {
 
 void LoopbackHttpsServer::route(const std::string& path, HttpReply reply) {
   route(path, [reply](const HttpExchange&) { return reply; });
+}
+
+void LoopbackHttpsServer::forwardUpgrades(uint16_t port) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->upgradePort = port;
 }
 
 uint16_t LoopbackHttpsServer::port() const { return impl_->port; }
