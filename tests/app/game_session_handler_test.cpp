@@ -13,30 +13,28 @@
 #include "core/net/realtime_client.h"
 #include "game/state/game_state.h"
 #include "tests/app/log_capture.h"
+#include "tests/app/session_message_codes.h"
 #include "tests/support/realtime_game_server.h"
 
 namespace vantrel_app {
 namespace {
 
+using namespace test_codes;
+
 using vantrel::net::RealtimeEvent;
 using vantrel::test::worldEnteredText;
 using vantrel::test::WorldEntryFixture;
 
-constexpr uint16_t kServerHello = 0x8001;
-constexpr uint16_t kWorldEntered = 0x8010;
 constexpr uint16_t kEntitySpawn = 0x8015;
 constexpr uint16_t kPlayerTransformSnapshot = 0x8022;
 constexpr uint16_t kWorldSnapshot = 0x8021;
 constexpr uint16_t kCombatEvents = 0x8030;
 constexpr uint16_t kTeleportAccepted = 0x8037;
 constexpr uint16_t kQuestChanged = 0x803C;
-constexpr uint16_t kNotice = 0x8050;
-constexpr uint16_t kNpcTalkChanged = 0x8079;
 constexpr uint16_t kSessionEvictionState = 0x80B6;
 constexpr uint16_t kChannelSwitchState = 0x80C0;
 constexpr uint16_t kPrisonState = 0x80C1;
 constexpr uint16_t kPong = 0x80F0;
-constexpr uint16_t kError = 0xFFFF;
 
 struct Handler : ::testing::Test {
   LogCapture log;
@@ -583,7 +581,8 @@ TEST(GameSessionOptions, WhatEveryNewClientIsGiven) {
   struct Ping {
     int64_t remote;
     int used;
-  } pings[] = {{100, 500}, {500, 500}, {2000, 2000}, {10000, 10000}, {60000, 10000}, {-7, 500}, {INT64_MAX, 10000}};
+  } pings[] = {{100, 500},     {500, 500}, {2000, 2000},      {10000, 10000},
+               {60000, 10000}, {-7, 500},  {INT64_MAX, 10000}};
   for (const Ping& p : pings) EXPECT_EQ(GameSession::pingIntervalFrom(p.remote), p.used) << p.remote;
 
   struct Origin {

@@ -17,10 +17,13 @@
 #include "game/state/game_state.h"
 #include "tests/app/log_capture.h"
 #include "tests/app/session_fixture.h"
+#include "tests/app/session_message_codes.h"
 #include "tests/support/realtime_game_server.h"
 
 namespace vantrel_app {
 namespace {
+
+using namespace test_codes;
 
 using testing::framesWithCode;
 using testing::LoopbackSession;
@@ -42,12 +45,7 @@ constexpr uint16_t kTeleportReady = 0x00BA;
 constexpr uint16_t kChannelSwitch = 0x00C0;
 constexpr uint16_t kTargetSelect = 0x00C4;
 constexpr uint16_t kPing = 0x00F0;
-constexpr uint16_t kServerHello = 0x8001;
-constexpr uint16_t kWorldEntered = 0x8010;
 constexpr uint16_t kInventoryChanged = 0x8031;
-constexpr uint16_t kNotice = 0x8050;
-constexpr uint16_t kNpcTalkChanged = 0x8079;
-constexpr uint16_t kError = 0xFFFF;
 
 bool hasLine(const LogCapture& log, const std::string& line) {
   for (const auto& l : log.lines("VantrelWorld"))

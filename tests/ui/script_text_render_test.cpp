@@ -17,8 +17,8 @@
 namespace vantrel::ui::test {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kTextWidth = 320;
+constexpr int kTextHeight = 200;
 
 struct Line {
   const char* id;
@@ -31,11 +31,11 @@ class ScriptTextRenderTest : public UiTextTest {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(window.start(kWidth, kHeight, error)) << error;
+    ASSERT_TRUE(window.start(kTextWidth, kTextHeight, error)) << error;
     render = std::make_unique<rml::test::GfxRenderInterface>(std::filesystem::temp_directory_path());
     rml::SetRenderInterface(render.get());
     UiTextTest::SetUp();
-    context = rml::CreateContext("scripts", {kWidth, kHeight});
+    context = rml::CreateContext("scripts", {kTextWidth, kTextHeight});
     ASSERT_NE(context, nullptr);
   }
   void TearDown() override {
@@ -46,7 +46,7 @@ class ScriptTextRenderTest : public UiTextTest {
 
   rml::test::Image draw() {
     context->Update();
-    render->beginFrame(kWidth, kHeight, 0x000000ff);
+    render->beginFrame(kTextWidth, kTextHeight, 0x000000ff);
     context->Render();
     return window.grab();
   }
