@@ -207,6 +207,7 @@ class MipChainNoopTest : public ::testing::Test {
   void SetUp() override {
     gfx::InitDesc desc;
     desc.type = gfx::RendererType::noop;
+    desc.noop.recordSubmits = true;  // the level counts are read from the submit log
     desc.callback = &cb;
     ASSERT_TRUE(gfx::init(desc));
   }
