@@ -1,6 +1,8 @@
 // Paint order, transforms and decorators: what is drawn on top is what is hit,
 // through stacking layers, rotations and scales; sprites and gradients reach
 // the render interface with the right texture coordinates and colours.
+#include <array>
+
 #include "rml_fixture.h"
 
 namespace vantrel::rml::test {
