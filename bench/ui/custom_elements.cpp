@@ -46,7 +46,8 @@ std::vector<uint8_t> iconPackBytes() {
 }
 
 std::vector<uint8_t> skinPackBytes() {
-  const char* pieces[] = {"left_up", "mid_up", "right_up", "left_side", "right_side", "left_down", "mid_down", "right_down"};
+  const char* pieces[] = {"left_up",    "mid_up",    "right_up", "left_side",
+                          "right_side", "left_down", "mid_down", "right_down"};
   std::vector<std::pair<std::string, uint32_t>> entries;
   for (const char* p : pieces) entries.push_back({std::string("frame_") + p, 16});
   entries.push_back({"frame_bg", 32});
@@ -68,9 +69,10 @@ std::vector<uint8_t> skinPackBytes() {
 }
 
 std::string hudDocument() {
-  std::string rml = "<rml><head><style>body { margin: 0; } .slot { position: absolute; width: 56px; height: 56px; }"
-                    " .slot * { position: absolute; left: 0; top: 0; width: 56px; height: 56px; }"
-                    " .frame { position: absolute; width: 220px; height: 160px; }</style></head><body>";
+  std::string rml =
+      "<rml><head><style>body { margin: 0; } .slot { position: absolute; width: 56px; height: 56px; }"
+      " .slot * { position: absolute; left: 0; top: 0; width: 56px; height: 56px; }"
+      " .frame { position: absolute; width: 220px; height: 160px; }</style></head><body>";
   for (int i = 0; i < kSlots; ++i) {
     rml += "<div class='slot' style='left: " + std::to_string(20 + (i % 20) * 60) +
            "px; top: " + std::to_string(560 + (i / 20) * 60) + "px'>";
@@ -132,8 +134,9 @@ void BM_HudElementsFrame(benchmark::State& state) {
       gfx::frame();
     }
     state.counters["draws"] = ri.stats().drawCalls;
-    state.counters["share_of_16.7ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share_of_16.7ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     vantrel::rml::Shutdown();
     vantrel::rml::Factory::clearInstancers();
     vantrel::rml::SetRenderInterface(nullptr);

@@ -46,9 +46,9 @@ TEST(CustomElementsGl, EveryTagDrawsFromItsPacks) {
   // The preview: a render target's rows come bottom first on GL, so the
   // element flips v; row 0 (red) shows at the bottom.
   const std::vector<uint8_t> previewPixels = {255, 0, 0, 255, 0, 255, 0, 255};
-  gfx::TextureHandle preview = gfx::createTexture2D(1, 2, false, 1, gfx::TextureFormat::rgba8,
-                                                    BgfxRenderInterface::kPointSampler,
-                                                    gfx::copy(previewPixels.data(), uint32_t(previewPixels.size())));
+  gfx::TextureHandle preview =
+      gfx::createTexture2D(1, 2, false, 1, gfx::TextureFormat::rgba8, BgfxRenderInterface::kPointSampler,
+                           gfx::copy(previewPixels.data(), uint32_t(previewPixels.size())));
   ri->setPreviewTexture(preview, 1, 2);
 
   LogCapture log;
@@ -125,14 +125,16 @@ TEST(CustomElementsGl, EveryTagDrawsFromItsPacks) {
   const std::filesystem::path reference = kElementRenderData / "custom_elements.png";
   if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(reference)) {
     ASSERT_TRUE(rml::test::writePng(reference, image, &error)) << error;
-    if (!std::getenv("VANTREL_WRITE_REFERENCES")) ADD_FAILURE() << "no reference picture; wrote " << reference;
+    if (!std::getenv("VANTREL_WRITE_REFERENCES"))
+      ADD_FAILURE() << "no reference picture; wrote " << reference;
   } else {
     rml::test::Image expected;
     ASSERT_TRUE(rml::test::readPng(reference, expected, &error)) << error;
     const rml::test::ImageDifference d = rml::test::compareImages(image, expected);
     ASSERT_TRUE(d.sameSize);
     const bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-    if (!close) rml::test::writePng(std::filesystem::temp_directory_path() / "custom_elements.actual.png", image);
+    if (!close)
+      rml::test::writePng(std::filesystem::temp_directory_path() / "custom_elements.actual.png", image);
     EXPECT_TRUE(close) << "mean channel difference " << d.meanAbsolute << ", " << d.farPixelShare * 100
                        << "% of pixels far off";
   }

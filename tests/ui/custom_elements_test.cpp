@@ -51,8 +51,8 @@ TEST_F(ElementTest, MeshElementsRebuildOnAnyAttributeDynImgOnlyOnItsOwn) {
 
 TEST_F(ElementTest, WarmUpBuildsAndDrawsNothing) {
   render.loadEverything = true;
-  ASSERT_TRUE(load(std::string("<disc id='a' style='") + kBoxStyle + "'/><dynimg name='p' style='" + kBoxStyle +
-                   "'/><tri style='" + kBoxStyle + "'/>"));
+  ASSERT_TRUE(load(std::string("<disc id='a' style='") + kBoxStyle + "'/><dynimg name='p' style='" +
+                   kBoxStyle + "'/><tri style='" + kBoxStyle + "'/>"));
   warmupRenderActive = true;
   EXPECT_TRUE(frame().empty());
   EXPECT_EQ(render.compiled, 0u);
@@ -63,9 +63,10 @@ TEST_F(ElementTest, WarmUpBuildsAndDrawsNothing) {
 }
 
 TEST_F(ElementTest, DrawsAtTheRoundedOffsetAndNotWithoutSize) {
-  ASSERT_TRUE(load("<bolt style='position: absolute; left: 10.6px; top: 20.4px; width: 10px; height: 10px'/>"
-                   "<bolt id='z' style='position: absolute; width: 0px; height: 10px'/>"
-                   "<bolt id='bad' color='#12' style='position: absolute; width: 10px; height: 10px'/>"));
+  ASSERT_TRUE(
+      load("<bolt style='position: absolute; left: 10.6px; top: 20.4px; width: 10px; height: 10px'/>"
+           "<bolt id='z' style='position: absolute; width: 0px; height: 10px'/>"
+           "<bolt id='bad' color='#12' style='position: absolute; width: 10px; height: 10px'/>"));
   const auto draws = frame();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].at, (rml::Vector2f{11, 20}));
@@ -259,7 +260,8 @@ TEST_F(DynImageTest, OpacityNameAndProvider) {
 }
 
 TEST_F(DynImageTest, MissingImageBuildsButDrawsNothing) {
-  ASSERT_TRUE(load("<dynimg id='m' name='absent' fit='cover' style='position: absolute; width: 20px; height: 20px'/>"));
+  ASSERT_TRUE(load(
+      "<dynimg id='m' name='absent' fit='cover' style='position: absolute; width: 20px; height: 20px'/>"));
   EXPECT_TRUE(frame().empty());
   EXPECT_EQ(byId<DynImageElement>("m")->builds(), 1u);
 }

@@ -122,7 +122,8 @@ inline std::vector<uint8_t> makeVia(uint32_t count, uint32_t size) {
 
 // An icon pack kept in memory.
 struct IconPack {
-  IconPack(uint32_t count, uint32_t size) : bytes(std::make_shared<std::vector<uint8_t>>(makeVia(count, size))) {
+  IconPack(uint32_t count, uint32_t size)
+      : bytes(std::make_shared<std::vector<uint8_t>>(makeVia(count, size))) {
     EXPECT_TRUE(atlas.take(bytes, bytes->data(), bytes->size()));
   }
   std::shared_ptr<std::vector<uint8_t>> bytes;

@@ -137,8 +137,9 @@ class IconElementTest : public ElementTest {
 };
 
 TEST_F(IconElementTest, RoundIconZoomDimAndHdSwitch) {
-  ASSERT_TRUE(load("<cicon id='a' iid='3' zoom='0.5' style='position: absolute; width: 40px; height: 40px'/>"
-                   "<cicon id='b' iid='4' dim='100' style='position: absolute; top: 50px; width: 40px; height: 40px'/>"));
+  ASSERT_TRUE(load(
+      "<cicon id='a' iid='3' zoom='0.5' style='position: absolute; width: 40px; height: 40px'/>"
+      "<cicon id='b' iid='4' dim='100' style='position: absolute; top: 50px; width: 40px; height: 40px'/>"));
   auto draws = frame();
   ASSERT_EQ(draws.size(), 2u);
   const RecordedGeometry* a = render.geometryOf(draws[0]);
@@ -199,7 +200,8 @@ TEST_F(IconElementTest, IconColourArithmetic) {
     const auto draws = frame();
     ASSERT_EQ(draws.size(), 1u) << c.attributes;
     const rml::Vertex& v = render.geometryOf(draws[0])->vertices[0];
-    EXPECT_EQ((std::array<int, 4>{v.colour[0], v.colour[1], v.colour[2], v.colour[3]}), c.colour) << c.attributes;
+    EXPECT_EQ((std::array<int, 4>{v.colour[0], v.colour[1], v.colour[2], v.colour[3]}), c.colour)
+        << c.attributes;
     context->UnloadDocument(document);
   }
 }

@@ -12,7 +12,9 @@
 namespace vantrel::ui::test {
 namespace {
 
-std::array<int, 4> bytesOf(rml::ColourPremultiplied c) { return {c.r, c.g, c.b, c.a}; }
+std::array<int, 4> bytesOf(rml::ColourPremultiplied c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 TEST(MeshColourParsing, HexFormsAndRefusals) {
   struct Case {
@@ -76,8 +78,9 @@ TEST(MeshGradients, StopsParseSortAndSkipBadPieces) {
 TEST(MeshGradients, SamplingInterpolatesPremultipliedColour) {
   // One stop: its colour everywhere.
   const auto one = parseGradientStops("0.5:#ffffff");
-  for (float t : {-1.f, 0.f, 0.5f, 0.9f, 2.f}) EXPECT_EQ(bytesOf(premultiplyColour(sampleGradient(one, t), 1)),
-                                                         (std::array<int, 4>{255, 255, 255, 255}));
+  for (float t : {-1.f, 0.f, 0.5f, 0.9f, 2.f})
+    EXPECT_EQ(bytesOf(premultiplyColour(sampleGradient(one, t), 1)),
+              (std::array<int, 4>{255, 255, 255, 255}));
   // Equal positions: no division by zero, f = 1 takes the later stop.
   const auto equal = parseGradientStops("0.5:#ff0000,0.5:#0000ff,1:#00ff00");
   const StraightColour at = sampleGradient(equal, 0.5f);
@@ -156,13 +159,13 @@ TEST(SkinHelpers, ColourBytesAndFillRect) {
   fillRect(mesh, 0, 0, 10, 10, 128, white);
   ASSERT_EQ(mesh.vertices.size(), 4u);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(mesh.vertices[0].colour[k], 128);
-  fillRect(mesh, 5, 0, 5, 10, 255, white);   // empty
-  fillRect(mesh, 0, 0, 10, 10, 0, white);    // multiplier 0
+  fillRect(mesh, 5, 0, 5, 10, 255, white);  // empty
+  fillRect(mesh, 0, 0, 10, 10, 0, white);   // multiplier 0
   EXPECT_EQ(mesh.vertices.size(), 4u);
   const uint8_t half[4] = {200, 100, 50, 128};
   fillRect(mesh, 0, 0, 1, 1, 255, half);
-  EXPECT_EQ((std::array<int, 4>{mesh.vertices[4].colour[0], mesh.vertices[4].colour[1], mesh.vertices[4].colour[2],
-                                mesh.vertices[4].colour[3]}),
+  EXPECT_EQ((std::array<int, 4>{mesh.vertices[4].colour[0], mesh.vertices[4].colour[1],
+                                mesh.vertices[4].colour[2], mesh.vertices[4].colour[3]}),
             (std::array<int, 4>{100, 50, 25, 128}));
 }
 

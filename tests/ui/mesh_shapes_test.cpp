@@ -34,17 +34,17 @@ void expectAt(const rml::Vertex& v, float x, float y, const char* what) {
   EXPECT_NEAR(v.position.y, y, 1e-3) << what;
 }
 
-std::array<int, 4> colourOf(const rml::Vertex& v) { return {v.colour[0], v.colour[1], v.colour[2], v.colour[3]}; }
+std::array<int, 4> colourOf(const rml::Vertex& v) {
+  return {v.colour[0], v.colour[1], v.colour[2], v.colour[3]};
+}
 
 TEST(MeshShapes, TriangleDirectionsAndBolt) {
   struct Case {
     const char* dir;
     float points[3][2];
   } cases[] = {
-      {"u", {{50, 0}, {100, 40}, {0, 40}}},
-      {"d", {{0, 0}, {100, 0}, {50, 40}}},
-      {"l", {{0, 20}, {100, 0}, {100, 40}}},
-      {"r", {{0, 0}, {100, 20}, {0, 40}}},
+      {"u", {{50, 0}, {100, 40}, {0, 40}}},  {"d", {{0, 0}, {100, 0}, {50, 40}}},
+      {"l", {{0, 20}, {100, 0}, {100, 40}}}, {"r", {{0, 0}, {100, 20}, {0, 40}}},
       {"x", {{0, 0}, {100, 20}, {0, 40}}},  // anything else points right
   };
   for (const Case& c : cases) {
@@ -80,18 +80,16 @@ TEST(MeshShapes, SweepFormsAndFractions) {
     size_t vertices;
     size_t triangles;
   } cases[] = {
-      {"0", "box", false, 0, 0},
-      {"0.001", "round", false, 0, 0},
-      {"0.0011", "round", true, 1 + 3, 2},
-      {"0.0011", "ring", true, 2 * 3, 4},
-      {"1", "box", true, 1 + 6, 5},
-      {"1", "round", true, 1 + 65, 64},
+      {"0", "box", false, 0, 0},           {"0.001", "round", false, 0, 0},
+      {"0.0011", "round", true, 1 + 3, 2}, {"0.0011", "ring", true, 2 * 3, 4},
+      {"1", "box", true, 1 + 6, 5},        {"1", "round", true, 1 + 65, 64},
       {"7", "ring", true, 2 * 65, 128},  // clamped to 1
   };
   for (const Case& c : cases) {
     const std::string form = c.form;
-    const BuiltShape s = buildShape<Sweep>(100, 60, {{"frac", c.frac}, {"round", form == "round" ? "1" : "0"},
-                                                      {"fill", form == "ring" ? "1" : "0"}});
+    const BuiltShape s = buildShape<Sweep>(
+        100, 60,
+        {{"frac", c.frac}, {"round", form == "round" ? "1" : "0"}, {"fill", form == "ring" ? "1" : "0"}});
     EXPECT_EQ(s.ok, c.ok) << c.frac << " " << c.form;
     if (!c.ok) continue;
     EXPECT_EQ(s.mesh.vertices.size(), c.vertices) << c.frac << " " << c.form;
@@ -144,7 +142,8 @@ TEST(MeshShapes, ArcRingInnerFactorAndSeam) {
   EXPECT_EQ(colourOf(ring.mesh.vertices[1]), (std::array<int, 4>{255, 0, 0, 255}));
   EXPECT_EQ(colourOf(ring.mesh.vertices[193]), (std::array<int, 4>{0, 0, 255, 255}));
   const BuiltShape filled = buildShape<ArcRing>(100, 60, {{"stops", "0:#fff"}, {"inner", "-1"}});
-  for (size_t i = 0; i < filled.mesh.vertices.size(); i += 2) expectAt(filled.mesh.vertices[i], 50, 30, "inner");
+  for (size_t i = 0; i < filled.mesh.vertices.size(); i += 2)
+    expectAt(filled.mesh.vertices[i], 50, 30, "inner");
   EXPECT_FALSE(buildShape<ArcRing>(100, 60, {{"stops", "0.5"}}).ok);
 }
 
@@ -153,7 +152,8 @@ TEST(MeshShapes, DiscGradients) {
   ASSERT_TRUE(flat.ok);
   EXPECT_EQ(flat.mesh.vertices.size(), 193u);
   EXPECT_EQ(flat.mesh.indices.size(), 336u * 3);
-  for (const rml::Vertex& v : flat.mesh.vertices) EXPECT_EQ(colourOf(v), (std::array<int, 4>{0x33, 0x66, 0x99, 255}));
+  for (const rml::Vertex& v : flat.mesh.vertices)
+    EXPECT_EQ(colourOf(v), (std::array<int, 4>{0x33, 0x66, 0x99, 255}));
   // Fading to transparent white never darkens: every vertex stays white, premultiplied.
   const BuiltShape fade = buildShape<Disc>(80, 60, {{"c1", "#ffffff00"}});
   for (const rml::Vertex& v : fade.mesh.vertices) {
@@ -163,7 +163,8 @@ TEST(MeshShapes, DiscGradients) {
   // Along the 3 o'clock ray (centre, then each ring's first vertex) it fades out.
   EXPECT_EQ(fade.mesh.vertices[0].colour[3], 255);
   for (int k = 1; k <= 4; ++k)
-    EXPECT_LT(fade.mesh.vertices[48 * (k - 1) + 1].colour[3], k == 1 ? 255 : fade.mesh.vertices[48 * (k - 2) + 1].colour[3]);
+    EXPECT_LT(fade.mesh.vertices[48 * (k - 1) + 1].colour[3],
+              k == 1 ? 255 : fade.mesh.vertices[48 * (k - 2) + 1].colour[3]);
   // Stop 0 with the centre in the middle: c0 at the centre, c1 on every ring.
   const BuiltShape hard = buildShape<Disc>(80, 60, {{"c0", "#ff0000"}, {"c1", "#0000ff"}, {"stop", "0"}});
   EXPECT_EQ(colourOf(hard.mesh.vertices[0]), (std::array<int, 4>{255, 0, 0, 255}));
@@ -197,7 +198,8 @@ TEST(MeshShapes, GradBarRowsAndRoundedEnds) {
   const BuiltShape clamped = buildShape<GradBar>(20, 100, {{"stops", "0:#ff0000,1:#0000ff"}}, &r50);
   ASSERT_EQ(clamped.mesh.vertices.size(), round.mesh.vertices.size());
   for (size_t i = 0; i < round.mesh.vertices.size(); ++i)
-    expectAt(clamped.mesh.vertices[i], round.mesh.vertices[i].position.x, round.mesh.vertices[i].position.y, "r50");
+    expectAt(clamped.mesh.vertices[i], round.mesh.vertices[i].position.x, round.mesh.vertices[i].position.y,
+             "r50");
 
   // Only "h" runs horizontally.
   const BuiltShape across = buildShape<GradBar>(100, 20, {{"stops", "0:#ff0000,1:#0000ff"}, {"dir", "h"}});

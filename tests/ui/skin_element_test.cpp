@@ -21,14 +21,10 @@ class SkinElementTest : public ElementTest {
   void SetUp() override {
     ElementTest::SetUp();
     std::vector<VskPicture> pictures = {
-        {"btn", 16, 16, solidRgba(16, 16, 200, 0, 0)},
-        {"sheet", 8, 8, solidRgba(8, 8, 0, 200, 0)},
-        {"tile", 10, 10, solidRgba(10, 10, 0, 0, 200)},
-        {"dot", 1, 1, solidRgba(1, 1, 9, 9, 9)},
-        {"bar_left", 10, 4, solidRgba(10, 4, 1, 1, 1)},
-        {"bar_mid", 20, 4, solidRgba(20, 4, 2, 2, 2)},
-        {"bar_right", 10, 4, solidRgba(10, 4, 3, 3, 3)},
-        {"com_windowclose", 4, 4, solidRgba(4, 4, 1, 1, 1)},
+        {"btn", 16, 16, solidRgba(16, 16, 200, 0, 0)},   {"sheet", 8, 8, solidRgba(8, 8, 0, 200, 0)},
+        {"tile", 10, 10, solidRgba(10, 10, 0, 0, 200)},  {"dot", 1, 1, solidRgba(1, 1, 9, 9, 9)},
+        {"bar_left", 10, 4, solidRgba(10, 4, 1, 1, 1)},  {"bar_mid", 20, 4, solidRgba(20, 4, 2, 2, 2)},
+        {"bar_right", 10, 4, solidRgba(10, 4, 3, 3, 3)}, {"com_windowclose", 4, 4, solidRgba(4, 4, 1, 1, 1)},
     };
     // A frame made only of left-hand pieces; its side's pixel (last column,
     // middle row) is the inner colour.
@@ -41,8 +37,10 @@ class SkinElementTest : public ElementTest {
     pictures.push_back({"nframe_left_up", 4, 4, solidRgba(4, 4, 7, 7, 7)});
     for (const char* piece : {"left_up", "right_up", "left_down", "right_down"})
       pictures.push_back({std::string("frame_") + piece, 4, 4, solidRgba(4, 4, 5, 5, 5)});
-    for (const char* piece : {"left_side", "right_side"}) pictures.push_back({std::string("frame_") + piece, 4, 8, solidRgba(4, 8, 5, 5, 5)});
-    for (const char* piece : {"mid_up", "mid_down"}) pictures.push_back({std::string("frame_") + piece, 8, 4, solidRgba(8, 4, 5, 5, 5)});
+    for (const char* piece : {"left_side", "right_side"})
+      pictures.push_back({std::string("frame_") + piece, 4, 8, solidRgba(4, 8, 5, 5, 5)});
+    for (const char* piece : {"mid_up", "mid_down"})
+      pictures.push_back({std::string("frame_") + piece, 8, 4, solidRgba(8, 4, 5, 5, 5)});
     ASSERT_TRUE(pack.loadBytes(makeVsk(pictures)));
     currentSkinPack = &pack;
   }
@@ -59,15 +57,20 @@ class SkinElementTest : public ElementTest {
       for (size_t i = 0; i + 3 < g->vertices.size(); i += 4) {
         const rml::Vertex& a = g->vertices[i];
         const rml::Vertex& c = g->vertices[i + 2];
-        out.push_back({render.sourceOf(d.texture), a.position, c.position, a.texCoord, c.texCoord,
+        out.push_back({render.sourceOf(d.texture),
+                       a.position,
+                       c.position,
+                       a.texCoord,
+                       c.texCoord,
                        {a.colour[0], a.colour[1], a.colour[2], a.colour[3]}});
       }
     }
     return out;
   }
   SkinElement* skin(const std::string& attributes, int w, int h, const std::string& parent = "") {
-    const std::string element = "<skin id='s' " + attributes + " style='position: absolute; width: " +
-                                std::to_string(w) + "px; height: " + std::to_string(h) + "px'/>";
+    const std::string element = "<skin id='s' " + attributes +
+                                " style='position: absolute; width: " + std::to_string(w) +
+                                "px; height: " + std::to_string(h) + "px'/>";
     EXPECT_TRUE(load(parent.empty() ? element : parent + element + "</div>"));
     return byId<SkinElement>("s");
   }
@@ -156,11 +159,17 @@ TEST_F(SkinElementTest, SpriteSheetOnceCountAndFixedFrame) {
 
 TEST_F(SkinElementTest, LoopingSpritesSeedStartReverseAndCircle) {
   system.now = 12.345;
-  ASSERT_TRUE(load("<skin id='a' src='sheet' mode='frames' cols='3' rows='3' seed='x' style='position: absolute; width: 8px; height: 8px'/>"
-                   "<skin id='b' src='sheet' mode='frames' cols='3' rows='3' seed='x' style='position: absolute; width: 8px; height: 8px'/>"
-                   "<skin id='c' src='sheet' mode='frames' cols='3' rows='3' start='1' style='position: absolute; width: 8px; height: 8px'/>"
-                   "<skin id='r' src='sheet' mode='frames' cols='3' rows='3' start='1' reverse='1' period='100' style='position: absolute; width: 8px; height: 8px'/>"
-                   "<skin id='o' src='sheet' mode='frames' cols='3' rows='3' circle='1' style='position: absolute; width: 8px; height: 8px'/>"));
+  ASSERT_TRUE(
+      load("<skin id='a' src='sheet' mode='frames' cols='3' rows='3' seed='x' style='position: absolute; "
+           "width: 8px; height: 8px'/>"
+           "<skin id='b' src='sheet' mode='frames' cols='3' rows='3' seed='x' style='position: absolute; "
+           "width: 8px; height: 8px'/>"
+           "<skin id='c' src='sheet' mode='frames' cols='3' rows='3' start='1' style='position: absolute; "
+           "width: 8px; height: 8px'/>"
+           "<skin id='r' src='sheet' mode='frames' cols='3' rows='3' start='1' reverse='1' period='100' "
+           "style='position: absolute; width: 8px; height: 8px'/>"
+           "<skin id='o' src='sheet' mode='frames' cols='3' rows='3' circle='1' style='position: absolute; "
+           "width: 8px; height: 8px'/>"));
   frame();
   EXPECT_EQ(byId<SkinElement>("c")->frameIndex(), 0);
   EXPECT_EQ(byId<SkinElement>("r")->frameIndex(), 8);
@@ -230,7 +239,8 @@ TEST_F(SkinElementTest, PiecesFrames) {
   EXPECT_EQ(q[0].p0, (rml::Vector2f{4, 4}));
   EXPECT_EQ(q[0].p1, (rml::Vector2f{16, 12}));
   int corners = 0;
-  for (const SkinQuad& s : q) corners += s.source.find("_right_down") != std::string::npos && s.p0 == rml::Vector2f{16, 12};
+  for (const SkinQuad& s : q)
+    corners += s.source.find("_right_down") != std::string::npos && s.p0 == rml::Vector2f{16, 12};
   EXPECT_EQ(corners, 1);
   context->UnloadDocument(document);
 
@@ -338,9 +348,11 @@ TEST_F(SkinElementTest, TouchLayoutEnlargesSmallCloseButtons) {
   };
   for (const Case& c : cases) {
     touchLayoutSkin = c.touch;
-    const std::string parent = std::string("<div id='p' data-action='close' style='position: absolute; width: ") +
-                               c.size + "dp; height: " + c.size + "dp'>";
-    ASSERT_TRUE(load(parent + "<skin class='" + c.cls + "' src='ui/com_windowclose' style='width: 10px; height: 10px'/></div>"));
+    const std::string parent =
+        std::string("<div id='p' data-action='close' style='position: absolute; width: ") + c.size +
+        "dp; height: " + c.size + "dp'>";
+    ASSERT_TRUE(load(parent + "<skin class='" + c.cls +
+                     "' src='ui/com_windowclose' style='width: 10px; height: 10px'/></div>"));
     frame();
     rml::Element* p = document->GetElementById("p");
     const rml::PropertyValue* width = p->GetLocalProperty("width");

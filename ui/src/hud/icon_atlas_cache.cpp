@@ -12,11 +12,15 @@ namespace {
 
 constexpr uint32_t kLoggedMisses = 8;
 
-bool powerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool powerOfTwo(uint32_t v) {
+  return v != 0 && (v & (v - 1)) == 0;
+}
 
 }  // namespace
 
-IconAtlasCache::~IconAtlasCache() { release(); }
+IconAtlasCache::~IconAtlasCache() {
+  release();
+}
 
 uint32_t IconAtlasCache::iconSize() const {
   return pack_ && pack_->iconSize() ? pack_->iconSize() : kDefaultIconSize;
@@ -32,15 +36,16 @@ bool IconAtlasCache::init(const game::IconAtlas* pack, uint32_t columns, uint32_
   const uint16_t sampleable = gfx::kCapsFormat2D | gfx::kCapsFormat2DEmulated;
   const gfx::Caps* caps = gfx::getCaps();
   if (!caps || (caps->formats[size_t(gfx::TextureFormat::etc2a)] & sampleable) == 0) {
-    rml::logMessage(rml::LogType::Warning, "UI: icon atlas disabled, the renderer cannot sample ETC2 textures");
+    rml::logMessage(rml::LogType::Warning,
+                    "UI: icon atlas disabled, the renderer cannot sample ETC2 textures");
     return false;
   }
   const uint64_t size = pack->iconSize();
   const uint64_t width = columns * size, height = rows * size;
   if (width > caps->limits.maxTextureSize || height > caps->limits.maxTextureSize) return false;
-  gfx::TextureHandle texture = adaptedCreateTexture2D(uint16_t(width), uint16_t(height), false, 1,
-                                                      gfx::TextureFormat::etc2a,
-                                                      gfx::kSamplerUClamp | gfx::kSamplerVClamp, nullptr);
+  gfx::TextureHandle texture =
+      adaptedCreateTexture2D(uint16_t(width), uint16_t(height), false, 1, gfx::TextureFormat::etc2a,
+                             gfx::kSamplerUClamp | gfx::kSamplerVClamp, nullptr);
   if (!gfx::isValid(texture)) return false;
   pack_ = pack;
   texture_ = texture;
@@ -75,7 +80,8 @@ int32_t IconAtlasCache::cellFor(uint32_t icon) {
   const uint8_t* blocks = icon <= 0x7FFFFFFFu ? pack_->iconBlocks(int(icon)) : nullptr;
   if (!blocks) {
     if (misses_++ < kLoggedMisses)
-      rml::logMessage(rml::LogType::Warning, "UI: icon %u is outside icons.via (%u cells)", icon, pack_->count());
+      rml::logMessage(rml::LogType::Warning, "UI: icon %u is outside icons.via (%u cells)", icon,
+                      pack_->count());
     return -1;
   }
   size_t chosen = cells_.size();
@@ -90,7 +96,8 @@ int32_t IconAtlasCache::cellFor(uint32_t icon) {
   if (chosen == cells_.size()) {
     ++skips_;
     if (powerOfTwo(skips_))
-      rml::logMessage(rml::LogType::Warning, "UI: icon atlas full (%zu cells in use this frame), icon %u skipped (%u skips)",
+      rml::logMessage(rml::LogType::Warning,
+                      "UI: icon atlas full (%zu cells in use this frame), icon %u skipped (%u skips)",
                       cells_.size(), icon, skips_);
     return -1;
   }
@@ -102,8 +109,9 @@ int32_t IconAtlasCache::cellFor(uint32_t icon) {
   const uint32_t size = pack_->iconSize();
   const uint32_t pitch = size / 4 * 16;
   const uint32_t bytes = pitch * (size / 4);
-  adaptedUpdateTexture2D(texture_, 0, 0, uint16_t(size * (chosen % columns_)), uint16_t(size * (chosen / columns_)),
-                         uint16_t(size), uint16_t(size), gfx::copy(blocks, bytes), uint16_t(pitch));
+  adaptedUpdateTexture2D(texture_, 0, 0, uint16_t(size * (chosen % columns_)),
+                         uint16_t(size * (chosen / columns_)), uint16_t(size), uint16_t(size),
+                         gfx::copy(blocks, bytes), uint16_t(pitch));
   cell.icon = icon;
   cell.lastUsed = frame_;
   cellOfIcon_[icon] = uint32_t(chosen);

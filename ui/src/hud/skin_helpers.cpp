@@ -9,9 +9,13 @@
 namespace vantrel::ui {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 int hexPairAt(std::string_view text, size_t at) {
   if (at >= text.size()) return 255;
@@ -58,7 +62,9 @@ int colorByteOr255(std::string_view text, int i) {
   return hexPairAt(text, size_t(i) * 2);
 }
 
-int colorByte(std::string_view text, int i) { return i < 0 ? 255 : hexPairAt(text, size_t(i) * 2); }
+int colorByte(std::string_view text, int i) {
+  return i < 0 ? 255 : hexPairAt(text, size_t(i) * 2);
+}
 
 std::string pieceTextureName(std::string_view base, std::string_view piece) {
   std::string name(base);

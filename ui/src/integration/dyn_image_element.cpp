@@ -17,11 +17,15 @@ bool contains(const std::vector<std::string>& names, const char* name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-float clampUnit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+float clampUnit(float v) {
+  return v > 0 ? (v < 1 ? v : 1) : 0;
+}
 
 }  // namespace
 
-void setDynImageProvider(DynImageProvider provider) { gProvider = provider; }
+void setDynImageProvider(DynImageProvider provider) {
+  gProvider = provider;
+}
 
 bool DynImageElement::provide(const std::string& name, const std::string& path) {
   return gProvider ? gProvider(name, path) : false;

@@ -102,7 +102,8 @@ void IconElement::OnRender() {
         const float k = std::cos(theta), s = std::sin(theta);
         push(w / 2 + w / 2 * k, h / 2 + h / 2 * s, cu + (u1 - u0) / 2 * k, cv + (v1 - v0) / 2 * s);
       }
-      for (int i = 1; i <= kRimPoints; ++i) mesh.indices.insert(mesh.indices.end(), {0, i, (i % kRimPoints) + 1});
+      for (int i = 1; i <= kRimPoints; ++i)
+        mesh.indices.insert(mesh.indices.end(), {0, i, (i % kRimPoints) + 1});
     } else {
       rml::GenerateQuad(mesh, {0, 0}, size, colour, {u0, v0}, {u1, v1});
     }
@@ -110,7 +111,8 @@ void IconElement::OnRender() {
       rml::RenderManager& render = context->GetRenderManager();
       geometry_ = render.MakeGeometry(mesh);
       if (!texture_.handle) {
-        std::string url = gray_ == 0 ? "vantrel:icon-atlas" : "vantrel:icon-atlas-gray:" + std::to_string(gray_);
+        std::string url =
+            gray_ == 0 ? "vantrel:icon-atlas" : "vantrel:icon-atlas-gray:" + std::to_string(gray_);
         if (point) url += ":point";
         if (cell.fromHd) url.insert(0, "hd!");
         texture_ = render.LoadTexture(url);

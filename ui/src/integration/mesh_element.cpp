@@ -22,9 +22,13 @@ int hexDigit(char c) {
 }
 
 // Clamp that maps NaN to the low end, so a byte conversion never sees it.
-float clampUnit(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+float clampUnit(float v) {
+  return v > 0 ? (v < 1 ? v : 1) : 0;
+}
 
-uint8_t unitByte(float v) { return uint8_t(std::lround(clampUnit(v) * 255.f)); }
+uint8_t unitByte(float v) {
+  return uint8_t(std::lround(clampUnit(v) * 255.f));
+}
 
 }  // namespace
 
@@ -33,10 +37,13 @@ bool parseHexColour(std::string_view text, StraightColour& out) {
   const std::string_view digits = text.substr(1, 8);
   for (char c : digits)
     if (hexDigit(c) < 0) return false;
-  auto pair = [&](size_t i) { return float(hexDigit(digits[2 * i]) * 16 + hexDigit(digits[2 * i + 1])) / 255.f; };
+  auto pair = [&](size_t i) {
+    return float(hexDigit(digits[2 * i]) * 16 + hexDigit(digits[2 * i + 1])) / 255.f;
+  };
   switch (text.size()) {
     case 4:
-      out = {hexDigit(digits[0]) * 17 / 255.f, hexDigit(digits[1]) * 17 / 255.f, hexDigit(digits[2]) * 17 / 255.f, 1};
+      out = {hexDigit(digits[0]) * 17 / 255.f, hexDigit(digits[1]) * 17 / 255.f,
+             hexDigit(digits[2]) * 17 / 255.f, 1};
       return true;
     case 7:
       out = {pair(0), pair(1), pair(2), 1};
@@ -92,8 +99,8 @@ StraightColour sampleGradient(const std::vector<GradientStop>& stops, float t) {
 
 rml::ColourPremultiplied premultiplyColour(const StraightColour& colour, float opacity) {
   const float a = clampUnit(colour.a * opacity);
-  return {unitByte(a * clampUnit(colour.r)), unitByte(a * clampUnit(colour.g)), unitByte(a * clampUnit(colour.b)),
-          unitByte(a)};
+  return {unitByte(a * clampUnit(colour.r)), unitByte(a * clampUnit(colour.g)),
+          unitByte(a * clampUnit(colour.b)), unitByte(a)};
 }
 
 int scanFloats(std::string_view text, float* out, int max) {
@@ -122,7 +129,9 @@ int scanFloats(std::string_view text, float* out, int max) {
 
 MeshElement::~MeshElement() = default;
 
-float MeshElement::opacity() const { return clampUnit(GetAttribute<float>("opacity", 1.f)); }
+float MeshElement::opacity() const {
+  return clampUnit(GetAttribute<float>("opacity", 1.f));
+}
 
 void MeshElement::OnAttributeChange(const std::vector<std::string>& changed) {
   rml::Element::OnAttributeChange(changed);
@@ -144,8 +153,8 @@ void MeshElement::OnRender() {
       if (mesh.indices.size() > kMaxMeshQuads * 6) {
         // A pathological attribute: one stretched quad in the first vertex's colour.
         if (!warnedOversize_)
-          rml::logMessage(rml::LogType::Warning, "UI: <%s> mesh of %zu triangles drawn as one quad", GetTagName().c_str(),
-                          mesh.indices.size() / 3);
+          rml::logMessage(rml::LogType::Warning, "UI: <%s> mesh of %zu triangles drawn as one quad",
+                          GetTagName().c_str(), mesh.indices.size() / 3);
         warnedOversize_ = true;
         const uint8_t* c = mesh.vertices.front().colour;
         rml::Mesh quad;
@@ -194,7 +203,7 @@ bool Bolt::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager&, r
   rml::ColourPremultiplied c;
   if (!attributeColour(*this, "color", "#ffffff", opacity(), c)) return false;
   const float w = size.x, h = size.y;
-  const float points[6][2] = {{0.74f * w, 0}, {0.1f * w, 0.58f * h}, {0.44f * w, 0.58f * h},
+  const float points[6][2] = {{0.74f * w, 0},        {0.1f * w, 0.58f * h},  {0.44f * w, 0.58f * h},
                               {0.6f * w, 0.42f * h}, {0.92f * w, 0.42f * h}, {0.3f * w, h}};
   for (const auto& p : points) pushVertex(mesh, p[0], p[1], c);
   mesh.indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 2, 5, 4};

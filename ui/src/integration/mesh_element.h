@@ -84,19 +84,22 @@ class MeshElement : public rml::Element {
 class GradBar : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class Disc : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class Sweep : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class DashRing : public MeshElement {
@@ -104,37 +107,43 @@ class DashRing : public MeshElement {
   // Most dashes a ring draws, whatever "n" says.
   static constexpr int kMaxDashes = 1024;
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class ArcRing : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class Bolt : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class Tri : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class HudImg : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 class CIcon : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
   bool needsRebuild() override;
   int32_t builtCell() const { return builtCell_; }
   bool builtFromHd() const { return builtFromHd_; }
@@ -147,7 +156,8 @@ class CIcon : public MeshElement {
 class FitView : public MeshElement {
  public:
   using MeshElement::MeshElement;
-  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) override;
+  bool buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                 rml::Texture& texture) override;
 };
 
 // The cell serving an icon: the HD atlas's when it is ready, holds the icon and

@@ -26,7 +26,9 @@ void push(rml::Mesh& mesh, float x, float y, rml::ColourPremultiplied c, float u
   mesh.vertices.push_back(vertex);
 }
 
-float clampF(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+float clampF(float v, float lo, float hi) {
+  return v > lo ? (v < hi ? v : hi) : lo;
+}
 
 }  // namespace
 
@@ -42,11 +44,13 @@ IconCell resolveIconCell(int32_t icon) {
   return {standard->cellFor(uint32_t(icon)), standard, false};
 }
 
-bool HudImg::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) {
+bool HudImg::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                       rml::Texture& texture) {
   const std::string src = GetAttribute<std::string>("src", "");
   if (!currentHudArtPack || src.empty()) return false;
   const HudArtEntry* entry = currentHudArtPack->find(src);
-  if (!entry || entry->width == 0 || entry->height == 0 || entry->textureWidth == 0 || entry->textureHeight == 0)
+  if (!entry || entry->width == 0 || entry->height == 0 || entry->textureWidth == 0 ||
+      entry->textureHeight == 0)
     return false;
   texture = render.LoadTexture("vantrel:hud:" + src);
   const float pw = float(entry->width), ph = float(entry->height);
@@ -105,7 +109,8 @@ bool HudImg::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& 
   return true;
 }
 
-bool CIcon::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) {
+bool CIcon::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                      rml::Texture& texture) {
   const int iid = GetAttribute<int>("iid", -1);
   builtCell_ = -1;
   if (iid < 0) return false;
@@ -140,7 +145,8 @@ bool CIcon::needsRebuild() {
   return resolved.cell != builtCell_ || builtFromHd_;
 }
 
-bool FitView::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render, rml::Texture& texture) {
+bool FitView::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager& render,
+                        rml::Texture& texture) {
   texture = render.LoadTexture("vantrel:preview");
   const bool bottomLeft = gfx::getCaps()->originBottomLeft;
   const float top = bottomLeft ? 1.f : 0.f, bottom = bottomLeft ? 0.f : 1.f;

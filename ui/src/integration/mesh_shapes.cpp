@@ -22,9 +22,13 @@ void push(rml::Mesh& mesh, float x, float y, rml::ColourPremultiplied c) {
   mesh.vertices.push_back(v);
 }
 
-void triangle(rml::Mesh& mesh, int a, int b, int c) { mesh.indices.insert(mesh.indices.end(), {a, b, c}); }
+void triangle(rml::Mesh& mesh, int a, int b, int c) {
+  mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
 
-float clampF(float v, float lo, float hi) { return v > lo ? (v < hi ? v : hi) : lo; }
+float clampF(float v, float lo, float hi) {
+  return v > lo ? (v < hi ? v : hi) : lo;
+}
 
 bool colourAttribute(const rml::Element& e, const char* name, const char* fallback, StraightColour& out) {
   return parseHexColour(e.GetAttribute<std::string>(name, fallback), out);
@@ -79,7 +83,8 @@ bool DashRing::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager
 
 bool Disc::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager&, rml::Texture&) {
   StraightColour c0, c1;
-  if (!colourAttribute(*this, "c0", "#ffffff", c0) || !colourAttribute(*this, "c1", "#ffffff", c1)) return false;
+  if (!colourAttribute(*this, "c0", "#ffffff", c0) || !colourAttribute(*this, "c1", "#ffffff", c1))
+    return false;
   const float w = size.x, h = size.y;
   const float cyShare = GetAttribute<float>("cy", 0.5f);
   const float o = opacity();
@@ -124,7 +129,9 @@ bool Sweep::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager&, 
   const rml::ColourPremultiplied c = premultiplyColour(colour, opacity());
   const int segments = std::max(2, int(std::ceil(frac * 64.f)));
   const float w = size.x, h = size.y, cx = w / 2, cy = h / 2;
-  auto onEllipse = [&](float theta, float rx, float ry) { push(mesh, cx + rx * std::sin(theta), cy - ry * std::cos(theta), c); };
+  auto onEllipse = [&](float theta, float rx, float ry) {
+    push(mesh, cx + rx * std::sin(theta), cy - ry * std::cos(theta), c);
+  };
   if (GetAttribute<int>("fill", 0) != 0) {
     const float inner = clampF(GetAttribute<float>("inner", 0.f), 0, 0.99f);
     for (int i = 0; i <= segments; ++i) {
@@ -141,7 +148,8 @@ bool Sweep::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager&, 
   const float start = (1 - frac) * kTwoPi;
   push(mesh, cx, cy, c);
   if (GetAttribute<int>("round", 0) != 0) {
-    for (int i = 0; i <= segments; ++i) onEllipse(start + (kTwoPi - start) * float(i) / float(segments), cx, cy);
+    for (int i = 0; i <= segments; ++i)
+      onEllipse(start + (kTwoPi - start) * float(i) / float(segments), cx, cy);
     for (int j = 0; j < segments; ++j) triangle(mesh, 0, j + 1, j + 2);
     return true;
   }
@@ -193,7 +201,8 @@ bool GradBar::buildMesh(rml::Mesh& mesh, rml::Vector2f size, rml::RenderManager&
   };
   for (float p : kept) {
     const float d = length - p;
-    const rml::ColourPremultiplied c = premultiplyColour(sampleGradient(stops, length > 0 ? p / length : 0), o);
+    const rml::ColourPremultiplied c =
+        premultiplyColour(sampleGradient(stops, length > 0 ? p / length : 0), o);
     if (horizontal) {
       push(mesh, p, std::max(inset(tl, p), inset(tr, d)), c);
       push(mesh, p, h - std::max(inset(bl, p), inset(br, d)), c);

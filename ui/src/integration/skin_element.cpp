@@ -26,8 +26,8 @@ constexpr float kTouchHitScale = 1.5f;
 constexpr float kTouchHitLimitDp = 26;
 constexpr int kNotifyFlatWeight = 128;
 constexpr int kNotifyRowWeights[8] = {51, 89, 128, 128, 128, 128, 128, 128};
-constexpr int kNotifyColumnWeights[40] = {0,  0,  2,  4,  6,  9,  11, 14,  17,  20,  24,  27,  31,  35,
-                                          39, 43, 47, 51, 55, 59, 64, 67, 72,  76,  81,  84,  88,  92,
+constexpr int kNotifyColumnWeights[40] = {0,  0,  2,   4,   6,   9,   11,  14,  17,  20,  24,  27, 31, 35,
+                                          39, 43, 47,  51,  55,  59,  64,  67,  72,  76,  81,  84, 88, 92,
                                           96, 99, 103, 106, 110, 112, 116, 118, 121, 123, 125, 127};
 
 uint32_t fnv1a32(const void* data, size_t size) {
@@ -40,11 +40,17 @@ uint32_t fnv1a32(const void* data, size_t size) {
   return h;
 }
 
-int64_t floorToInt(double v) { return saturatingCast<int64_t>(std::floor(v)); }
+int64_t floorToInt(double v) {
+  return saturatingCast<int64_t>(std::floor(v));
+}
 
-int roundToInt(double v) { return saturatingCast<int>(std::round(v)); }
+int roundToInt(double v) {
+  return saturatingCast<int>(std::round(v));
+}
 
-int64_t positiveModulo(int64_t v, int64_t m) { return ((v % m) + m) % m; }
+int64_t positiveModulo(int64_t v, int64_t m) {
+  return ((v % m) + m) % m;
+}
 
 std::string dpText(float value) {
   char buffer[32];
@@ -56,7 +62,8 @@ std::string dpText(float value) {
 // Quads collected per texture in order of first use; each becomes one geometry.
 class SkinBatchBuilder {
  public:
-  SkinBatchBuilder(rml::ColourPremultiplied colour, std::string suffix, uint8_t alpha, const uint8_t notifyRgb[3])
+  SkinBatchBuilder(rml::ColourPremultiplied colour, std::string suffix, uint8_t alpha,
+                   const uint8_t notifyRgb[3])
       : colour_(colour), suffix_(std::move(suffix)), alpha_(alpha) {
     for (int i = 0; i < 3; ++i) notify_[i] = notifyRgb[i];
   }
@@ -171,7 +178,8 @@ void SkinElement::OnUpdate() {
   chromeChecked_ = true;
   if (!touchLayoutSkin) return;
   const std::string src = GetAttribute<std::string>("src", "");
-  if (src.find("com_windowclose") == std::string::npos && src.find("wmap_button_windowsize") == std::string::npos &&
+  if (src.find("com_windowclose") == std::string::npos &&
+      src.find("wmap_button_windowsize") == std::string::npos &&
       src.find("wmap_button_world") == std::string::npos)
     return;
   rml::Element* parent = GetParentNode();
@@ -195,7 +203,8 @@ void SkinElement::OnUpdate() {
 }
 
 bool SkinElement::animate(double nowMs) {
-  const int64_t cols = std::max(GetAttribute<int>("cols", 1), 1), rows = std::max(GetAttribute<int>("rows", 1), 1);
+  const int64_t cols = std::max(GetAttribute<int>("cols", 1), 1),
+                rows = std::max(GetAttribute<int>("rows", 1), 1);
   const int64_t total = cols * rows;
   const double period = std::max(double(GetAttribute<float>("period", float(kDefaultPeriodMs))), 1.0);
   const int frame = GetAttribute<int>("frame", -1);
@@ -233,16 +242,18 @@ bool SkinElement::animate(double nowMs) {
 }
 
 void SkinElement::OnRender() {
+  rml::SystemInterface* system = rml::GetSystemInterface();
+  const double nowMs = system ? system->GetElapsedTime() * 1000.0 : 0.0;
+  // The animation steps every frame, before anything decides not to draw.
+  const bool frames = GetAttribute<std::string>("mode", "stretch") == "frames";
+  if (frames && !animate(nowMs)) return;
   if (!currentSkinPack || warmupRenderActive) return;
   const rml::Vector2f box = GetBoxSize(rml::BoxArea::Border);
   const int width = roundToInt(box.x), height = roundToInt(box.y);
   if (width <= 0 || height <= 0) return;
-  rml::SystemInterface* system = rml::GetSystemInterface();
-  const double nowMs = system ? system->GetElapsedTime() * 1000.0 : 0.0;
   std::string picture = skinPictureName(*this);
   std::string key = picture;
-  if (GetAttribute<std::string>("mode", "stretch") == "frames") {
-    if (!animate(nowMs)) return;
+  if (frames) {
     key += '#';
     key += std::to_string(frameIndex_);
   }
@@ -283,7 +294,8 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
   if (tintText.size() == 6 &&
       std::all_of(tintText.begin(), tintText.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; }))
     for (int i = 0; i < 3; ++i) tint[i] = colorByte(tintText, i);
-  const rml::ColourPremultiplied colour{uint8_t((a8 * tint[0] + 127) / 255), uint8_t((a8 * tint[1] + 127) / 255),
+  const rml::ColourPremultiplied colour{uint8_t((a8 * tint[0] + 127) / 255),
+                                        uint8_t((a8 * tint[1] + 127) / 255),
                                         uint8_t((a8 * tint[2] + 127) / 255), a8};
   std::string suffix;
   if (GetAttribute<int>("smooth", 0) != 0) suffix += ":smooth";
@@ -330,14 +342,18 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
       const float e = float(roundToInt(double(edge) * dpRatio));
       const float xs[4] = {0, e, W - e, W}, ys[4] = {0, e, H - e, H};
       const float ss[4] = {0, float(slice) / float(image->width), 1 - float(slice) / float(image->width), 1};
-      const float ts[4] = {0, float(slice) / float(image->height), 1 - float(slice) / float(image->height), 1};
+      const float ts[4] = {0, float(slice) / float(image->height), 1 - float(slice) / float(image->height),
+                           1};
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) out.quad(picture, xs[c], ys[r], xs[c + 1], ys[r + 1], ss[c], ts[r], ss[c + 1], ts[r + 1]);
+        for (int c = 0; c < 3; ++c)
+          out.quad(picture, xs[c], ys[r], xs[c + 1], ys[r + 1], ss[c], ts[r], ss[c + 1], ts[r + 1]);
     }
   } else if (mode == "frames") {
     if (image) {
-      const int64_t cols = std::max(GetAttribute<int>("cols", 1), 1), rows = std::max(GetAttribute<int>("rows", 1), 1);
-      const float left = float(frameIndex_ % cols) / float(cols), top = float(frameIndex_ / cols) / float(rows);
+      const int64_t cols = std::max(GetAttribute<int>("cols", 1), 1),
+                    rows = std::max(GetAttribute<int>("rows", 1), 1);
+      const float left = float(frameIndex_ % cols) / float(cols),
+                  top = float(frameIndex_ / cols) / float(rows);
       const float cw = 1.f / float(cols), ch = 1.f / float(rows);
       if (GetAttribute<int>("circle", 0) == 0) {
         out.quad(picture, 0, 0, W, H, left, top, left + cw, top + ch);
@@ -361,14 +377,17 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
           push(W / 2 * c + W / 2, H / 2 * s + H / 2, left + (c * 0.5f + 0.5f) / float(cols),
                top + (s * 0.5f + 0.5f) / float(rows));
         }
-        for (int k = 0; k < kRimPoints; ++k) fan.indices.insert(fan.indices.end(), {0, k + 1, (k + 1) % kRimPoints + 1});
+        for (int k = 0; k < kRimPoints; ++k)
+          fan.indices.insert(fan.indices.end(), {0, k + 1, (k + 1) % kRimPoints + 1});
         mesh = std::move(fan);
       }
     }
   } else if (mode == "corners") {
     const float c = float(roundToInt(42.0 * dpRatio));
-    const std::pair<const char*, rml::Vector2f> corners[4] = {
-        {"left_up", {0, 0}}, {"right_up", {W - c, 0}}, {"left_down", {0, H - c}}, {"right_down", {W - c, H - c}}};
+    const std::pair<const char*, rml::Vector2f> corners[4] = {{"left_up", {0, 0}},
+                                                              {"right_up", {W - c, 0}},
+                                                              {"left_down", {0, H - c}},
+                                                              {"right_down", {W - c, H - c}}};
     for (const auto& [word, at] : corners) {
       const std::string name = pieceTextureName(picture, word);
       if (skinImageLookup(pack, name)) out.quad(name, at.x, at.y, at.x + c, at.y + c);
@@ -420,14 +439,16 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
       out.addAlphaRect(0, 0, W, H, kNotifyFlatWeight);
     }
   } else if (mode == "pieces") {
-    const char* words[8] = {"left_side", "right_side", "mid_up", "mid_down", "left_up", "right_up", "left_down", "right_down"};
+    const char* words[8] = {"left_side", "right_side", "mid_up",    "mid_down",
+                            "left_up",   "right_up",   "left_down", "right_down"};
     Natural p[8];
     std::string names[8];
     for (int i = 0; i < 8; ++i) {
       names[i] = pieceTextureName(picture, words[i]);
       p[i] = natural(names[i]);
     }
-    const Natural &ls = p[0], &rs = p[1], &mu = p[2], &md = p[3], &lu = p[4], &ru = p[5], &ld = p[6], &rd = p[7];
+    const Natural &ls = p[0], &rs = p[1], &mu = p[2], &md = p[3], &lu = p[4], &ru = p[5], &ld = p[6],
+                  &rd = p[7];
     const std::string edges = GetAttribute<std::string>("edges", "");
     const bool exact = GetAttribute<int>("exact", 0) != 0;
     const bool tiledEdges = edges != "stretch" && !exact;
@@ -464,14 +485,16 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
     } else if (exact) {
       for (const Area& a : areas)
         if (p[a.piece].known)
-          out.tile(names[a.piece], a.x0, a.y0, std::min(a.x1, W), std::min(a.y1, H), p[a.piece].width, p[a.piece].height);
+          out.tile(names[a.piece], a.x0, a.y0, std::min(a.x1, W), std::min(a.y1, H), p[a.piece].width,
+                   p[a.piece].height);
       cornersAtNaturalSize();
     } else {
       const float lc = std::max(lu.width, ld.width), rc = std::max(ru.width, rd.width);
       const float tc = std::max(lu.height, ru.height), bc = std::max(ld.height, rd.height);
       const float li = ls.width > 0 ? ls.width : lc, ri = rs.width > 0 ? rs.width : rc;
       const float xR = std::max(W - rc, 0.f), yB = std::max(H - bc, 0.f);
-      auto forward = [&](const std::string& name, const Natural& n, float x0, float y0, float xLimit, float yLimit) {
+      auto forward = [&](const std::string& name, const Natural& n, float x0, float y0, float xLimit,
+                         float yLimit) {
         if (n.known) out.tile(name, x0, y0, std::min(xLimit, W), std::min(yLimit, H), n.width, n.height);
       };
       forward(bg, bgSize, li, tc, W - ri, H - bc);
@@ -480,7 +503,8 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
         // its last column and middle row, when that picture has pixels at all.
         const SkinImage* side = skinImageLookup(pack, names[0]);
         if (side && side->pixels && side->width > 0 && side->height > 0) {
-          const uint8_t* px = side->pixels + (uint64_t(side->height / 2) * side->width + (side->width - 1)) * 4;
+          const uint8_t* px =
+              side->pixels + (uint64_t(side->height / 2) * side->width + (side->width - 1)) * 4;
           out.colourRect(li, tc, li + std::max(W - li - ri, 0.f), tc + std::max(H - tc - bc, 0.f),
                          rml::ColourPremultiplied{px[0], px[1], px[2], px[3]});
         }
@@ -490,7 +514,8 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
           if (luImage && luImage->width)
             out.quad(names[4], lc, 0, W - rc, tc, float(luImage->width - 1) / float(luImage->width), 0, 1, 1);
           if (ldImage && ldImage->width)
-            out.quad(names[6], lc, yB, W - rc, yB + bc, float(ldImage->width - 1) / float(ldImage->width), 0, 1, 1);
+            out.quad(names[6], lc, yB, W - rc, yB + bc, float(ldImage->width - 1) / float(ldImage->width), 0,
+                     1, 1);
         }
       }
       forward(names[2], mu, lc, 0, W - rc, mu.height);
@@ -507,15 +532,17 @@ void SkinElement::rebuild(const std::string& picture, int width, int height) {
     const float clip = std::clamp(GetAttribute<float>("clip", 1.f), 0.f, 1.f);
     float uv[4] = {0, 0, 1, 1};
     scanFloats(GetAttribute<std::string>("uv", ""), uv, 4);
-    out.quad(picture, 0, 0, float(roundToInt(W * clip)), H, uv[0], uv[1], uv[0] + (uv[2] - uv[0]) * clip, uv[3]);
+    out.quad(picture, 0, 0, float(roundToInt(W * clip)), H, uv[0], uv[1], uv[0] + (uv[2] - uv[0]) * clip,
+             uv[3]);
   }
 
   if (out.oversize()) {
     // A pathological attribute (tiny tiles over a huge box): one stretched
     // quad of the picture over the area instead.
     if (!warnedOversize_)
-      rml::logMessage(rml::LogType::Warning, "UI: skin %s in mode %s needs more than %zu quads, drawn stretched",
-                      picture.c_str(), mode.c_str(), kMaxMeshQuads);
+      rml::logMessage(rml::LogType::Warning,
+                      "UI: skin %s in mode %s needs more than %zu quads, drawn stretched", picture.c_str(),
+                      mode.c_str(), kMaxMeshQuads);
     warnedOversize_ = true;
     out.batches().clear();
     rml::GenerateQuad(out.meshFor(picture), {0, 0}, {W, H}, colour);
