@@ -186,7 +186,8 @@ TEST(GenerateQuadColours, StraightIsPremultipliedOncePremultipliedIsKept) {
     EXPECT_EQ((std::array<int, 4>{v.colour[0], v.colour[1], v.colour[2], v.colour[3]}),
               (std::array<int, 4>{100, 50, 25, 128}));
   }
-  EXPECT_EQ(mesh.vertices[1].texCoord, (Vector2f{1, 0}));
+  EXPECT_EQ(mesh.vertices[1].texCoord, (Vector2f{0.75f, 0.5f}));
+  EXPECT_EQ(mesh.vertices[5].texCoord, (Vector2f{1, 0}));
   EXPECT_EQ(mesh.vertices[7].position, (Vector2f{0, 4}));
 }
 
