@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "assets/file_io.h"
+#include "assets/remote_config_document.h"
 #include "build_inputs_values.h"
 #include "core/log.h"
 
@@ -58,6 +59,23 @@ bool testOverridesEnabled() {
   return values::kTestOverrides;
 }
 
+std::string remoteConfigBaseUrl() {
+  if (values::kTestOverrides) {
+    std::string url = environment("VANTREL_TEST_CONFIG_URL");
+    if (!url.empty()) return url;
+  }
+  return "https://" + std::string(values::kAssetHost) + "/native/config/";
+}
+
+std::vector<std::string> remoteConfigHosts() {
+  std::vector<std::string> hosts = assetHosts();
+  if (values::kTestOverrides) {
+    const std::string host = assets::hostOfHttpsUrl(environment("VANTREL_TEST_CONFIG_URL"));
+    if (!host.empty()) hosts.push_back(host);
+  }
+  return hosts;
+}
+
 std::vector<KeyInput> trustedKeyInputs() {
   std::vector<KeyInput> keys{{values::kTrustedKeyId, values::kTrustedKey}};
   if (!values::kTestOverrides) return keys;
@@ -87,6 +105,18 @@ std::string caBundle() {
   if (bundle.empty() && !assets::readFileBytes(kSystemBundle, bundle)) bundle.clear();
   if (!bundle.empty() && bundle.back() != '\n') bundle.push_back('\n');
   return bundle + extra;
+}
+
+std::string_view serviceDomain() {
+  return values::kServiceDomain;
+}
+
+std::string_view gameWebUrl() {
+  return values::kGameWebUrl;
+}
+
+std::string textureBaseUrl() {
+  return "https://" + std::string(values::kAssetHost) + "/game-assets/dediva/etc2/";
 }
 
 }  // namespace vantrel::build

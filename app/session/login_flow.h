@@ -2,6 +2,11 @@
 // character roster and the token refresh, each exchange on a worker thread.
 // The world scene owns one for the whole run and polls its state through
 // `snapshot`.
+//
+// Built so far: the configuration (transport and gateway client from the
+// gateway URL and the CA bundle), the gateway reachability probe and the
+// access token of the client. The sign-in, roster and resume jobs come with
+// the login flow itself; until then their starters do nothing.
 #pragma once
 
 #include <atomic>
@@ -9,7 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace vantrel::net {
+class GatewayClient;
+class HttpTransport;
+}  // namespace vantrel::net
 
 namespace vantrel_app {
 
@@ -46,16 +57,44 @@ class LoginFlow {
   LoginFlow(const LoginFlow&) = delete;
   LoginFlow& operator=(const LoginFlow&) = delete;
 
-  // Raises the stop flags and joins the worker threads.
+  // Stops the flow, then builds the transport and the gateway client on the
+  // gateway URL with the PEM roots of `caBundle` and starts a fresh snapshot.
+  void configure(const std::string& gatewayUrl, const std::string& caBundle);
+  // Raises the stop flags, joins the threads and drops the client.
   void stop();
   Snapshot snapshot() const;
+  // Whether the gateway answers: -1 before the first probe ended, then 0 or 1.
+  // While it is not known to answer and no probe runs, a probe (GET
+  // "/auth/login", any status 1..499 counts) starts on a thread at most every
+  // 4 s of caller time; the result shows on a later call. Without a client the
+  // last result.
+  int gatewayReachable(double nowSeconds);
+  // Resumes the saved session when one is stored; nothing without a client.
+  void tryResume();
+  // The client's access token; empty without a client or before a sign-in.
+  std::string accessToken() const;
+  const std::string& gatewayUrl() const { return gatewayUrl_; }
 
   std::shared_ptr<TokenState> tokens;
+  // Set by the world scene with the configuration: the data folder (the saved
+  // session's home) and whether the UI runs in the desktop layout.
+  std::string dataDir;
+  bool desktopLayout = false;
 
  private:
+  std::shared_ptr<vantrel::net::GatewayClient> client() const;
+
   std::atomic<bool> stopping_{false};
   mutable std::mutex snapshotMutex_;
   Snapshot current_;
+  std::string gatewayUrl_;
+  mutable std::mutex clientMutex_;
+  std::shared_ptr<vantrel::net::HttpTransport> transport_;
+  std::shared_ptr<vantrel::net::GatewayClient> client_;
+  std::thread probeThread_;
+  std::atomic<bool> probeRunning_{false};
+  std::atomic<int32_t> probeResult_{-1};
+  double probeNextTime_ = 0.0;
 };
 
 }  // namespace vantrel_app

@@ -9,13 +9,17 @@
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
+#include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
+#include "assets/remote_config_start.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/ui_providers.h"
+#include "ui/src/system/world_map_feed.h"
 
 // The linker keeps this object (and with it the registration below) because
 // the app layer asks every program for this symbol.
@@ -65,6 +69,18 @@ void WorldScene::showSystemLine(const SysLine& line) {
   ui.systemNotice(text);
 }
 
+WorldScene::~WorldScene() {
+  if (!installedProcessHooks) return;
+  vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
+  feed.mapShown = nullptr;
+  feed.mapWalkTo = nullptr;
+  feed.mapWalkToRegion = nullptr;
+  feed.worldFileReady = nullptr;
+  feed.partyMarkers = nullptr;
+  feed.pick = vantrel::ui::WorldMapPick{};
+  vantrel::ui::setEmojiFontProvider(nullptr);
+}
+
 double WorldScene::now() const {
   return clock ? clock() : vantrel::monotonicSeconds();
 }
@@ -74,45 +90,6 @@ void WorldScene::Footsteps::release() {
     if (gfx::isValid(texture)) gfx::destroy(texture);
     texture = gfx::TextureHandle{};
   }
-}
-
-// ---- Start-up ----
-
-bool WorldScene::init(const SceneContext& c) {
-  context = c;
-  dataDir = c.dataDir;
-  Milestones::instance().enabled.store(property("debug.vantrel.loadtimeline") == "1");
-  Milestones::instance().mark("boot_start");
-  session.gameState = &gameState;
-
-  versionCode = vantrel::appVersionCode();
-  if (versionCode < 1) versionCode = 2;
-  versionName = vantrel::appVersionName();
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo& info = ModuleInfo::instance();
-    info.appVersionName = versionName;
-    info.appVersionCode = versionCode;
-  }
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo::instance().protocolMinor = 100;
-  }
-  logPrint(kLogInfo, kTag, "BuildInfo %s", buildInfoLine(currentModuleInfo()).c_str());
-
-  phase = WorldPhase::Boot;
-  networkState = vantrel::networkState();
-  // The development login enters the world of a game server on this computer.
-  devLogin = property("debug.vantrel.login") == "dev";
-  serverAddress = property("debug.vantrel.server");
-  if (devLogin) session.connectDevServer(serverAddress);
-  return true;
-}
-
-// Nothing on the surface can fail to come back before the UI system starts:
-// the frame needs only the renderer's views and debug text.
-bool WorldScene::initGpu() {
-  return true;
 }
 
 // ---- Surface ----
@@ -427,7 +404,7 @@ void WorldScene::setSafeArea(float left, float top, float right, float bottom) {
 void WorldScene::shutdown() {
   updateCheck.stop();
   packCheck.stop();
-  vantrel::assets::RemoteConfigService::instance().stop();
+  remoteConfigStop();
   sound.shutdown();
   webActors.stop();
   assetBoot.stop();

@@ -2,9 +2,12 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -16,40 +19,17 @@
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
 #include "assets/remote_config_service.h"
+#include "assets/remote_config_start.h"
 #include "core/memory_watch.h"
 #include "core/props.h"
 #include "log_capture.h"
-#include "rml/context.h"
-#include "rml/core.h"
+#include "scene_test_windows.h"
 #include "session_fixture.h"
-#include "ui/src/framework/window.h"
-#include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel_app {
 namespace {
 
 using vantrel::ui::WindowId;
-
-// Game windows of the given ids attached to a scene's UI, each with an empty
-// document of its own in a context that lives as long as this.
-class SceneTestWindows {
- public:
-  SceneTestWindows(vantrel::ui::UiSystem& ui, std::initializer_list<WindowId> ids) {
-    vantrel::rml::Initialise();
-    context_ = vantrel::rml::CreateContext("scene-windows", {800, 600});
-    std::vector<std::unique_ptr<vantrel::ui::Window>> windows;
-    for (WindowId id : ids) {
-      auto window = std::make_unique<vantrel::ui::Window>(&ui.impl().host, id, "");
-      window->document = context_->LoadDocumentFromMemory("<rml><body/></rml>");
-      windows.push_back(std::move(window));
-    }
-    ui.attachWindowsForTest(context_, nullptr, std::move(windows));
-  }
-  ~SceneTestWindows() { vantrel::rml::Shutdown(); }
-
- private:
-  vantrel::rml::Context* context_ = nullptr;
-};
 
 // Threads of this process, from /proc.
 int threadCount() {
@@ -112,12 +92,18 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   LogCapture log;
+  const auto data =
+      std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "ui");
   WorldScene scene;
   SceneContext c;
-  c.dataDir = "/tmp/somewhere";
+  c.dataDir = data.string();
   c.width = 800;
   EXPECT_TRUE(scene.init(c));
-  EXPECT_EQ(scene.dataDir, "/tmp/somewhere");
+  EXPECT_EQ(scene.dataDir, data.string());
+  // The remote configuration started with the scene, its device id in the data folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "remoteconfig" / "device_id"));
   EXPECT_EQ(scene.context.width, 800);
   EXPECT_EQ(scene.phase, WorldPhase::Boot);
   EXPECT_GE(scene.versionCode, 1);
@@ -125,8 +111,9 @@ TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   EXPECT_EQ(info.protocolMinor, 100);
   EXPECT_EQ(info.appVersionCode, scene.versionCode);
   const auto lines = log.lines("VantrelWorld");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "BuildInfo " + buildInfoLine(info));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BuildInfo " + buildInfoLine(info)), 1);
+  scene.shutdown();
+  std::filesystem::remove_all(data);
 }
 
 TEST(WorldSceneLifecycle, TrimLevels) {

@@ -6,9 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/settings/settings_file.h"
@@ -44,14 +49,32 @@ bool isExclusiveWindow(WindowId id);
 // True when the element belongs to a document and is not that document.
 bool elementInDocument(const rml::Element* element);
 
+// The state the scene set on one element of the current page.
+struct ScreenElement {
+  std::string text;
+  bool visible = true;
+  std::map<std::string, std::string> properties;
+  std::map<std::string, std::string> attributes;
+};
+
 struct UiSystem::Impl {
   // Surface and screens (the scene's view of the UI).
   int width = 0;  // pixels
   int height = 0;
   float insets[4] = {0, 0, 0, 0};
   float scale = 1.0f;  // pixels per dp
+  std::string folder;  // the UI's files; empty until init
   std::string screen;
   bool screensMode = false;
+  std::map<std::string, ScreenElement> elements;            // the current page's elements by id
+  std::deque<std::pair<std::string, std::string>> actions;  // page actions: word, argument
+  std::set<std::string> textures;                           // named textures made available
+  TextInput* textInput = nullptr;
+  ImagePicker* imagePicker = nullptr;
+  std::function<void(const std::string&)> labelLogger;
+  std::function<bool(const std::string&)> wingQuery;
+  std::function<bool(uint32_t, std::string&, int&)> refLabelQuery;
+  uint32_t targetChanges = 0;
   bool menuOpen = false;  // the menu flag while no Overlay exists
   vantrel::game::SettingsStore settings;
   std::string language = "en";
