@@ -25,6 +25,13 @@ class LocalPlayer {
   void onMoveSent(uint32_t sequence);
   void onStopSent(uint32_t sequence, uint32_t stopForSequence);
 
+  // Where the own character stands: the dungeon region id (with bit 15; 0
+  // outdoors), the position relative to the centre region and the facing.
+  uint16_t caveId = 0;
+  double x = 0;
+  double z = 0;
+  double heading = 0;  // radians
+
   std::vector<MoveMessage> pendingMoves;
   bool movePending = false;
   uint32_t lastMoveSeq = 0;

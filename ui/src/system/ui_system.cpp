@@ -1,6 +1,11 @@
 #include "ui/src/system/ui_system.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+
+#include "game/model/character/skill_tree.h"
+#include "ui/src/hud/hud_data.h"
 
 namespace vantrel::ui {
 
@@ -24,7 +29,36 @@ struct UiSystem::Impl {
   vantrel::game::SettingsStore settings;
   std::string language = "en";
   std::vector<std::string> notices;
+  HudData hud;
+  uint32_t hudUpdates = 0;
+  HudLayout hudLayout;
+  std::shared_ptr<const vantrel::game::SkillTree> skillTree;
+  std::map<int, std::pair<std::string, std::string>> actionTexts;
 };
+
+void UiSystem::setHudData(const HudData& data) {
+  impl_->hud = data;
+  ++impl_->hudUpdates;
+}
+
+const HudData& UiSystem::hudData() const { return impl_->hud; }
+uint32_t UiSystem::hudUpdates() const { return impl_->hudUpdates; }
+const HudLayout& UiSystem::hudLayout() const { return impl_->hudLayout; }
+void UiSystem::setHudLayout(const HudLayout& layout) { impl_->hudLayout = layout; }
+const vantrel::game::SkillTree* UiSystem::skillTree() const { return impl_->skillTree.get(); }
+void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) { impl_->skillTree = std::move(tree); }
+
+bool UiSystem::actionTexts(int action, std::string& first, std::string& second) const {
+  auto it = impl_->actionTexts.find(action);
+  if (it == impl_->actionTexts.end()) return false;
+  first = it->second.first;
+  second = it->second.second;
+  return true;
+}
+
+void UiSystem::setActionText(int action, std::string first, std::string second) {
+  impl_->actionTexts[action] = {std::move(first), std::move(second)};
+}
 
 UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
 
