@@ -153,8 +153,7 @@ void HudBridge::fill(double now) {
   if (session != nullptr) {
     d.linkKnown = true;
     d.linkDown = session->transportState() != "open";
-    const double rtt = session->roundTripMs();
-    d.pingMs = std::isnan(rtt) || rtt < 0 ? -1 : saturatingCast<int32_t>(std::round(std::min(rtt, 9999.0)));
+    d.pingMs = pingMsFor(session->roundTripMs());
   }
 
   d.stickMode = stickMode;
@@ -188,6 +187,11 @@ std::string HudBridge::portraitLabelFor(double modelId) {
     if (n >= r.first && n < r.first + 13) return r.prefix + std::to_string(n - r.first + 1);
   }
   return {};
+}
+
+int32_t HudBridge::pingMsFor(double rtt) {
+  if (std::isnan(rtt) || rtt < 0) return -1;
+  return saturatingCast<int32_t>(std::round(std::min(rtt, 9999.0)));
 }
 
 void HudBridge::pushNotice(const std::string& text, int color) {

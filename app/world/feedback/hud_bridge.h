@@ -181,6 +181,9 @@ class HudBridge {
   // The per-frame fill; now is the scene's steady clock in seconds.
   void fill(double now);
   static std::string portraitLabelFor(double modelId);
+  // The HUD's ping from a round trip in ms: -1 when negative or not a number,
+  // else capped at 9999 and rounded.
+  static int32_t pingMsFor(double roundTripMs);
   void pushNotice(const std::string& text, int color);
 
   // ---- quick slots and the skill bar ----
