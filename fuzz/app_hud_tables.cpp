@@ -22,15 +22,15 @@ const std::string& soundHudTables() {
     u32(1);
     u32(0);
     u32(0);
-    u32(9);            // pool: "\0A\0MOB_A\0"
-    u32(7);            // ref id
-    u32(1);            // name
-    u32(0);            // level and the unread half
-    u32(3);            // code
+    u32(9);  // pool: "\0A\0MOB_A\0"
+    u32(7);  // ref id
+    u32(1);  // name
+    u32(0);  // level and the unread half
+    u32(3);  // code
     u32(0), u32(0), u32(0);
     b += std::string("\0A\0MOB_A\0", 9);
-    u32(0);            // type ids
-    u32(0), u32(0);    // no areas
+    u32(0);          // type ids
+    u32(0), u32(0);  // no areas
     return b;
   }();
   return bytes;

@@ -81,7 +81,7 @@ class CombatController {
   std::map<std::string, double> cooldownEnds;
   std::map<std::string, double> cooldownLengths;
   std::map<std::string, std::string> groupKeyOf;  // skill code -> "group:N"
-  std::vector<double> levelTable;  // experience needed, by level - 1
+  std::vector<double> levelTable;                 // experience needed, by level - 1
   std::function<SkillInfo(double skillId)> skillInfoHook;
   std::map<std::string, StatusDetail> statusDetails;
 

@@ -59,7 +59,8 @@ TEST(HudBridgeFill, FreshAndFilledRecordDefaults) {
 
 TEST(HudBridgeFill, LinkStateFollowsTheSession) {
   Rig rig;
-  const std::pair<const char*, bool> cases[] = {{"open", false}, {"connecting", true}, {"Open", true}, {"idle", true}};
+  const std::pair<const char*, bool> cases[] = {
+      {"open", false}, {"connecting", true}, {"Open", true}, {"idle", true}};
   for (const auto& [state, down] : cases) {
     {
       std::lock_guard<std::mutex> lock(rig.session.mutex);
@@ -77,15 +78,22 @@ TEST(HudBridgeFill, LinkStateFollowsTheSession) {
 }
 
 TEST(HudBridgeFill, PingFromRoundTrip) {
-  const std::pair<double, int> cases[] = {{12000, 9999}, {12.4, 12}, {12.5, 13}, {-3, -1}, {NAN, -1},
-                                          {INFINITY, 9999}, {0, 0}};
+  const std::pair<double, int> cases[] = {{12000, 9999}, {12.4, 12},       {12.5, 13}, {-3, -1},
+                                          {NAN, -1},     {INFINITY, 9999}, {0, 0}};
   for (const auto& [rtt, ping] : cases) EXPECT_EQ(vantrel_app::HudBridge::pingMsFor(rtt), ping) << rtt;
 }
 
 TEST(HudBridgeFill, PortraitLabels) {
-  const std::pair<double, const char*> cases[] = {{1907, "face_ch_m1"}, {1920, "face_ch_w1"}, {1932, "face_ch_w13"},
-                                                  {14875, "face_eu_m1"}, {14900, "face_eu_w13"}, {1933, ""},
-                                                  {1906, ""}, {-1, ""}, {NAN, ""}, {1920.9, "face_ch_w1"}};
+  const std::pair<double, const char*> cases[] = {{1907, "face_ch_m1"},
+                                                  {1920, "face_ch_w1"},
+                                                  {1932, "face_ch_w13"},
+                                                  {14875, "face_eu_m1"},
+                                                  {14900, "face_eu_w13"},
+                                                  {1933, ""},
+                                                  {1906, ""},
+                                                  {-1, ""},
+                                                  {NAN, ""},
+                                                  {1920.9, "face_ch_w1"}};
   for (const auto& [id, label] : cases) EXPECT_EQ(vantrel_app::HudBridge::portraitLabelFor(id), label) << id;
 }
 
@@ -96,8 +104,8 @@ TEST(HudBridgeFill, PortraitIsLoggedOncePerChangeEvenForAnUnreadableId) {
   rig.bridge.fill(0.5);
   rig.session.selectedModelId = NAN;  // counts as none, once
   for (int i = 0; i < 100; ++i) rig.bridge.fill(1.0 + i * 0.016);
-  EXPECT_EQ(log.lines("VantrelHud"),
-            (std::vector<std::string>{"portrait: refCharId 1920 -> 'face_ch_w1'", "portrait: refCharId -1 -> ''"}));
+  EXPECT_EQ(log.lines("VantrelHud"), (std::vector<std::string>{"portrait: refCharId 1920 -> 'face_ch_w1'",
+                                                               "portrait: refCharId -1 -> ''"}));
   EXPECT_EQ(rig.hud().portrait, "");
   rig.session.selectedModelId = 1920;
   rig.bridge.fill(3.0);
@@ -231,10 +239,10 @@ TEST(HudBridgeVitals, BerserkPips) {
     int pips;
   };
   const Case cases[] = {
-      {"30 s left", true, 5, 30, 0b11100},   {"60 s left", true, 5, 60, 0b11111},
-      {"12 s left", true, 5, 12, 0b10000},   {"ended", true, 5, -5, 0},
-      {"no sample", true, 5, NAN, 0b11111},  {"inactive 7.9", false, 7.9, 0, 0b11111},
-      {"inactive 2", false, 2, 0, 0b00011},  {"inactive -1", false, -1, 0, 0},
+      {"30 s left", true, 5, 30, 0b11100},  {"60 s left", true, 5, 60, 0b11111},
+      {"12 s left", true, 5, 12, 0b10000},  {"ended", true, 5, -5, 0},
+      {"no sample", true, 5, NAN, 0b11111}, {"inactive 7.9", false, 7.9, 0, 0b11111},
+      {"inactive 2", false, 2, 0, 0b00011}, {"inactive -1", false, -1, 0, 0},
       {"inactive NaN", false, NAN, 0, 0},
   };
   for (const Case& c : cases) {
@@ -309,9 +317,9 @@ TEST(HudBridgeSkillBar, SlotViews) {
   auto& slots = rig.gs.skills.slots;
   slots[0].item = "ITEM_POTION";  // none carried
   slots[1].group = "SKILL_FIRE";
-  slots[2].action = 7;             // no text
+  slots[2].action = 7;  // no text
   slots[3].action = 8;
-  slots[4].item = "ITEM_SWORD";    // not stackable
+  slots[4].item = "ITEM_SWORD";  // not stackable
   slots[5].group = "SKILL_UNKNOWN";
   slots[11].item = "ITEM_POTION";  // page 2
   rig.ui.setActionText(8, "Sit", "Sit down");
@@ -424,8 +432,8 @@ TEST(HudBridgeSkillBar, ResolveQuickSlotPicksTheBestStack) {
 TEST(HudBridgeSkillBar, DevilSpiritSpecialSkill) {
   Rig rig;
   auto tree = std::make_shared<vantrel::game::SkillTree>();
-  tree->groups["SKILL_SPIRIT"].specials.push_back({hud_rig::kSpiritSkillId, "SKILL_SPIRIT_X", hud_rig::kSpiritSkillId,
-                                                   20000, ""});
+  tree->groups["SKILL_SPIRIT"].specials.push_back(
+      {hud_rig::kSpiritSkillId, "SKILL_SPIRIT_X", hud_rig::kSpiritSkillId, 20000, ""});
   rig.ui.setSkillTree(tree);
   rig.gs.skills.slots[0].group = "SKILL_SPIRIT";
   rig.bridge.fill(1.0);
@@ -532,18 +540,20 @@ TEST(HudBridgeLabels, NamesNeverShowRawCodes) {
     const char* label;
   };
   const Case cases[] = {
-      {"Bob", "MOB_WOLF", 7, "Bob"},                    // a plain name beats the table
-      {"", "MOB_X", 7, "Wolf"},                         // by reference id
-      {"MOB_WOLF", "", 0, "Wolf"},                      // by the name as a code
+      {"Bob", "MOB_WOLF", 7, "Bob"},  // a plain name beats the table
+      {"", "MOB_X", 7, "Wolf"},       // by reference id
+      {"MOB_WOLF", "", 0, "Wolf"},    // by the name as a code
       {"", "NPC_OPEN_MARKET_JUEL", 0, "Open market"},
-      {"", "Guard", 0, "Guard"},                        // a code that is not raw
+      {"", "Guard", 0, "Guard"},  // a code that is not raw
       {"MOB_SEEN_TWICE", "MOB_SEEN_TWICE", 0, ""},
       {"MOB_SEEN_TWICE", "MOB_SEEN_TWICE", 0, ""},
-      {"", "MOB_RAW", 8, ""},                           // the table's name is raw too
+      {"", "MOB_RAW", 8, ""},  // the table's name is raw too
   };
-  for (const Case& c : cases) EXPECT_EQ(rig.bridge.entityLabel(c.name, c.code, c.refId), c.label) << c.name << c.code;
-  EXPECT_EQ(log.lines("VantrelHud"), (std::vector<std::string>{"raw code name kept out of the UI: MOB_SEEN_TWICE",
-                                                               "raw code name kept out of the UI: MOB_RAW"}));
+  for (const Case& c : cases)
+    EXPECT_EQ(rig.bridge.entityLabel(c.name, c.code, c.refId), c.label) << c.name << c.code;
+  EXPECT_EQ(log.lines("VantrelHud"),
+            (std::vector<std::string>{"raw code name kept out of the UI: MOB_SEEN_TWICE",
+                                      "raw code name kept out of the UI: MOB_RAW"}));
 }
 
 TEST(HudBridgeLabels, SlotConfiguratorForADigitOfThePage) {

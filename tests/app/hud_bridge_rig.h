@@ -19,10 +19,10 @@
 namespace hud_rig {
 
 // Catalog ids and codes of the rig.
-inline constexpr uint32_t kPotionId = 1001;  // stackable, icon 11
-inline constexpr uint32_t kSwordId = 1002;   // weapon class byte 3, rarity 2, icon 12
-inline constexpr uint32_t kBowId = 1003;     // weapon class byte 6, icon 13
-inline constexpr uint32_t kFireSkillId = 501;   // "SKILL_FIRE": icon 21, 10 s cool-down, 50 MP
+inline constexpr uint32_t kPotionId = 1001;      // stackable, icon 11
+inline constexpr uint32_t kSwordId = 1002;       // weapon class byte 3, rarity 2, icon 12
+inline constexpr uint32_t kBowId = 1003;         // weapon class byte 6, icon 13
+inline constexpr uint32_t kFireSkillId = 501;    // "SKILL_FIRE": icon 21, 10 s cool-down, 50 MP
 inline constexpr uint32_t kSpiritSkillId = 502;  // "SKILL_SPIRIT_X": icon 30
 
 inline std::shared_ptr<vantrel::game::GameCatalog> makeCatalog() {
@@ -102,8 +102,10 @@ struct Rig {
     s.optLevel = optLevel;
     auto& items = gs.inventory.items;
     auto at = std::find_if(items.begin(), items.end(), [&](const auto& o) { return o.slot >= slot; });
-    if (at != items.end() && at->slot == slot) *at = s;
-    else items.insert(at, s);
+    if (at != items.end() && at->slot == slot)
+      *at = s;
+    else
+      items.insert(at, s);
     gs.inventory.slotIndex.clear();
     for (size_t i = 0; i < items.size(); ++i) gs.inventory.slotIndex[items[i].slot] = i;
   }

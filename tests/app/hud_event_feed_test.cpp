@@ -17,15 +17,16 @@ using vantrel::test::snapshotBatch;
 
 std::string feedBuffApplied(int64_t id, const char* code, double expires = 900, double source = 5) {
   return "{\"type\":\"buff-applied\",\"entityId\":" + std::to_string(id) + ",\"skillCode\":\"" + code +
-         "\",\"expiresTick\":" + std::to_string(expires) + ",\"sourceEntityId\":" + std::to_string(source) + "}";
+         "\",\"expiresTick\":" + std::to_string(expires) + ",\"sourceEntityId\":" + std::to_string(source) +
+         "}";
 }
 
 TEST(HudEventFeed, BuffsOfOtherEntitiesFromEvents) {
   Rig rig;
   auto& b = rig.bridge;
-  b.applyCombatEvents(combatEventList(10, {feedBuffApplied(7, "SKILL_A"), feedBuffApplied(7, "SKILL_A", 1e17),
-                                           feedBuffApplied(7, "SKILL_B"), feedBuffApplied(100, "SKILL_OWN"),
-                                           feedBuffApplied(-3, "SKILL_C")}));
+  b.applyCombatEvents(combatEventList(
+      10, {feedBuffApplied(7, "SKILL_A"), feedBuffApplied(7, "SKILL_A", 1e17), feedBuffApplied(7, "SKILL_B"),
+           feedBuffApplied(100, "SKILL_OWN"), feedBuffApplied(-3, "SKILL_C")}));
   ASSERT_EQ(b.entityBuffs.size(), 1u);  // the own id and non-positive ids are left out
   ASSERT_EQ(b.entityBuffs[7].size(), 2u);
   EXPECT_EQ(b.entityBuffs[7][0].expiresTick, 0);  // past 2^52: unknown
@@ -46,9 +47,9 @@ TEST(HudEventFeed, StatusesSourcesAndCleansing) {
   ASSERT_EQ(b.entityStatuses[7].size(), 3u);
   EXPECT_EQ(b.statusSources[7].size(), 2u);
   EXPECT_EQ(b.eventSeenAt[7], 20);
-  b.applyCombatEvents(combatEventList(
-      21, {R"({"type":"status-applied","entityId":7,"status":"poison","expiresTick":80})",
-           R"({"type":"cleansed","entityId":7,"removed":["burn","stun"]})"}));
+  b.applyCombatEvents(
+      combatEventList(21, {R"({"type":"status-applied","entityId":7,"status":"poison","expiresTick":80})",
+                           R"({"type":"cleansed","entityId":7,"removed":["burn","stun"]})"}));
   ASSERT_EQ(b.entityStatuses[7].size(), 1u);
   EXPECT_EQ(b.entityStatuses[7][0].expiresTick, 80);
   EXPECT_EQ(b.statusSources[7].count("poison"), 0u);  // no source any more
@@ -61,11 +62,13 @@ TEST(HudEventFeed, OwnWallsFollowTheirEvents) {
   Rig rig;
   auto& b = rig.bridge;
   b.applySnapshots(snapshotBatch(
-      5, 1, {R"({"entityId":100,"buffs":[],"wall":{"skillCode":"SKILL_WALL","damageType":0,"hp":50,"maxHp":100}})"}));
+      5, 1,
+      {R"({"entityId":100,"buffs":[],"wall":{"skillCode":"SKILL_WALL","damageType":0,"hp":50,"maxHp":100}})"}));
   ASSERT_EQ(b.ownBuffs.size(), 1u);
   ASSERT_TRUE(b.ownBuffs[0].isWall);
-  b.applyCombatEvents(combatEventList(6, {R"({"type":"wall-damaged","entityId":100,"skillCode":"SKILL_WALL","hp":30})",
-                                          R"({"type":"wall-damaged","entityId":100,"skillCode":"OTHER","hp":1})"}));
+  b.applyCombatEvents(
+      combatEventList(6, {R"({"type":"wall-damaged","entityId":100,"skillCode":"SKILL_WALL","hp":30})",
+                          R"({"type":"wall-damaged","entityId":100,"skillCode":"OTHER","hp":1})"}));
   EXPECT_EQ(b.ownBuffs[0].wallHp, 30);
   EXPECT_EQ(b.ownBuffs[0].wallMaxHp, 100);
   b.applyCombatEvents(combatEventList(
@@ -77,7 +80,8 @@ TEST(HudEventFeed, OwnWallsFollowTheirEvents) {
 TEST(HudEventFeed, TheEntityCapsClearTheTables) {
   Rig rig;
   auto& b = rig.bridge;
-  for (int64_t id = 1; id <= 257; ++id) b.applyCombatEvents(combatEventList(1, {feedBuffApplied(id + 200, "S")}));
+  for (int64_t id = 1; id <= 257; ++id)
+    b.applyCombatEvents(combatEventList(1, {feedBuffApplied(id + 200, "S")}));
   EXPECT_EQ(b.entityBuffs.size(), 257u);
   b.applyCombatEvents(combatEventList(1, {feedBuffApplied(201, "T")}));  // a known entity: no clear
   EXPECT_EQ(b.entityBuffs.size(), 257u);
@@ -108,7 +112,8 @@ TEST(HudEventFeed, SnapshotsOfOtherEntities) {
   EXPECT_EQ(b.monsterRanks.count(8), 0u);  // a code name without a rank drops the rank
 
   // A status event newer than the snapshot keeps the event's statuses.
-  b.applyCombatEvents(combatEventList(50, {R"({"type":"status-applied","entityId":7,"status":"burn","expiresTick":99})"}));
+  b.applyCombatEvents(
+      combatEventList(50, {R"({"type":"status-applied","entityId":7,"status":"burn","expiresTick":99})"}));
   b.applySnapshots(snapshotBatch(45, 1, {R"({"entityId":7,"statuses":[]})"}));
   ASSERT_EQ(b.entityStatuses[7].size(), 2u);
   b.applySnapshots(snapshotBatch(50, 1, {R"({"entityId":7,"statuses":[]})"}));  // not later: taken
@@ -145,7 +150,8 @@ TEST(HudEventFeed, OwnBuffListFromTheSnapshot) {
   EXPECT_TRUE(b.isRiding());
 
   // A slow-omitted snapshot without buffs keeps the list and the rest flag.
-  b.applySnapshots(snapshotBatch(31, 13, {R"({"entityId":100,"slowOmitted":true,"mount":{"riding":false}})"}));
+  b.applySnapshots(
+      snapshotBatch(31, 13, {R"({"entityId":100,"slowOmitted":true,"mount":{"riding":false}})"}));
   EXPECT_EQ(b.ownBuffs.size(), 7u);
   EXPECT_EQ(b.serverRestFlag, 1);
   EXPECT_EQ(b.mountState, 1);
@@ -166,9 +172,10 @@ TEST(HudEventFeed, GroundLootAndThePickupCandidate) {
   b.lastSampleAt = 100;
   // Region x + 1 (101 = 0x65), z 90 (0x5A): lands 1920 further along x.
   b.applyCombatEvents(combatEventList(
-      1, {R"({"type":"drop","lootEntityId":1,"ownerId":0,"codeName":"ITEM_GOLD","quantity":5,"regionId":23141,"x":3,"z":4})",
-          R"({"type":"drop","lootEntityId":2,"ownerId":55,"codeName":"ITEM_B","regionId":23141,"x":5,"z":5})",
-          R"({"type":"drop","lootEntityId":3,"ownerId":100,"codeName":"ITEM_C","regionId":23141,"x":9,"z":5})"}));
+      1,
+      {R"({"type":"drop","lootEntityId":1,"ownerId":0,"codeName":"ITEM_GOLD","quantity":5,"regionId":23141,"x":3,"z":4})",
+       R"({"type":"drop","lootEntityId":2,"ownerId":55,"codeName":"ITEM_B","regionId":23141,"x":5,"z":5})",
+       R"({"type":"drop","lootEntityId":3,"ownerId":100,"codeName":"ITEM_C","regionId":23141,"x":9,"z":5})"}));
   ASSERT_EQ(b.groundLoot.size(), 3u);
   EXPECT_EQ(b.groundLoot[0].x, 1923);
   EXPECT_EQ(b.groundLoot[0].z, 4);
@@ -196,7 +203,8 @@ TEST(HudEventFeed, APickupPlannerTakesOverTheLootList) {
   planner.loot = {{44, 100, 0, 0}, {45, 10, 0, 55}};
   b.petPickup = &planner;
   rig.player.x = 0;
-  b.applyCombatEvents(combatEventList(1, {R"({"type":"drop","lootEntityId":1,"regionId":23141,"x":3,"z":4})"}));
+  b.applyCombatEvents(
+      combatEventList(1, {R"({"type":"drop","lootEntityId":1,"regionId":23141,"x":3,"z":4})"}));
   EXPECT_TRUE(b.groundLoot.empty());
   b.updatePickupCandidate(1);
   EXPECT_EQ(b.pickupCandidate, 44);

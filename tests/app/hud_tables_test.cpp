@@ -1,12 +1,13 @@
 // The HUD tables file: versions, bounds, which duplicate wins, the language
 // fallback and the code-name helpers.
+#include "app/world/feedback/hud_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/world/feedback/hud_bridge.h"
-#include "app/world/feedback/hud_tables.h"
 #include "tests/app/log_capture.h"
 #include "tests/support/vhd_writer.h"
 
@@ -183,16 +184,17 @@ TEST_F(HudTablesFolder, LanguageFileFirstThenTheDefaultWithTheLogLine) {
   std::filesystem::remove(dir / "hud_data.vhd");
   bridge.loadTables(dir.string(), "en");
   EXPECT_EQ(bridge.tables.byRefId(7)->name, "Wolf");  // a missing file keeps the tables
-  EXPECT_EQ(log.lines("VantrelHud"),
-            (std::vector<std::string>{"hud tables loaded (fr)", "hud tables loaded (fr)", "hud tables loaded (en)",
-                                      "hud tables missing (names, levels and buff icons unavailable) (en)"}));
+  EXPECT_EQ(
+      log.lines("VantrelHud"),
+      (std::vector<std::string>{"hud tables loaded (fr)", "hud tables loaded (fr)", "hud tables loaded (en)",
+                                "hud tables missing (names, levels and buff icons unavailable) (en)"}));
 }
 
 TEST(HudCodeNames, RawCodeNamesAndTheOpenMarketNpc) {
   const std::pair<const char*, bool> cases[] = {
-      {"MOB_", false},      {"MOB_A1_", true},  {"MOB_a", false},      {"XMOB_A", false},
-      {"NPC_SHOP_01", true}, {"COS_P_DOG", true}, {"ITEM_ETC_X", true}, {"CHAR_CH_MAN", true},
-      {"Wolf", false},      {"", false},        {"MOB_WOLF BIG", false},
+      {"MOB_", false},       {"MOB_A1_", true},   {"MOB_a", false},        {"XMOB_A", false},
+      {"NPC_SHOP_01", true}, {"COS_P_DOG", true}, {"ITEM_ETC_X", true},    {"CHAR_CH_MAN", true},
+      {"Wolf", false},       {"", false},         {"MOB_WOLF BIG", false},
   };
   for (const auto& [text, raw] : cases) EXPECT_EQ(vantrel_app::isRawCodeName(text), raw) << text;
   EXPECT_TRUE(vantrel_app::isOpenMarketNpc("NPC_OPEN_MARKET_JUEL", 0));

@@ -14,7 +14,8 @@
 namespace vantrel::test {
 
 // {"serverTick": tick, "events": [events...]} read by parseCombatBatch.
-inline vantrel::game::CombatEventList combatEventList(double tick, std::initializer_list<std::string> events) {
+inline vantrel::game::CombatEventList combatEventList(double tick,
+                                                      std::initializer_list<std::string> events) {
   std::string text = "{\"serverTick\":" + std::to_string(tick) + ",\"events\":[";
   bool first = true;
   for (const std::string& e : events) {

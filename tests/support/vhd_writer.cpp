@@ -42,7 +42,8 @@ std::string VhdFile::bytes() const {
   for (const auto& c : codes) codeEntryAt.push_back(pool.add(c.first));
   for (const auto& r : regions) regionAt.push_back(pool.add(r.second));
   std::vector<std::array<uint32_t, 4>> areaAt;
-  for (const VhdArea& a : areas) areaAt.push_back({pool.add(a.key), pool.add(a.text1), pool.add(a.text2), pool.add(a.text3)});
+  for (const VhdArea& a : areas)
+    areaAt.push_back({pool.add(a.key), pool.add(a.text1), pool.add(a.text2), pool.add(a.text3)});
   if (unterminatedLastString && !pool.bytes.empty()) pool.bytes.pop_back();
   const uint32_t poolSize = static_cast<uint32_t>(pool.bytes.size());
 
@@ -55,7 +56,7 @@ std::string VhdFile::bytes() const {
   for (size_t i = 0; i < records.size(); ++i) {
     const VhdRecord& r = records[i];
     putU32(out, r.refId);
-    putU32(out, r.nameOffset == kAutoOffset     ? nameAt[i]
+    putU32(out, r.nameOffset == kAutoOffset      ? nameAt[i]
                 : r.nameOffset == kPoolEndOffset ? poolSize
                                                  : static_cast<uint32_t>(r.nameOffset));
     putU16(out, r.level);

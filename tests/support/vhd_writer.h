@@ -14,7 +14,7 @@ struct VhdRecord {
   uint32_t refId = 0;
   std::string name;
   uint16_t level = 0;
-  std::string code;  // version 2 and up
+  std::string code;               // version 2 and up
   uint16_t attrA = 0, attrB = 0;  // version 3 and up
   uint32_t attrC = 0, attrD = 0;
   std::array<uint8_t, 4> typeIds{};  // version 4 and up

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "app/actors/local_player.h"
@@ -31,18 +32,32 @@ constexpr int kWeaponSlot = 6;
 constexpr int kFirstBagSlot = 13;
 constexpr int kQuickSlotLast = 50;
 constexpr vantrel::ui::WindowId kQuickSlotWindow = vantrel::ui::WindowId::QuickSlot;  // 61
-constexpr double kTickLimit = 4503599627370496.0;  // 2^52
+constexpr double kTickLimit = 4503599627370496.0;                                     // 2^52
 
-int32_t iconOf(const ItemInfo& info) { return static_cast<int32_t>(info.iconIndex); }
-int32_t iconOf(const vantrel::game::SkillEntry& skill) { return static_cast<int32_t>(skill.iconIndex); }
+int32_t iconOf(const ItemInfo& info) {
+  return static_cast<int32_t>(info.iconIndex);
+}
+int32_t iconOf(const vantrel::game::SkillEntry& skill) {
+  return static_cast<int32_t>(skill.iconIndex);
+}
 // The skill record's 32-bit value is its cool-down in ms, the 16-bit value its MP cost.
-double cooldownMsOf(const vantrel::game::SkillEntry& skill) { return skill.value32; }
-double mpCostOf(const vantrel::game::SkillEntry& skill) { return skill.value16; }
+double cooldownMsOf(const vantrel::game::SkillEntry& skill) {
+  return skill.value32;
+}
+double mpCostOf(const vantrel::game::SkillEntry& skill) {
+  return skill.value16;
+}
 // The item's weapon class byte (its fourth type id) and class byte (its rarity).
-int weaponClassByte(const ItemInfo& info) { return info.typeIds[3]; }
-int classByte(const ItemInfo& info) { return info.traits[1]; }
+int weaponClassByte(const ItemInfo& info) {
+  return info.typeIds[3];
+}
+int classByte(const ItemInfo& info) {
+  return info.traits[1];
+}
 
-double keptTick(double tick) { return tick > 0 && tick < kTickLimit ? tick : 0; }
+double keptTick(double tick) {
+  return tick > 0 && tick < kTickLimit ? tick : 0;
+}
 
 std::string integerText(double value) {
   char buffer[32];
@@ -57,7 +72,9 @@ std::string TrackedBuff::key() const {
   return skillCode + "@" + (targetId >= 0 ? integerText(std::trunc(targetId)) : targetName);
 }
 
-void HudBridge::bind(Bindings b) { bindings = std::move(b); }
+void HudBridge::bind(Bindings b) {
+  bindings = std::move(b);
+}
 
 void HudBridge::loadTables(const std::string& dir, const std::string& lang) {
   dataDir = dir;
@@ -68,7 +85,9 @@ void HudBridge::loadTables(const std::string& dir, const std::string& lang) {
            loaded ? "loaded" : "missing (names, levels and buff icons unavailable)", lang.c_str());
 }
 
-double HudBridge::ownEntityId() const { return bindings.ownId ? *bindings.ownId : -1.0; }
+double HudBridge::ownEntityId() const {
+  return bindings.ownId ? *bindings.ownId : -1.0;
+}
 
 void HudBridge::fill(double now) {
   CombatController* combat = bindings.combat;
@@ -95,7 +114,8 @@ void HudBridge::fill(double now) {
 
   // Companion backfill from the HUD tables.
   if (gs != nullptr && tables.codeRecordCount() > 0) {
-    std::optional<vantrel::game::CompanionInfo>* slots[] = {&gs->companions.pickupPet, &gs->companions.growthPet,
+    std::optional<vantrel::game::CompanionInfo>* slots[] = {&gs->companions.pickupPet,
+                                                            &gs->companions.growthPet,
                                                             &gs->companions.transport, &gs->companions.mount};
     for (size_t i = 0; i < 4; ++i) {
       auto& slot = *slots[i];
@@ -221,9 +241,8 @@ void HudBridge::fillVitals(HudData& d) {
 
   // Berserk gauge.
   const double rate = bindings.session ? bindings.session->ticksPerSecond() : 20.0;
-  const double estimate = sampleReceivedAt > 0
-                              ? (lastSampleAt - sampleReceivedAt) * rate + serverTickAtSample
-                              : std::numeric_limits<double>::quiet_NaN();
+  const double estimate = sampleReceivedAt > 0 ? (lastSampleAt - sampleReceivedAt) * rate + serverTickAtSample
+                                               : std::numeric_limits<double>::quiet_NaN();
   const int level = std::isfinite(ch.hwanLevel) ? std::clamp(saturatingCast<int>(ch.hwanLevel), 0, 5) : 0;
   if (ch.hwanActive) {
     int lit = 5;
@@ -414,8 +433,10 @@ void HudBridge::fillSlots(int first, HudSkillSlot* slots, int count, double now)
       s.enabled = true;
       s.action = q.action;
       std::string first, second;
-      if (bindings.ui && bindings.ui->actionTexts(q.action, first, second)) s.actionText = first;
-      else s.label = "?";
+      if (bindings.ui && bindings.ui->actionTexts(q.action, first, second))
+        s.actionText = first;
+      else
+        s.label = "?";
     }
   }
 }
@@ -473,7 +494,8 @@ namespace {
 
 // The weapon classes a quick slot's skill needs: the requirement entries of
 // kind 6, else the plain list; each positive value once, in order.
-std::vector<int32_t> requiredClasses(const vantrel::game::SkillTree& tree, const vantrel::game::QuickSlot& q) {
+std::vector<int32_t> requiredClasses(const vantrel::game::SkillTree& tree,
+                                     const vantrel::game::QuickSlot& q) {
   std::vector<int32_t> out;
   if (q.group.empty()) return out;
   const vantrel::game::SkillTreeGroup* g = tree.group(q.group);
@@ -515,7 +537,8 @@ void HudBridge::autoSelectSlotPage() {
   size_t narrow = std::numeric_limits<size_t>::max();
   for (size_t i = 0; i < slotCount; ++i) {
     lists[i] = requiredClasses(*tree, gs->skills.slots[i]);
-    if (std::find(lists[i].begin(), lists[i].end(), d) != lists[i].end()) narrow = std::min(narrow, lists[i].size());
+    if (std::find(lists[i].begin(), lists[i].end(), d) != lists[i].end())
+      narrow = std::min(narrow, lists[i].size());
   }
   auto holds = [&](size_t i) { return std::find(lists[i].begin(), lists[i].end(), d) != lists[i].end(); };
 
@@ -528,8 +551,10 @@ void HudBridge::autoSelectSlotPage() {
   for (int p = 1; p <= pages; ++p) {
     int fits = 0, misfits = 0;
     for (size_t i = size_t(p - 1) * 10; i < size_t(p) * 10 && i < slotCount; ++i) {
-      if (holds(i) && lists[i].size() == narrow) ++fits;
-      else if (!lists[i].empty() && !holds(i)) ++misfits;
+      if (holds(i) && lists[i].size() == narrow)
+        ++fits;
+      else if (!lists[i].empty() && !holds(i))
+        ++misfits;
     }
     if (fits > 0) {
       const int score = 2 * fits - misfits;
@@ -705,10 +730,14 @@ void HudBridge::applyCombatEvents(const vantrel::game::CombatEventList& list) {
       std::vector<TrackedStatus>& statuses = entityStatuses[id];
       auto it = std::find_if(statuses.begin(), statuses.end(),
                              [&](const TrackedStatus& s) { return s.status == e.status; });
-      if (it == statuses.end()) statuses.push_back({e.status, e.expiresTick});
-      else it->expiresTick = e.expiresTick;
-      if (e.sourceEntityId >= 0) statusSources[id][e.status] = e.sourceEntityId;
-      else if (auto src = statusSources.find(id); src != statusSources.end()) src->second.erase(e.status);
+      if (it == statuses.end())
+        statuses.push_back({e.status, e.expiresTick});
+      else
+        it->expiresTick = e.expiresTick;
+      if (e.sourceEntityId >= 0)
+        statusSources[id][e.status] = e.sourceEntityId;
+      else if (auto src = statusSources.find(id); src != statusSources.end())
+        src->second.erase(e.status);
       eventSeenAt[id] = list.serverTick;
     } else if (kind == "status-expired" || kind == "cleansed" || kind == "pill-cleansed") {
       auto found = entityStatuses.find(id);
@@ -756,8 +785,10 @@ void HudBridge::applySnapshots(const SnapshotMsg& batch) {
   const double own = ownEntityId();
   for (const vantrel::net::proto::ActorSnapshot& a : batch.actors) {
     const int64_t id = saturatingCast<int64_t>(a.entityId);
-    if (a.rarity) monsterRanks[id] = *a.rarity;
-    else if (a.codeName) monsterRanks.erase(id);
+    if (a.rarity)
+      monsterRanks[id] = *a.rarity;
+    else if (a.codeName)
+      monsterRanks.erase(id);
 
     if (static_cast<double>(id) != own) {
       if (a.buffs) {
@@ -819,9 +850,12 @@ void HudBridge::applySnapshots(const SnapshotMsg& batch) {
           t.ownLink = t.linked && !t.ownerCopy && own >= 0 && t.casterId == own;
           std::vector<TrackedBuff>& list = t.ownerCopy ? copies : main;
           const std::string key = t.key();
-          auto same = std::find_if(list.begin(), list.end(), [&](const TrackedBuff& o) { return o.key() == key; });
-          if (same != list.end()) *same = std::move(t);
-          else list.push_back(std::move(t));
+          auto same =
+              std::find_if(list.begin(), list.end(), [&](const TrackedBuff& o) { return o.key() == key; });
+          if (same != list.end())
+            *same = std::move(t);
+          else
+            list.push_back(std::move(t));
         }
       }
       if (a.imbue) {
@@ -862,8 +896,10 @@ void HudBridge::applySnapshots(const SnapshotMsg& batch) {
       sampleReceivedAt = batch.receivedAt;
     }
     mountState = !a.mount ? 0 : a.mount->riding ? 2 : 1;
-    if (a.resting) serverRestFlag = *a.resting ? 1 : 0;
-    else if (!slowOmitted) serverRestFlag = 0;
+    if (a.resting)
+      serverRestFlag = *a.resting ? 1 : 0;
+    else if (!slowOmitted)
+      serverRestFlag = 0;
   }
 }
 

@@ -39,7 +39,6 @@ class GameSession;
 struct SnapshotMsg;
 struct StatusDetail;
 
-
 // What the scene's target lookup tells of an entity.
 struct TargetInfo {
   double hp = 0, maxHp = 0;
@@ -81,7 +80,7 @@ struct TrackedStatus {
 
 struct GroundLootEntry {
   int64_t lootId = 0;
-  double ownerId = 0;  // 0: anyone may take it
+  double ownerId = 0;   // 0: anyone may take it
   double x = 0, z = 0;  // local to the own character's region
   double seenAt = 0;    // bridge time
   std::string codeName;
@@ -168,7 +167,7 @@ class HudBridge {
 
   struct NoticeEntry {
     std::string text;
-    int color = 0;  // 0xRRGGBB
+    int color = 0;    // 0xRRGGBB
     double time = 0;  // lastSampleAt when pushed
   };
 

@@ -16,7 +16,9 @@ constexpr size_t kHeaderBytes = 24;
 uint32_t readU32(const unsigned char* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint32_t readU16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t readU16(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
 
 // A NUL-terminated string of the pool; empty at or past the pool's end, cut at
 // the pool's end when unterminated.
@@ -118,9 +120,9 @@ bool HudTables::parseBytes(std::string_view bytes) {
         for (uint64_t i = 0; i < areaCount; ++i) {
           const unsigned char* a = data + areasAt + i * 16;
           keys.push_back(poolString(pool, poolSize, readU32(a)));
-          areas_[hashText(keys.back())] = HudArea{poolString(pool, poolSize, readU32(a + 4)),
-                                                  poolString(pool, poolSize, readU32(a + 8)),
-                                                  poolString(pool, poolSize, readU32(a + 12))};
+          areas_[hashText(keys.back())] =
+              HudArea{poolString(pool, poolSize, readU32(a + 4)), poolString(pool, poolSize, readU32(a + 8)),
+                      poolString(pool, poolSize, readU32(a + 12))};
         }
         for (uint64_t i = 0; i < pairCount; ++i) {
           const unsigned char* p = data + pairsAt + i * 8;
@@ -198,7 +200,7 @@ void noteRawCodeName(const std::string& text) {
     if (!names.fullNoted) {
       names.fullNoted = true;
       logPrint(5, "VantrelHud", "raw code names: log full after %zu texts, further ones not logged",
-                        kRawCodeNamesKept);
+               kRawCodeNamesKept);
     }
     return;
   }

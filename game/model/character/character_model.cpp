@@ -9,7 +9,9 @@ namespace vantrel::game {
 
 namespace jr = json_read;
 
-Intent CharacterState::assignStatIntent(const std::string& stat) const { return intents::assignStat(stat); }
+Intent CharacterState::assignStatIntent(const std::string& stat) const {
+  return intents::assignStat(stat);
+}
 
 void CharacterState::applyRecord(const net::Json& record) {
   if (record.type != net::Json::Type::Object) return;
@@ -24,9 +26,12 @@ void CharacterState::applyRecord(const net::Json& record) {
   whole("statPoints", statPoints);
   whole("skillPoints", skillPoints);
   number("skillExp", skillExp);
-  const bool pkState = jr::isNumber(jr::member(record, "state")) || jr::isNumber(jr::member(record, "pvpState"));
-  if (jr::isNumber(jr::member(record, "state"))) whole("state", pvp.state);
-  else whole("pvpState", pvp.state);
+  const bool pkState =
+      jr::isNumber(jr::member(record, "state")) || jr::isNumber(jr::member(record, "pvpState"));
+  if (jr::isNumber(jr::member(record, "state")))
+    whole("state", pvp.state);
+  else
+    whole("pvpState", pvp.state);
   number("murderPoints", pvp.murderPoints);
   number("pkGrade", pvp.pkGrade);
   number("dailyPk", pvp.dailyPk);

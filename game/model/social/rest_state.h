@@ -58,8 +58,10 @@ struct RestState {
     if (sitState == 0) return;
     transitionLeft -= dt;
     if (transitionLeft > 0) return;
-    if (sitState == 1) sitState = 2;
-    else if (sitState == 3) sitState = 0;
+    if (sitState == 1)
+      sitState = 2;
+    else if (sitState == 3)
+      sitState = 0;
   }
   // Runs the emote timer; true when a seated (or sitting-down) character should stand.
   bool frameCheck(double dt, bool forceStand, bool otherStand) {

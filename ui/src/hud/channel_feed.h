@@ -19,7 +19,7 @@ struct ChannelEntry {
 
 struct ChannelFeed {
   std::vector<ChannelEntry> channels;  // sorted
-  int32_t revision = 0;  // moves on every change of the list, block reason, channel or switch flag
+  int32_t revision = 0;        // moves on every change of the list, block reason, channel or switch flag
   int32_t currentChannel = 0;  // 0: unknown
   bool switchPending = false;
   std::string blockReason;  // "", "CHANNEL_SWITCH_EVENT" or "CHANNEL_SWITCH_INSTANCE"

@@ -15,11 +15,11 @@ namespace vantrel::ui {
 
 // One quick slot as the skill bar shows it.
 struct HudSkillSlot {
-  std::string label;  // shown instead of an icon: skill group, item code or "?"
+  std::string label;   // shown instead of an icon: skill group, item code or "?"
   float cooldown = 0;  // part of the cool-down still to run, 0..1
   bool enabled = true;
   int32_t icon = -1;
-  int32_t count = 0;  // items of that kind carried
+  int32_t count = 0;       // items of that kind carried
   float cooldownLeft = 0;  // seconds
   bool lacksMp = false;
   int32_t itemRefId = 0;
@@ -78,7 +78,7 @@ struct HudStatusEffect {
 
 struct HudUnique {
   std::string name;
-  uint8_t state = 0;  // 0 unknown, 1 alive, 2 dead
+  uint8_t state = 0;     // 0 unknown, 1 alive, 2 dead
   double deadFor = -1;   // ms, -1 no time
   double aliveFor = -1;  // ms, -1 no time
   std::string killer;
@@ -212,12 +212,12 @@ struct HudData {
   bool statPointsAvailable = false;
   bool stickShown = false;
   int32_t stickMode = 0;
-  int32_t freePvpTeam = 0;       // UI-filled
-  int32_t freePvpShownTeam = 0;  // UI-filled
-  bool masteryRaisable = false;  // UI-filled
-  bool freePvpPending = false;   // UI-filled
-  bool autoPotionOn = false;     // UI-filled
-  bool menuBadge = false;        // UI-filled
+  int32_t freePvpTeam = 0;                        // UI-filled
+  int32_t freePvpShownTeam = 0;                   // UI-filled
+  bool masteryRaisable = false;                   // UI-filled
+  bool freePvpPending = false;                    // UI-filled
+  bool autoPotionOn = false;                      // UI-filled
+  bool menuBadge = false;                         // UI-filled
   std::array<CompanionSlot, 2> companionSlots{};  // UI-filled
   float stickDirX = 0, stickDirY = 0;
   bool stickFloating = false;

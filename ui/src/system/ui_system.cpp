@@ -41,12 +41,24 @@ void UiSystem::setHudData(const HudData& data) {
   ++impl_->hudUpdates;
 }
 
-const HudData& UiSystem::hudData() const { return impl_->hud; }
-uint32_t UiSystem::hudUpdates() const { return impl_->hudUpdates; }
-const HudLayout& UiSystem::hudLayout() const { return impl_->hudLayout; }
-void UiSystem::setHudLayout(const HudLayout& layout) { impl_->hudLayout = layout; }
-const vantrel::game::SkillTree* UiSystem::skillTree() const { return impl_->skillTree.get(); }
-void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) { impl_->skillTree = std::move(tree); }
+const HudData& UiSystem::hudData() const {
+  return impl_->hud;
+}
+uint32_t UiSystem::hudUpdates() const {
+  return impl_->hudUpdates;
+}
+const HudLayout& UiSystem::hudLayout() const {
+  return impl_->hudLayout;
+}
+void UiSystem::setHudLayout(const HudLayout& layout) {
+  impl_->hudLayout = layout;
+}
+const vantrel::game::SkillTree* UiSystem::skillTree() const {
+  return impl_->skillTree.get();
+}
+void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
+  impl_->skillTree = std::move(tree);
+}
 
 bool UiSystem::actionTexts(int action, std::string& first, std::string& second) const {
   auto it = impl_->actionTexts.find(action);
