@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel_app {
 
@@ -27,8 +31,59 @@ struct PursuitMemory {
   bool rangeRejected = false;
 };
 
+// The own character's values as the controller keeps them.
+struct OwnCombatValues {
+  double hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  double level = 1;
+  double exp = 0;
+};
+
+// One entry of the controller's skill bar.
+struct SkillBarEntry {
+  double skillId = 0;
+  std::string code;
+  double cooldownMs = 0;  // the skill's full cool-down
+};
+
+// What the skill-info hook tells of a skill; the third text is non-empty when
+// the skill cannot be used now.
+struct SkillInfo {
+  bool valid = false;
+  std::string texts[3];
+};
+
+// The two numbers the controller keeps for an own status.
+struct StatusDetail {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
 class CombatController {
  public:
+  // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
+  double slotCooldown(int index, double now) const;
+  // slotCooldown over the entry's full cool-down, at most 1.
+  float slotCooldownFraction(int index, double now) const;
+  // {remaining, total} seconds of a skill code's cool-down, by the code or else
+  // its "group:" key.
+  std::pair<double, double> cooldownRemaining(const std::string& code, double now) const;
+  // The experience the controller's level needs (its level table), 1 when unknown.
+  double expToNextLevel() const;
+
+  OwnCombatValues own;
+  bool dead = false;
+  bool attacking = false;
+  double busyUntil = 0;  // seconds of the scene's clock
+  std::vector<SkillBarEntry> skillBar;
+  // Cool-down ends (seconds of the scene's clock) by key: a skill code,
+  // "group:" and a group number, or "cooltime"; with each key's full length.
+  std::map<std::string, double> cooldownEnds;
+  std::map<std::string, double> cooldownLengths;
+  std::map<std::string, std::string> groupKeyOf;  // skill code -> "group:N"
+  std::vector<double> levelTable;                 // experience needed, by level - 1
+  std::function<SkillInfo(double skillId)> skillInfoHook;
+  std::map<std::string, StatusDetail> statusDetails;
+
   // Called for every movement request the world scene sends. A stop clears the
   // memory (0). A pursuit of the remembered, still unbound target binds the
   // request and returns the target id; any other request replaces the memory

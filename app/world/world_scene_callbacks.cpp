@@ -168,7 +168,9 @@ void WorldScene::installCallbacks() {
 
   // 23-27: quick slots and targets.
   h.fillSkillSlots = [this](int page, vantrel::ui::HudSkillSlot* out, int count) {
-    hudBridge.fillSkillSlots((page - 1) * 10, out, count, now());
+    if (out == nullptr || count <= 0) return;
+    for (int i = 0; i < count; ++i) out[i] = vantrel::ui::HudSkillSlot{};
+    hudBridge.fillSlots((page - 1) * 10, out, count, now());
   };
   h.slotDigit = [this](int digit) {
     sound.playClick();

@@ -75,6 +75,15 @@ struct TimedUse {
   double sentAtMs = 0;
 };
 
+// The own character's Berserk (hwan) state as the last own snapshot gave it;
+// changeCounter moves with every write.
+struct OwnHwan {
+  bool active = false;
+  double level = 0;
+  double endTick = 0;
+  int32_t changeCounter = 0;
+};
+
 // The monotonic clock of request bookkeeping, in milliseconds.
 double perfCounterMs();
 
@@ -89,7 +98,8 @@ class GameState {
   PartyModel party;
   PartyVoiceModel partyVoice;
   PartyMatchModel partyMatch;
-  CharacterModel character;
+  CharacterState character;
+  OwnHwan ownHwan;
   ChatModel chat;
   ShopModel shop;
   StorageModel storage;

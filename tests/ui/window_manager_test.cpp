@@ -7,7 +7,7 @@
 
 #include "game/model/events/flow_models.h"
 #include "pc/desktop_windows.h"
-#include "ui/src/channel_feed.h"
+#include "ui/src/hud/channel_feed.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_system.h"
 #include "ui/src/system/ui_system_impl.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/src/framework/window_id.h"
+#include "ui/src/hud/hud_data.h"
 
 namespace vantrel::ui {
 
@@ -31,18 +32,6 @@ struct GmMob {
   std::string name;
   int32_t value1 = 0;
   int32_t value2 = 0;
-};
-
-// One cell of the HUD's skill bar or page peek.
-struct HudSkillSlot {
-  std::string label;
-  float cooldown = 0.0f;       // seconds left; above 0 while the slot cools down
-  float cooldownTotal = 0.0f;  // seconds of the whole cool-down
-  int32_t iconId = -1;         // -1 for none
-  int32_t extraValue = 0;
-  std::string skinSrc;    // a skin picture path
-  bool assigned = false;  // the quick slot holds something
-  bool usable = false;
 };
 
 // The outcome of a bug report submit: 1 sent, 2 refused, 3 too soon (wait

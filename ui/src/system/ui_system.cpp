@@ -9,6 +9,7 @@
 
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
+#include "game/model/character/skill_tree.h"
 #include "game/state/game_state.h"
 #include "rml/core.h"
 #include "rml/log.h"
@@ -103,6 +104,42 @@ void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
     return;
   }
   documentIndex[added->document] = added;
+}
+
+void UiSystem::setHudData(const HudData& data) {
+  impl_->hud = data;
+  ++impl_->hudUpdates;
+}
+
+const HudData& UiSystem::hudData() const {
+  return impl_->hud;
+}
+uint32_t UiSystem::hudUpdates() const {
+  return impl_->hudUpdates;
+}
+const HudLayout& UiSystem::hudLayout() const {
+  return impl_->hudLayout;
+}
+void UiSystem::setHudLayout(const HudLayout& layout) {
+  impl_->hudLayout = layout;
+}
+const vantrel::game::SkillTree* UiSystem::skillTree() const {
+  return impl_->skillTree.get();
+}
+void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
+  impl_->skillTree = std::move(tree);
+}
+
+bool UiSystem::actionTexts(int action, std::string& first, std::string& second) const {
+  auto it = impl_->actionTexts.find(action);
+  if (it == impl_->actionTexts.end()) return false;
+  first = it->second.first;
+  second = it->second.second;
+  return true;
+}
+
+void UiSystem::setActionText(int action, std::string first, std::string second) {
+  impl_->actionTexts[action] = {std::move(first), std::move(second)};
 }
 
 UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}

@@ -30,10 +30,20 @@ class GameState;
 struct FlowModels;
 }  // namespace vantrel::game
 
+namespace vantrel::game {
+struct SkillTree;
+}
+
 namespace vantrel::ui {
 
 class Window;
 struct UiHooks;
+struct HudData;
+
+// The HUD layout's movement-stick box, in dp.
+struct HudLayout {
+  float stickX = 0, stickY = 0, stickW = 0, stickH = 0;
+};
 
 class UiSystem {
  public:
@@ -147,6 +157,20 @@ class UiSystem {
   void systemNotice(const std::string& text);
   // Notices posted so far, oldest first (at most the last 32).
   const std::vector<std::string>& notices() const;
+
+  // The HUD: the last record handed over (a whole copy; the defaults before
+  // the first) and how many records came so far.
+  void setHudData(const HudData& data);
+  const HudData& hudData() const;
+  uint32_t hudUpdates() const;
+  const HudLayout& hudLayout() const;
+  void setHudLayout(const HudLayout& layout);
+  // The loaded skill tree, null while loading.
+  const vantrel::game::SkillTree* skillTree() const;
+  void setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree);
+  // The two texts of an action number; false when the action table lacks it.
+  bool actionTexts(int action, std::string& first, std::string& second) const;
+  void setActionText(int action, std::string first, std::string second);
 
   // Draws the UI into a renderer view.
   void renderToView(int view);

@@ -22,6 +22,7 @@
 #include "ui/src/framework/overlay.h"
 #include "ui/src/framework/window.h"
 #include "ui/src/framework/window_host.h"
+#include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_view.h"
 #include "ui/src/system/bounds.h"
 #include "ui/src/system/ui_hooks.h"
@@ -80,6 +81,13 @@ struct UiSystem::Impl {
   std::string language = "en";
   std::vector<std::string> notices;
   std::shared_ptr<const game::StringTable> strings;  // the UI string table; null until texts load
+
+  // The HUD's record as the bridge last handed it over, and what the HUD reads beside it.
+  HudData hud;
+  uint32_t hudUpdates = 0;
+  HudLayout hudLayout;
+  std::shared_ptr<const vantrel::game::SkillTree> skillTree;
+  std::map<int, std::pair<std::string, std::string>> actionTexts;  // action → its two texts
 
   // Window roster and manager.
   bool pcLayout = false;
