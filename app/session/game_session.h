@@ -3,9 +3,12 @@
 // frame and from its background tick, sends through it, suspends it while the
 // window is in the background and stops it at shutdown.
 //
-// Until the realtime client is wired in, a started session stands for a
-// session with a connected client: `send` hands the message to the observers
-// and counts the outbound sequence the client would give it.
+// `connect` runs a realtime client for a character: the hello, the world entry
+// after the server's hello, and the stages "socket open, ClientHello sent",
+// "ServerHello, entering world" and "in world". Without a client, a started
+// session stands for a session with a connected client: `send` hands the
+// message to the observers and counts the outbound sequence the client would
+// give it.
 #pragma once
 
 #include <atomic>
@@ -18,16 +21,31 @@
 namespace vantrel::game {
 class GameState;
 }
+namespace vantrel::net {
+class RealtimeClient;
+struct RealtimeEvent;
+}  // namespace vantrel::net
 
 namespace vantrel_app {
 
+// What the world scene gives `connect` when the player plays a character.
+struct ConnectTarget {
+  std::string realtimeUrl;
+  std::function<std::string()> tokenProvider;  // a fresh access token per call
+  uint64_t characterId = 0;
+  int32_t channelId = 0;  // 0: none asked for
+  std::string language;   // two lower-case letters, else none is sent
+};
+
 class GameSession {
  public:
-  GameSession() = default;
+  GameSession();
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
+  // Stops the current connection and starts one for the character.
+  void connect(const ConnectTarget& target);
   // Stops the session: retires the liveness flag and drops the client.
   void joinWorker();
   // Drops the transport and starts a new client at once; nothing once the
@@ -74,6 +92,18 @@ class GameSession {
   // The connected client's state: its suspended mark and outbound sequence.
   bool clientSuspended = false;
   uint32_t clientOutbound = 0;
+
+  // The connection target of the last `connect`.
+  std::string realtimeUrl;
+  std::function<std::string()> tokenProvider;
+  uint64_t characterId = 0;
+  int32_t channelId = 0;
+  std::string language;
+  std::unique_ptr<vantrel::net::RealtimeClient> client;
+
+ private:
+  void startClient();
+  void handleEvent(const vantrel::net::RealtimeEvent& event);
 };
 
 }  // namespace vantrel_app

@@ -102,6 +102,7 @@ bool WorldScene::init(const SceneContext& c) {
 
   phase = WorldPhase::Boot;
   networkState = vantrel::networkState();
+  interimLoginStart();
   return true;
 }
 

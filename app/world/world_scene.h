@@ -204,6 +204,12 @@ class WorldScene final : public Scene {
   void updateWorld(float dtSeconds, double now);
   // Reads the debug switches at most every 0.25 s.
   void pollDebugSwitches(double now);
+  // Until the start screens and the connect phase exist: configures the login
+  // flow and resumes a saved session at start (not in the development login),
+  // and enters the world with the remembered character once a resumed roster
+  // is ready.
+  void interimLoginStart();
+  void interimLoginStep();
 
   // Steady-clock seconds; the clock member when set (tests), else the real clock.
   double now() const;

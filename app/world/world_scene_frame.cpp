@@ -29,6 +29,7 @@ void WorldScene::update(float dtSeconds) {
   pollDebugSwitches(t);
   BootStepTimer::instance().warnIfSlow(t);
 
+  interimLoginStep();
   const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
   const int phaseAtStart = phase;
   switch (phase) {
@@ -96,6 +97,10 @@ void WorldScene::drawOverlay(int column, int row) {
   gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row, 0)),
                      0x0B, "scene: world phase %d  %s  %s  reconnects %d", phase, transport.c_str(),
                      status.c_str(), session.reconnects);
+  gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row + 1, 0)),
+                     0x0B, "login: state %d  %s  characters %zu%s", loginSnapshot.state,
+                     loginSnapshot.errorCode.c_str(), loginSnapshot.characters.size(),
+                     loginSnapshot.resumed ? "  resumed" : "");
 }
 
 // ---- Input: pointer, touch and keys ----
