@@ -113,9 +113,12 @@ int64_t parseIsoTimeMs(std::string_view text) {
   int64_t ms = 0;
   if (__builtin_mul_overflow(seconds, int64_t(1000), &ms)) return seconds > 0 ? INT64_MAX : INT64_MIN;
   if (text.size() >= 21 && text[19] == '.') {
+    // Up to three digits of a decimal fraction: ".5" is 500 ms, ".05" 50 ms.
     int64_t fraction = 0;
-    for (size_t i = 20; i < text.size() && i < 23 && text[i] >= '0' && text[i] <= '9'; ++i)
+    int digits = 0;
+    for (size_t i = 20; i < text.size() && digits < 3 && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
       fraction = fraction * 10 + (text[i] - '0');
+    for (; digits > 0 && digits < 3; ++digits) fraction *= 10;
     if (__builtin_add_overflow(ms, fraction, &ms)) ms = INT64_MAX;
   }
   return ms;
@@ -255,10 +258,8 @@ void LoginFlow::stopAwareWait(int64_t ms) {
   waitCv_.wait_until(lock, deadline, [this] { return stopping_.load(); });
 }
 
-void LoginFlow::reportFailure(const GatewayError& error) {
-  std::lock_guard<std::mutex> lock(snapshotMutex_);
-  Snapshot& s = current_;
-  s.state = Failed;
+void applyFailure(LoginFlow::Snapshot& s, const GatewayError& error) {
+  s.state = LoginFlow::Failed;
   if (!error.code.empty())
     s.errorCode = error.code;
   else
@@ -268,19 +269,26 @@ void LoginFlow::reportFailure(const GatewayError& error) {
   s.message.clear();
   s.expiresAtMs = 0;
   const Json& details = error.body;
-  if (details.type == Json::Type::Object) {
-    const Json* message = details.find("message");
-    if (message && message->type == Json::Type::String) s.message = message->stringValue;
-    const Json* inner = details.find("details");
-    if (inner && inner->type == Json::Type::Object) {
-      if (s.message.empty()) s.message = vantrel::net::jsonString(inner->find("message"));
-      s.expiresAtMs = parseIsoTimeMs(vantrel::net::jsonString(inner->find("expiresAt")));
-    }
-    if (s.expiresAtMs == 0)
-      s.expiresAtMs = parseIsoTimeMs(vantrel::net::jsonString(details.find("expiresAt")));
+  if (details.type != Json::Type::Object) return;
+  const Json* message = details.find("message");
+  if (message && message->type == Json::Type::String) s.message = message->stringValue;
+  const Json* inner = details.find("details");
+  if (inner && inner->type == Json::Type::Object) {
+    if (s.message.empty()) s.message = vantrel::net::jsonString(inner->find("message"));
+    s.expiresAtMs = parseIsoTimeMs(vantrel::net::jsonString(inner->find("expiresAt")));
   }
-  ++s.version;
-  logPrint(kLogInfo, kTag, "failure: %s status=%d retry=%d", s.errorCode.c_str(), error.status,
+  if (s.expiresAtMs == 0) s.expiresAtMs = parseIsoTimeMs(vantrel::net::jsonString(details.find("expiresAt")));
+}
+
+void LoginFlow::reportFailure(const GatewayError& error) {
+  std::string code;
+  {
+    std::lock_guard<std::mutex> lock(snapshotMutex_);
+    applyFailure(current_, error);
+    ++current_.version;
+    code = current_.errorCode;
+  }
+  logPrint(kLogInfo, kTag, "failure: %s status=%d retry=%d", code.c_str(), error.status,
            error.retryAfterSeconds);
 }
 

@@ -276,8 +276,14 @@ inline int32_t jsonInt32(const vantrel::net::Json& number) {
 }
 // "YYYY-MM-DDTHH:MM:SS[.mmm]..." as UTC milliseconds since 1970; 0 for a text
 // shorter than 19 characters or without the six numbers. A zone suffix is
-// ignored; at most three fraction digits count.
+// ignored; the first three digits of a fraction count (".5" is 500 ms).
 int64_t parseIsoTimeMs(std::string_view text);
+// A failure into the snapshot: state Failed; the error's code (else "UNKNOWN"
+// with an HTTP status, "NETWORK" without); its retry hint; eviction wait over;
+// `message` and `expiresAtMs` from the details ("message", then the inner
+// "details" object's "message" and "expiresAt", then the outer "expiresAt").
+// No version step.
+void applyFailure(LoginFlow::Snapshot& snapshot, const vantrel::net::GatewayError& error);
 // The access token's expiry for a token reply's "expiresIn" read at `nowMs`.
 int64_t tokenExpiryMs(int64_t nowMs, int32_t expiresInSeconds);
 LoginFlow::Character parseCharacter(const vantrel::net::Json& object);

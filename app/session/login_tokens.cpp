@@ -121,7 +121,11 @@ void LoginFlow::resumeJob(const SavedSession& saved, const std::string& intent) 
   if (stopping_.load()) return;
   if (!refreshed.ok) {
     const std::string& code = refreshed.error.code;
-    if (code == "SESSION_EXPIRED" || refreshed.error.status == 401) store.clear();
+    // The gateway refused the saved token: it is void. A gateway in trouble
+    // (5xx, which the refresh also reports as "SESSION_EXPIRED") does not void
+    // it, so the next start can still resume.
+    const int status = refreshed.error.status;
+    if (status == 401 || (code == "SESSION_EXPIRED" && status >= 400 && status < 500)) store.clear();
     logPrint(kLogInfo, kTag, "resume failed: %s", code.c_str());
     std::lock_guard<std::mutex> lock(snapshotMutex_);
     current_.state = Idle;

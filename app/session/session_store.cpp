@@ -183,9 +183,11 @@ std::string SessionStore::takeExitReason(int64_t nowMs) const {
   int64_t timeMs = 0;
   const char* first = text.data() + at;
   if (at < text.size() && text[at] == '+') ++first;
-  if (std::from_chars(first, text.data() + text.size(), timeMs).ec != std::errc()) timeMs = 0;
+  const std::errc read = std::from_chars(first, text.data() + text.size(), timeMs).ec;
+  if (read == std::errc::invalid_argument) timeMs = 0;
 
-  if (!isReasonWord(word)) return {};
+  // A time beyond the 64-bit range cannot be placed: stale.
+  if (!isReasonWord(word) || read == std::errc::result_out_of_range) return {};
   // A note from the future or from 600,000 ms ago or more is stale; so is one
   // whose age does not even fit the clock's range.
   int64_t age = 0;

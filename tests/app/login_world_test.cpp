@@ -1,0 +1,190 @@
+// The login flow hands the game session its realtime address and an admitted
+// token: in-process against the loopback gateway and game server, and the real
+// program resuming a saved session at start and entering the world.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "app/session/game_session.h"
+#include "core/net/proto/records.h"
+#include "tests/app/login_fixture.h"
+#include "tests/support/realtime_game_server.h"
+
+extern char** environ;
+
+namespace vantrel_app::testing {
+namespace {
+
+using std::chrono::seconds;
+using vantrel::test::RealtimeFrame;
+using vantrel::test::RealtimeGameServer;
+
+constexpr uint16_t kClientHello = 0x0001;
+constexpr uint16_t kEnterWorld = 0x0010;
+constexpr uint16_t kFriendIntent = 0x0097;
+constexpr uint16_t kWorldEntered = 0x8010;
+
+// The least world entry that reads as the own character's entry.
+constexpr const char* kWorldEnteredPayload =
+    R"({"climate":{"weatherType":0,"amount":0},"level":1,"exp":"0","skillExp":0,"strength":20,"intellect":20,)"
+    R"("gold":"0","skillPoints":0,"statPoints":0,"hp":100,"mp":100,"inventorySize":45,"maxHp":100,"maxMp":100,)"
+    R"("entityId":5001,"regionId":25000,"x":1,"y":2,"z":3,"heading":0})";
+
+class World : public LoginFixture {
+ protected:
+  void SetUp() override {
+    LoginFixture::SetUp();
+    // The program's own TLS roots take the test CA besides them.
+    caFile = dir / "test-ca.pem";
+    std::ofstream(caFile) << vantrel::test::trustedIdentity().caPem;
+    ::setenv("VANTREL_TEST_CA_BUNDLE", caFile.c_str(), 1);
+    gateway.forwardRealtime(game.wss().port());
+    vantrel::net::proto::WorldEntered entered{};
+    ASSERT_TRUE(vantrel::net::proto::decode(kWorldEnteredPayload, entered));
+  }
+  void TearDown() override {
+    ::unsetenv("VANTREL_TEST_CA_BUNDLE");
+    LoginFixture::TearDown();
+  }
+
+  std::filesystem::path caFile;
+  RealtimeGameServer game{RealtimeGameServer::Options{false, true, true}};
+};
+
+TEST_F(World, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
+  flow.login("u", "p");
+  waitForState(LoginFlow::Ready);
+  const size_t admissions = gateway.count("POST /admission");
+  // The token provider waits in the queue once before it is admitted.
+  gateway.script("POST /admission", {vantrel::test::admissionQueued(4, 100)});
+  flow.waitHook = [](int64_t) {};
+
+  GameSession session;
+  ConnectTarget target;
+  target.realtimeUrl = flow.realtimeUrl();
+  target.tokenProvider = [this] { return flow.requireAdmittedToken(); };
+  target.characterId = 7;
+  target.language = "en";
+  session.connect(target);
+  auto connection = game.wss().waitForConnection(0, seconds(20));
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(game.waitForFrames(*connection, 1, seconds(20)));
+
+  // The hello went out once the token provider had passed the queue.
+  EXPECT_EQ(gateway.count("POST /admission"), admissions + 2);
+  EXPECT_EQ(gateway.count("GET /realtime"), 1u);
+  const RealtimeFrame hello = game.framesFrom(*connection)[0];
+  EXPECT_EQ(hello.code, kClientHello);
+  EXPECT_EQ(hello.sequence, 1u);
+  EXPECT_EQ(hello.sessionId, 1u);
+  const auto payload = json(hello.payload);
+  EXPECT_EQ(vantrel::net::jsonString(payload.find("accessToken")), gateway.accessToken());
+  EXPECT_EQ(vantrel::net::jsonString(payload.find("clientBuild")), "native-desktop");
+
+  // ServerHello → EnterWorld; WorldEntered → in the world.
+  ASSERT_TRUE(eventually([&] {
+    session.pump();
+    return game.framesFrom(*connection).size() >= 2;
+  }));
+  const RealtimeFrame enter = game.framesFrom(*connection)[1];
+  EXPECT_EQ(enter.code, kEnterWorld);
+  EXPECT_EQ(enter.payload, R"({"characterId":7,"language":"en"})");
+  game.sendFrame(*connection, kWorldEntered, kWorldEnteredPayload);
+  ASSERT_TRUE(eventually([&] {
+    session.pump();
+    return session.inWorld;
+  }));
+  EXPECT_EQ(session.statusText(), "in world");
+  ASSERT_TRUE(game.waitForFrames(*connection, 3, seconds(20)));
+  EXPECT_EQ(game.framesFrom(*connection)[2].code, kFriendIntent);
+  session.joinWorker();
+}
+
+// Starts the program; its output goes to files in `folder`.
+pid_t spawnProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                   const std::filesystem::path& folder) {
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+  }
+  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argText{VANTREL_PROGRAM};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = (folder / "stdout.txt").string();
+  const std::string err = (folder / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+TEST_F(World, TheProgramResumesASavedSessionAndEntersTheWorld) {
+  const std::filesystem::path data = dir / "data";
+  std::filesystem::create_directories(data);
+  SavedSession saved;
+  saved.refreshToken = "R1";
+  saved.characterId = 7;
+  saved.userId = "u";
+  ASSERT_TRUE(SessionStore(data.string()).save(saved, wallNowMs(), 604800000));
+  gateway.setTokens("", "R1");
+
+  const std::map<std::string, std::string> env = {
+      {"HOME", (dir / "home").string()},           {"XDG_DATA_HOME", (dir / "xdg").string()},
+      {"XDG_RUNTIME_DIR", dir.string()},           {"VANTREL_SILENT", "1"},
+      {"VANTREL_TEST_CA_BUNDLE", caFile.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env, dir);
+  ASSERT_GT(pid, 0);
+
+  // The game server answers the world entry like a live one.
+  auto connection = game.wss().waitForConnection(0, seconds(90));
+  const bool entered = connection && game.waitForFrames(*connection, 2, seconds(60));
+  if (entered) game.sendFrame(*connection, kWorldEntered, kWorldEnteredPayload);
+  const std::filesystem::path logFile = data / "logs" / "vantrel.log";
+  auto logText = [&] {
+    std::ifstream in(logFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const bool inWorld =
+      entered && eventually([&] { return logText().find("stage: in world") != std::string::npos; }, 60);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(entered) << logText();
+  ASSERT_TRUE(inWorld) << logText();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  const std::string log = logText();
+  EXPECT_NE(log.find("I/VantrelLogin: roster: 2 characters, 1 classes\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("I/VantrelWorld: stage: in world\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("R1"), std::string::npos);
+  EXPECT_EQ(log.find("refresh-1"), std::string::npos);
+  EXPECT_EQ(gateway.requests("POST /auth/refresh").at(0).body, R"({"refreshToken":"R1"})");
+  EXPECT_EQ(game.framesFrom(*connection)[1].payload, R"({"characterId":7,"language":"en"})");
+  auto resumed = SessionStore(data.string()).load(wallNowMs());
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->refreshToken, "refresh-1");
+  EXPECT_EQ(resumed->characterId, 7);
+}
+
+}  // namespace
+}  // namespace vantrel_app::testing
