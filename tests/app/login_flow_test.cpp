@@ -211,6 +211,43 @@ TEST_F(Login, StopEndsTheEvictionAndQueueWaitsAtOnce) {
   }
 }
 
+TEST_F(Login, LeavingTheQueueOrLosingTheTokenInItEndsTheSignIn) {
+  struct Case {
+    const char* code;
+    std::function<void()> duringWait;
+  } cases[] = {
+      {"LOGIN_QUEUE_CANCELLED", [this] { EXPECT_FALSE(flow.cancelQueue()); }},
+      {"SERVER_FULL",
+       [this] {
+         // The token runs out while waiting and cannot be renewed.
+         gateway.always("POST /auth/refresh", gatewayJson(503, "{}"));
+         std::lock_guard<std::mutex> lock(flow.tokens->mutex);
+         flow.tokens->expiresAtMs = wallNowMs() + 30000;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    gateway.always("POST /admission", admissionQueued(2, 100));
+    int waits = 0;
+    flow.waitHook = [&](int64_t) {
+      if (++waits == 1) c.duringWait();
+    };
+    const size_t before = gateway.count("POST /admission");
+    flow.login("u", "p");
+    const Snapshot s = waitForState(LoginFlow::Failed);
+    EXPECT_EQ(s.errorCode, c.code);
+    EXPECT_EQ(s.queuePosition, 0);
+    EXPECT_EQ(gateway.count("POST /admission") - before, 2u);
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(logged(std::string("failure: ") + c.code + " status=0 retry=0"));
+    gateway.clearScript("POST /admission");
+    gateway.clearScript("POST /auth/refresh");
+  }
+  // A new login leaves the queue request of the last one behind.
+  flow.login("u", "p");
+  waitForState(LoginFlow::Ready);
+}
+
 TEST_F(Login, ImageChallengeTakesOnlyAnswersGivenWhileThePictureShows) {
   HttpReply first = gatewayJson(428, challengeBody(false));
   first.delayMs = 200;
