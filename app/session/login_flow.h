@@ -148,6 +148,9 @@ class LoginFlow {
   // at once or, while a job runs, at the first `snapshot` after it ended.
   void logout();
   Snapshot snapshot();
+  // A job runs on the worker: a login, registration or resume started now is
+  // ignored, and a character change or roster refresh is dropped.
+  bool isBusy() const { return busy_.load(); }
 
   // ---- jobs started from the screens ----
   void login(const std::string& userId, const std::string& password);

@@ -68,6 +68,10 @@ class LoginFixture : public ::testing::Test {
   Snapshot waitForState(int32_t state) {
     return waitFor([state](const Snapshot& s) { return s.state == state; });
   }
+  // Waits until no job runs: a job publishes its outcome just before it ends.
+  void settle() {
+    EXPECT_TRUE(eventually([&] { return !flow.isBusy(); }));
+  }
 
   std::string file(const char* name) const {
     std::ifstream in(dir.string() + name, std::ios::binary);
@@ -89,10 +93,16 @@ class LoginFixture : public ::testing::Test {
   }
   // Lines logged under the login flow's tag.
   std::vector<std::string> loginLog() const { return log.lines("VantrelLogin"); }
+  // Whether `line` is logged, waiting a little for it: a job logs some lines
+  // after it published its outcome.
   bool logged(const std::string& line) const {
-    for (const auto& l : loginLog())
-      if (l == line) return true;
-    return false;
+    return eventually(
+        [&] {
+          for (const auto& l : loginLog())
+            if (l == line) return true;
+          return false;
+        },
+        10);
   }
 
   LogCapture log;

@@ -148,9 +148,11 @@ TEST_F(Login, FailuresReachTheSnapshotAndTheLog) {
     EXPECT_EQ(s.expiresAtMs, c.expiresAtMs);
     EXPECT_EQ(s.retryAfterSeconds, c.retry);
     EXPECT_TRUE(logged(c.line));
+    settle();
     // The next login starts from a clean failure record.
     flow.login("u", "p");
     waitForState(LoginFlow::Ready);
+    settle();
   }
 }
 
@@ -242,6 +244,7 @@ TEST_F(Login, LeavingTheQueueOrLosingTheTokenInItEndsTheSignIn) {
     EXPECT_TRUE(logged(std::string("failure: ") + c.code + " status=0 retry=0"));
     gateway.clearScript("POST /admission");
     gateway.clearScript("POST /auth/refresh");
+    settle();
   }
   // A new login leaves the queue request of the last one behind.
   flow.login("u", "p");
@@ -412,6 +415,7 @@ TEST_F(Login, RegistrationOutcomes) {
     const size_t posts = gateway.count("POST /auth/register");
     const int32_t captchas = flow.snapshot().captchaRequest;
     int32_t answered = captchas;
+    settle();
     flow.registerAccount("newbie", "pw");
     Snapshot s;
     ASSERT_TRUE(eventually([&] {
