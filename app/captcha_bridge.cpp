@@ -92,7 +92,8 @@ int64_t nowNs() {
     clock = b.clock;
   }
   if (clock) return clock();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -117,7 +118,9 @@ void bringWindowToFront() {
   if (auto raise = hooks().raiseWindow) raise();
 }
 
-void closeStep(BridgeSession& session) { session = BridgeSession{}; }
+void closeStep(BridgeSession& session) {
+  session = BridgeSession{};
+}
 
 void sendAll(int fd, const std::string& text) {
   size_t sent = 0;
@@ -128,8 +131,8 @@ void sendAll(int fd, const std::string& text) {
   }
 }
 
-void sendHttpResponse(int fd, const char* status, const char* contentType, const std::string& body,
-                      bool withPolicy) {
+std::string httpResponse(const char* status, const char* contentType, const std::string& body,
+                         bool withPolicy) {
   std::string text = std::string("HTTP/1.1 ") + status + "\r\n";
   text += std::string("Content-Type: ") + contentType + "\r\n";
   text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -144,10 +147,10 @@ void sendHttpResponse(int fd, const char* status, const char* contentType, const
   }
   text += "\r\n";
   text += body;
-  sendAll(fd, text);
+  return text;
 }
 
-void answerCaptcha(int fd, std::string_view query) {
+std::string answerCaptcha(std::string_view query) {
   Bridge& b = bridge();
   const std::string nonce = captcha::queryParam(query, "s");
   const std::string token = captcha::queryParam(query, "t");
@@ -182,10 +185,10 @@ void answerCaptcha(int fd, std::string_view query) {
   } else {
     logPrint(kLogWarn, kTag, "captcha answer for a step that is no longer open (ignored)");
   }
-  sendHttpResponse(fd, "200 OK", "text/html; charset=utf-8", captcha::resultPage(success, key), true);
+  return httpResponse("200 OK", "text/html; charset=utf-8", captcha::resultPage(success, key), true);
 }
 
-void answerNext(int fd, std::string_view query) {
+std::string answerNext(std::string_view query) {
   Bridge& b = bridge();
   std::string url;
   {
@@ -199,11 +202,8 @@ void answerNext(int fd, std::string_view query) {
       }
     }
   }
-  if (!url.empty()) {
-    sendHttpResponse(fd, "200 OK", "text/plain; charset=utf-8", url, false);
-  } else {
-    sendHttpResponse(fd, "204 No Content", "text/plain", "", false);
-  }
+  if (!url.empty()) return httpResponse("200 OK", "text/plain; charset=utf-8", url, false);
+  return httpResponse("204 No Content", "text/plain", "", false);
 }
 
 // One request per connection; the request body is never read.
@@ -219,28 +219,33 @@ void handleConnection(int fd) {
     if (n <= 0) break;
     request.append(piece, static_cast<size_t>(n));
   }
+  sendAll(fd, captcha::answerRequest(request));
+}
 
+}  // namespace
+
+namespace captcha {
+
+std::string answerRequest(std::string_view request) {
   const size_t lineEnd = request.find("\r\n");
   const std::string_view line =
       std::string_view(request).substr(0, lineEnd == std::string::npos ? request.size() : lineEnd);
-  if (line.substr(0, 4) != "GET ") {
-    sendHttpResponse(fd, "405 Method Not Allowed", "text/plain", "", false);
-    return;
-  }
+  if (line.substr(0, 4) != "GET ") return httpResponse("405 Method Not Allowed", "text/plain", "", false);
   std::string_view target = line.substr(4);
   target = target.substr(0, target.find(' '));
   const size_t question = target.find('?');
   const std::string_view path = target.substr(0, question);
-  const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+  const std::string_view query =
+      question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
 
-  if (path == "/captcha") {
-    answerCaptcha(fd, query);
-  } else if (path == "/next") {
-    answerNext(fd, query);
-  } else {
-    sendHttpResponse(fd, "404 Not Found", "text/plain", "", false);
-  }
+  if (path == "/captcha") return answerCaptcha(query);
+  if (path == "/next") return answerNext(query);
+  return httpResponse("404 Not Found", "text/plain", "", false);
 }
+
+}  // namespace captcha
+
+namespace {
 
 // Hands an offered step to the default browser after 3 s, and ends a step
 // whose deadline has passed.
@@ -274,7 +279,8 @@ void acceptLoop(int listenFd, int wakeFd) {
     pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     const int ready = ::poll(fds, 2, 250);
     if (b.stop) break;
-    const bool failed = (ready < 0 && errno != EINTR) || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    const bool failed =
+        (ready < 0 && errno != EINTR) || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
     if (failed) {
       // The listener ends; the next open starts a new one.
       ::close(listenFd);
@@ -351,7 +357,9 @@ bool startListener() {
   return true;
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -441,7 +449,8 @@ std::string resultPage(bool success, const std::string& listenerKey) {
   page += success ? "&#10004;" : "&#10006;";
   page += "</div><script>";
   page +=
-      "try{history.replaceState(null,'','/done')}catch(e){}var n=0,t;function p(){if(++n>180){clearInterval(t);"
+      "try{history.replaceState(null,'','/done')}catch(e){}var n=0,t;function "
+      "p(){if(++n>180){clearInterval(t);"
       "try{window.close()}catch(e){}return}fetch('/next?k=";
   page += listenerKey;
   page +=
@@ -474,8 +483,8 @@ void CaptchaBridge::setLanguage(const std::string& language) {
   b.language = language;
 }
 
-void CaptchaBridge::open(const std::string& gatewayBase, const std::string& siteKey, const std::string& action,
-                         int32_t version, const std::string& /*pageHtml*/) {
+void CaptchaBridge::open(const std::string& gatewayBase, const std::string& siteKey,
+                         const std::string& action, int32_t version, const std::string& /*pageHtml*/) {
   Bridge& b = bridge();
   std::string base = gatewayBase;
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -506,8 +515,9 @@ void CaptchaBridge::open(const std::string& gatewayBase, const std::string& site
     if (nonce) {
       step.nonce = *nonce;
       const std::string language = captcha::providerLanguage(b.language);
-      step.pageUrl = base + "/api/public/native/captcha#k=" + key + "&a=" + act + "&v=" +
-                     std::to_string(step.version) + "&p=" + std::to_string(b.port.load()) + "&s=" + step.nonce;
+      step.pageUrl = base + "/api/public/native/captcha#k=" + key + "&a=" + act +
+                     "&v=" + std::to_string(step.version) + "&p=" + std::to_string(b.port.load()) +
+                     "&s=" + step.nonce;
       if (!language.empty()) step.pageUrl += "&hl=" + language;
       step.answerDeadline = now + (step.version == 2 ? 180 : 90) * kNsPerSecond;
       if (b.lastTabPoll != 0 && now - b.lastTabPoll <= kTabPollingNs) {
@@ -541,7 +551,9 @@ void CaptchaBridge::shutdown() {
   b.lastTabPoll = 0;
 }
 
-uint16_t CaptchaBridge::port() { return bridge().port; }
+uint16_t CaptchaBridge::port() {
+  return bridge().port;
+}
 
 void CaptchaBridge::setClockForTesting(std::function<int64_t()> clock) {
   Bridge& b = bridge();

@@ -65,6 +65,11 @@ std::string queryParam(std::string_view query, std::string_view name);
 std::optional<std::string> randomHex(size_t n);
 // The page shown after an answer; it polls "/next" with the listener key.
 std::string resultPage(bool success, const std::string& listenerKey);
+// The whole HTTP answer to one request the listener received (its bytes up to
+// the end of the head): "GET /captcha?s=&t=&e=" ends the open step with its
+// token or error, "GET /next?k=" hands the polling page the next step; other
+// methods and paths are refused. Called by the listener thread.
+std::string answerRequest(std::string_view request);
 
 }  // namespace captcha
 }  // namespace vantrel_app

@@ -1,35 +1,15 @@
 // Fixed tables that exist from process start and that other subsystems read:
-// the font fallback groups of the UI's font engine, the character-creation
-// equipment tables of the start screens and the patterns of grouped server
-// error codes. Built before main and read-only afterwards, except each font
-// group's `tried` flag, which the font fallback engine sets. Main thread only.
+// the character-creation equipment tables of the start screens and the
+// patterns of grouped server error codes. Built before main and read-only
+// afterwards. Main thread only. (The font fallback groups live with the font
+// fallback engine that reads them, in ui/src/integration/.)
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vantrel_app {
-
-// ---- font fallback groups ----
-
-struct FontFallbackGroup {
-  int id;                          // 1 to 6
-  const char* name;                // "vantrel-fb-cjk", ...
-  std::vector<std::string> files;  // candidate font files, tried in order
-  bool tried;                      // set when the group is first tried
-  bool colour;                     // passed to the font loader; only emoji
-};
-
-// The six groups in id order: CJK, symbols, Arabic, Hebrew, Thai, emoji. Each
-// lists the phone and Windows font files first, then the files of Debian's font
-// packages (fonts-noto-cjk, fonts-noto-core, fonts-noto-color-emoji,
-// fonts-dejavu-core), which are the ones that open on Linux.
-std::vector<FontFallbackGroup>& fontFallbackGroups();
-
-// The group with that id, or null.
-FontFallbackGroup* fontFallbackGroup(int id);
 
 // ---- character-creation equipment ----
 

@@ -8,6 +8,19 @@ if(VANTREL_TEST_HOOKS)
   target_compile_definitions(vantrel_warnings INTERFACE VANTREL_TEST_HOOKS=1)
 endif()
 
+# The fuzz build: AddressSanitizer and UndefinedBehaviorSanitizer as in the
+# test build, and libFuzzer's coverage instrumentation on every translation
+# unit of the project, so that the fuzzer tells one path inside a decoder from
+# another. The fuzzer runtime (its main) is linked only into the fuzz targets
+# (fuzz/CMakeLists.txt).
+if(VANTREL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VANTREL_FUZZ needs clang (CC=clang CXX=clang++); scripts/fuzz sets it up")
+  endif()
+  set(VANTREL_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VANTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -54,10 +67,17 @@ function(vantrel_library name)
   target_link_libraries(${name} PUBLIC vantrel_warnings ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Test files are compiled in batches of this many (0: one by one). Their cost is
+# mostly code generation for the same GoogleTest templates in every file, which
+# a batch does once; larger batches save more but rebuild more per edited file.
+set(VANTREL_TEST_UNITY_BATCH 4 CACHE STRING "Test files compiled together in one translation unit (0: off)")
+
 # vantrel_test_program(NAME <exe> LIBS ...): one GoogleTest program from every
-# *_test.cpp in the current folder, each test registered with CTest.
+# *_test.cpp in the current folder, each test registered with CTest. Files
+# named after UNBATCHED (their file-local names clash with another file's in a
+# batch) are compiled on their own.
 function(vantrel_test_program name)
-  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES;UNBATCHED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -65,6 +85,13 @@ function(vantrel_test_program name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VANTREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(VANTREL_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VANTREL_TEST_UNITY_BATCH})
+    foreach(file ${ARG_UNBATCHED})
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()

@@ -1,11 +1,11 @@
 // Fuzz target: crash report files left in the crash folder by earlier runs.
 // fuzz-links: vantrel_core
+#include "core/crash_report.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "core/crash_report.h"
 
 namespace {
 

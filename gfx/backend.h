@@ -82,10 +82,12 @@ struct DrawCall {
   ProgramHandle program;
   uint64_t state = kStateDefault;
   uint16_t scissor[4] = {0, 0, 0, 0};
+  bool hasScissor = false;  // setScissor was called; a zero width or height then clips everything
   uint32_t transform = 0;  // index into Frame::transforms; 0 = identity
   Stream streams[2];
   StreamKind indexKind = StreamKind::none;
   uint16_t indexHandle = kInvalidHandle;
+  uint8_t indexSize = 2;  // bytes per index: 2 or 4
   uint32_t indexByteOffset = 0;
   uint32_t firstIndex = 0, numIndices = 0;
   uint32_t instanceOffset = 0, numInstances = 0;

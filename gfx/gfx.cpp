@@ -99,6 +99,7 @@ struct Context {
   std::vector<ProgramInfo> programInfo;
   std::vector<uint32_t> vertexBufferCount;  // vertices per static buffer
   std::vector<uint32_t> indexBufferCount;   // indices per static buffer
+  std::vector<uint8_t> indexBufferSize;     // bytes per index of each static buffer: 2 or 4
   std::array<ViewState, kMaxViews> views;
   std::array<ViewId, kMaxViews> order;
   Frame frame;
@@ -130,6 +131,7 @@ void resetPending(Pending& p, uint8_t flags) {
   if (flags & kDiscardState) {
     d.state = kStateDefault;
     std::memset(d.scissor, 0, sizeof d.scissor);
+    d.hasScissor = false;
   }
   if (flags & kDiscardTransform) p.hasTransform = false;
   if (flags & kDiscardBindings)
@@ -139,6 +141,7 @@ void resetPending(Pending& p, uint8_t flags) {
   if (flags & kDiscardIndexBuffer) {
     d.indexKind = StreamKind::none;
     d.indexHandle = kInvalidHandle;
+    d.indexSize = 2;
     d.numIndices = 0;
     d.firstIndex = 0;
     d.indexByteOffset = 0;
@@ -354,6 +357,7 @@ bool init(const InitDesc& desc) {
   c.programInfo.assign(l.maxPrograms, {});
   c.vertexBufferCount.assign(l.maxVertexBuffers, 0);
   c.indexBufferCount.assign(l.maxIndexBuffers, 0);
+  c.indexBufferSize.assign(l.maxIndexBuffers, 2);
   c.transientVb.assign(desc.transientVbSize, 0);
   c.transientIb.assign(desc.transientIbSize, 0);
   c.carriedSets.clear();
@@ -678,14 +682,16 @@ VertexBufferHandle createVertexBuffer(const Memory* mem, const VertexLayout& lay
   return h;
 }
 
-IndexBufferHandle createIndexBuffer(const Memory* mem) {
+IndexBufferHandle createIndexBuffer(const Memory* mem, uint16_t flags) {
   Context& c = ctx();
   IndexBufferHandle h;
   if (c.initialized && mem) {
     uint16_t idx = c.indexBuffers.alloc();
     if (idx != kInvalidHandle) {
+      const uint8_t indexSize = (flags & kBufferIndex32) ? 4 : 2;
       c.renderer->createIndexBuffer({idx}, mem);
-      c.indexBufferCount[idx] = mem->size / 2;
+      c.indexBufferCount[idx] = mem->size / indexSize;
+      c.indexBufferSize[idx] = indexSize;
       h = {idx};
     } else {
       GFX_TRACE("createIndexBuffer: out of index buffer handles");
@@ -715,10 +721,21 @@ uint32_t availTransientVertexBuffer(uint32_t num, const VertexLayout& layout) {
   return std::min(num, room);
 }
 
-uint32_t availTransientIndexBuffer(uint32_t num) {
+namespace {
+// Offset of the next index of `size` bytes: 32-bit indices start on a 4-byte
+// boundary.
+uint32_t alignedIbOffset(uint32_t size) {
+  uint32_t off = ctx().transientIbOffset;
+  return (off + size - 1) / size * size;
+}
+}  // namespace
+
+uint32_t availTransientIndexBuffer(uint32_t num, bool index32) {
   Context& c = ctx();
   if (!c.initialized) return 0;
-  uint32_t room = uint32_t((c.transientIb.size() - c.transientIbOffset) / 2);
+  const uint32_t size = index32 ? 4 : 2;
+  uint32_t off = alignedIbOffset(size);
+  uint32_t room = off >= c.transientIb.size() ? 0 : uint32_t((c.transientIb.size() - off) / size);
   return std::min(num, room);
 }
 
@@ -748,28 +765,33 @@ void allocTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num, const 
   c.transientVbOffset = off + tvb->size;
 }
 
-void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num) {
+void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num, bool index32) {
   Context& c = ctx();
   *tib = TransientIndexBuffer{};
-  if (num == 0 || availTransientIndexBuffer(num) < num) {
-    if (c.initialized) GFX_TRACE("transient index buffer full: %u indices refused", num);
+  if (num == 0 || availTransientIndexBuffer(num, index32) < num) {
+    if (c.initialized)
+      GFX_TRACE("transient index buffer full: %u %s indices refused", num, index32 ? "32-bit" : "16-bit");
     return;
   }
-  tib->data = c.transientIb.data() + c.transientIbOffset;
-  tib->size = num * 2;
-  tib->startIndex = c.transientIbOffset / 2;
+  const uint32_t size = index32 ? 4 : 2;
+  uint32_t off = alignedIbOffset(size);
+  tib->data = c.transientIb.data() + off;
+  tib->size = num * size;
+  tib->startIndex = off / size;
   tib->numIndices = num;
-  c.transientIbOffset += tib->size;
+  tib->isIndex16 = !index32;
+  c.transientIbOffset = off + tib->size;
 }
 
 bool allocTransientBuffers(TransientVertexBuffer* tvb, const VertexLayout& layout, uint32_t numVertices,
-                           TransientIndexBuffer* tib, uint32_t numIndices) {
+                           TransientIndexBuffer* tib, uint32_t numIndices, bool index32) {
   *tvb = TransientVertexBuffer{};
   *tib = TransientIndexBuffer{};
-  if (availTransientVertexBuffer(numVertices, layout) < numVertices || availTransientIndexBuffer(numIndices) < numIndices)
+  if (availTransientVertexBuffer(numVertices, layout) < numVertices ||
+      availTransientIndexBuffer(numIndices, index32) < numIndices)
     return false;
   allocTransientVertexBuffer(tvb, numVertices, layout);
-  allocTransientIndexBuffer(tib, numIndices);
+  allocTransientIndexBuffer(tib, numIndices, index32);
   return tvb->data != nullptr && tib->data != nullptr;
 }
 
@@ -1033,11 +1055,12 @@ void setTransform(const float* mtx) {
 }
 void setState(uint64_t state) { ctx().pending.draw.state = state; }
 void setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height) {
-  uint16_t* s = ctx().pending.draw.scissor;
-  s[0] = x;
-  s[1] = y;
-  s[2] = width;
-  s[3] = height;
+  DrawCall& d = ctx().pending.draw;
+  d.scissor[0] = x;
+  d.scissor[1] = y;
+  d.scissor[2] = width;
+  d.scissor[3] = height;
+  d.hasScissor = true;
 }
 
 void setUniform(UniformHandle handle, const void* value, uint16_t num) {
@@ -1104,6 +1127,7 @@ void setIndexBuffer(IndexBufferHandle handle, uint32_t firstIndex, uint32_t num)
   uint32_t total = c.indexBufferCount[handle.idx];
   d.indexKind = StreamKind::stat;
   d.indexHandle = handle.idx;
+  d.indexSize = c.indexBufferSize[handle.idx];
   d.indexByteOffset = 0;
   d.firstIndex = std::min(firstIndex, total);
   d.numIndices = std::min(num, total - d.firstIndex);
@@ -1119,7 +1143,8 @@ void setIndexBuffer(const TransientIndexBuffer* tib, uint32_t firstIndex, uint32
     d.indexByteOffset = 0;
     return;
   }
-  d.indexByteOffset = tib->startIndex * 2;
+  d.indexSize = tib->isIndex16 ? 2 : 4;
+  d.indexByteOffset = tib->startIndex * d.indexSize;
   d.firstIndex = std::min(firstIndex, tib->numIndices);
   d.numIndices = std::min(num, tib->numIndices - d.firstIndex);
 }

@@ -132,6 +132,10 @@ constexpr uint64_t kTextureReadBack = 1ull << 42;
 constexpr uint64_t kTextureRt = 1ull << 44;
 constexpr uint64_t kTextureRtWriteOnly = (1ull << 45) | kTextureRt;
 
+// ---- buffer flags -------------------------------------------------------------
+constexpr uint16_t kBufferNone = 0x0000;
+constexpr uint16_t kBufferIndex32 = 0x1000;  // index buffer of 32-bit indices (16-bit without)
+
 // ---- clear, reset, debug, discard -----------------------------------------
 constexpr uint16_t kClearNone = 0, kClearColor = 0x1, kClearDepth = 0x2, kClearStencil = 0x4;
 constexpr uint32_t kResetNone = 0, kResetMsaaX4 = 0x20, kResetVsync = 0x80;
@@ -208,7 +212,7 @@ struct CallbackI {
 struct NoopOptions {
   bool impersonateOpenGl = false;   // report OpenGL as the renderer type, so GL-only renderers start headless
   const Caps* capsOverride = nullptr;  // formats and limits to report instead of the defaults
-  bool recordSubmits = true;        // keep the per-frame submit log
+  bool recordSubmits = false;       // keep the per-frame submit log (tests that read it ask for it)
   int32_t occlusionPixels = -1;     // query answer from the frame after the query; -1: no result
 };
 
@@ -291,10 +295,11 @@ struct TransientVertexBuffer {
   const VertexLayout* layout = nullptr;  // must outlive the frame
 };
 struct TransientIndexBuffer {
-  uint8_t* data = nullptr;  // 16-bit indices
+  uint8_t* data = nullptr;  // 16-bit indices, or 32-bit ones when !isIndex16
   uint32_t size = 0;
-  uint32_t startIndex = 0;
+  uint32_t startIndex = 0;  // in indices of this buffer's size
   uint32_t numIndices = 0;
+  bool isIndex16 = true;
 };
 struct InstanceDataBuffer {
   uint8_t* data = nullptr;
@@ -316,17 +321,18 @@ ProgramHandle createProgram(std::string_view tableName);
 // value set until set again.
 UniformHandle createUniform(const char* name, UniformType type, uint16_t num = 1);
 VertexBufferHandle createVertexBuffer(const Memory* mem, const VertexLayout& layout);
-IndexBufferHandle createIndexBuffer(const Memory* mem);  // 16-bit indices
+// 16-bit indices, or 32-bit ones with kBufferIndex32 in flags.
+IndexBufferHandle createIndexBuffer(const Memory* mem, uint16_t flags = kBufferNone);
 
 uint32_t availTransientVertexBuffer(uint32_t num, const VertexLayout& layout);
-uint32_t availTransientIndexBuffer(uint32_t num);
+uint32_t availTransientIndexBuffer(uint32_t num, bool index32 = false);
 uint32_t availInstanceDataBuffer(uint32_t num, uint16_t stride);
 // Without room the buffer comes back empty (data null, size 0); a draw using it
-// is dropped.
+// is dropped. index32 asks for 32-bit indices.
 void allocTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout);
-void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num);
+void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num, bool index32 = false);
 bool allocTransientBuffers(TransientVertexBuffer* tvb, const VertexLayout& layout, uint32_t numVertices,
-                           TransientIndexBuffer* tib, uint32_t numIndices);
+                           TransientIndexBuffer* tib, uint32_t numIndices, bool index32 = false);
 void allocInstanceDataBuffer(InstanceDataBuffer* idb, uint32_t num, uint16_t stride);
 
 // 2D texture (layers 1) or 2D array. Memory holds every level of layer 0, then
@@ -373,7 +379,9 @@ void touch(ViewId id);
 // ---- draw state ---------------------------------------------------------------------------
 void setTransform(const float* mtx);
 void setState(uint64_t state);
-void setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height);  // top-left origin; 0 size: off
+// Top-left origin. A width or height of 0 clips the whole draw away; a draw on
+// which no scissor was set has none.
+void setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 void setUniform(UniformHandle handle, const void* value, uint16_t num = 0xFFFF);
 void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle handle, uint32_t flags = kSamplerUseTextureFlags);
 void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex = 0, uint32_t num = ~0u);

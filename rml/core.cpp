@@ -21,6 +21,7 @@ struct Engine {
   FileInterface* files = nullptr;
   SystemInterface defaultSystem;
   DiskFileInterface defaultFiles;
+  FontEngine* installedFonts = nullptr;
   std::unique_ptr<FontEngine> fonts;
   std::map<std::string, std::unique_ptr<Context>> contexts;
 };
@@ -30,9 +31,14 @@ Engine& engine() {
   return e;
 }
 
+// Text measured with the old faces or handles is laid out again (a restyle
+// alone relays only what changed style).
 void markAllLayoutDirty() {
   for (auto& [name, context] : engine().contexts)
-    for (int i = 0; i < context->GetNumDocuments(); ++i) context->GetDocument(i)->markStyleDirty();
+    for (int i = 0; i < context->GetNumDocuments(); ++i) {
+      context->GetDocument(i)->markStyleDirty();
+      context->GetDocument(i)->markLayoutDirty();
+    }
 }
 
 }  // namespace
@@ -49,23 +55,29 @@ void logMessage(LogType type, const char* format, ...) {
 void SetRenderInterface(RenderInterface* render) { engine().render = render; }
 void SetSystemInterface(SystemInterface* system) { engine().system = system; }
 void SetFileInterface(FileInterface* files) { engine().files = files; }
+void SetFontEngineInterface(FontEngine* fonts) { engine().installedFonts = fonts; }
 RenderInterface* GetRenderInterface() { return engine().render; }
 SystemInterface* GetSystemInterface() { return engine().system ? engine().system : &engine().defaultSystem; }
 FileInterface* GetFileInterface() { return engine().files ? engine().files : &engine().defaultFiles; }
 
 bool Initialise() {
-  if (!engine().fonts) engine().fonts = std::make_unique<FontEngine>();
+  GetFontEngine();
   return true;
 }
 
 void Shutdown() {
   engine().contexts.clear();
+  if (FontEngine* installed = engine().installedFonts) {
+    installed->ReleaseFontResources();
+    installed->release();
+  }
   if (engine().fonts) engine().fonts->release();
   engine().fonts.reset();
   Factory::clearInstancers();
 }
 
 FontEngine& GetFontEngine() {
+  if (engine().installedFonts) return *engine().installedFonts;
   if (!engine().fonts) engine().fonts = std::make_unique<FontEngine>();
   return *engine().fonts;
 }
@@ -85,7 +97,7 @@ bool LoadFontFace(std::span<const uint8_t> data, const std::string& family, bool
 void ReleaseFontResources() {
   // Laid-out text points at font handles: drop drawing caches and lay out again.
   for (auto& [name, context] : engine().contexts) context->GetRenderManager().releaseAll();
-  GetFontEngine().release();
+  GetFontEngine().ReleaseFontResources();
   markAllLayoutDirty();
 }
 

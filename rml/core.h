@@ -21,6 +21,9 @@ class StyleSheet;
 void SetRenderInterface(RenderInterface* render);
 void SetSystemInterface(SystemInterface* system);
 void SetFileInterface(FileInterface* files);
+// A client font engine (derived from the default FontEngine); null goes back
+// to the engine's own. Shutdown releases its faces but does not destroy it.
+void SetFontEngineInterface(FontEngine* fonts);
 RenderInterface* GetRenderInterface();
 SystemInterface* GetSystemInterface();
 FileInterface* GetFileInterface();
@@ -34,7 +37,10 @@ void Shutdown();
 bool LoadFontFace(const std::string& path, bool fallback = false, int weight = 0);
 bool LoadFontFace(std::span<const uint8_t> data, const std::string& family, bool italic, int weight,
                   bool fallback = false);
+// Releases glyphs, atlas pages and face handles (faces stay loaded) through
+// the font engine; every document lays its text out again.
 void ReleaseFontResources();
+// The installed font engine, else the engine's own.
 FontEngine& GetFontEngine();
 
 Context* CreateContext(const std::string& name, Vector2i dimensions);

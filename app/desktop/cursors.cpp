@@ -1,15 +1,15 @@
 #include "app/desktop/cursors.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>  // the declarations; the code comes from libstb
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "core/json.h"
 #include "core/log.h"
 #include "core/platform.h"
-
-#include <stb/stb_image.h>  // the declarations; the code comes from libstb
 
 namespace vantrel::desktop {
 
@@ -45,7 +45,9 @@ bool readFile(const std::string& path, std::string& out) {
   return !in.bad();
 }
 
-int32_t intOf(const Json* v) { return v && v->isNumber() ? static_cast<int32_t>(v->asInt64()) : 0; }
+int32_t intOf(const Json* v) {
+  return v && v->isNumber() ? static_cast<int32_t>(v->asInt64()) : 0;
+}
 
 SDL_Cursor* createCursor(const CursorImage& image) {
   CursorState& s = cursors();
@@ -53,8 +55,8 @@ SDL_Cursor* createCursor(const CursorImage& image) {
   SDL_Cursor* cursor = nullptr;
   CursorPicture picture = decodeCursorPicture(cursorFolder(), image);
   if (!picture.rgba.empty()) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.width, picture.height, 32,
-                                                              4 * picture.width, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        picture.rgba.data(), picture.width, picture.height, 32, 4 * picture.width, SDL_PIXELFORMAT_RGBA32);
     if (surface) {
       cursor = SDL_CreateColorCursor(surface, picture.hotspotX, picture.hotspotY);
       SDL_FreeSurface(surface);  // SDL keeps its own copy of the pixels
@@ -68,9 +70,20 @@ SDL_Cursor* createCursor(const CursorImage& image) {
 }  // namespace
 
 const char* cursorKindName(uint8_t kind) {
-  static const char* const kNames[] = {"normal", "attack", "force-attack", "talk",
-                                       "pick",   "teleport", "repair",     "use-item"};
+  static const char* const kNames[] = {"normal", "attack",   "force-attack", "talk",
+                                       "pick",   "teleport", "repair",       "use-item"};
   return kind < 8 ? kNames[kind] : "normal";
+}
+
+bool cursorFileNameAllowed(std::string_view file) {
+  if (file.empty() || file.front() == '/' || file.find('\0') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= file.size()) {
+    const size_t cut = std::min(file.find('/', start), file.size());
+    if (file.substr(start, cut - start) == "..") return false;
+    start = cut + 1;
+  }
+  return true;
 }
 
 bool CursorTable::load(const std::string& path) {
@@ -78,6 +91,12 @@ bool CursorTable::load(const std::string& path) {
   states.clear();
   std::string text;
   if (!readFile(path, text)) return false;
+  return parse(text);
+}
+
+bool CursorTable::parse(std::string_view text) {
+  groups.clear();
+  states.clear();
   std::optional<Json> doc = Json::parse(text);
   if (!doc || doc->type != Json::Type::Object) return false;
   if (const Json* g = doc->find("groups"); g && g->type == Json::Type::Object) {
@@ -88,11 +107,17 @@ bool CursorTable::load(const std::string& path) {
         if (e.type != Json::Type::Object) continue;
         const Json* file = e.find("file");
         if (!file || file->type != Json::Type::String || file->stringValue.empty()) continue;
+        if (!cursorFileNameAllowed(file->stringValue)) {
+          logPrint(kLogWarn, kTag, "cursor picture %s lies outside the cursor folder (skipped)",
+                   file->stringValue.c_str());
+          continue;
+        }
         CursorImage image;
         image.file = file->stringValue;
         image.w = intOf(e.find("w"));
         image.h = intOf(e.find("h"));
-        if (const Json* hs = e.find("hotspot"); hs && hs->type == Json::Type::Array && hs->arrayValue.size() >= 2) {
+        if (const Json* hs = e.find("hotspot");
+            hs && hs->type == Json::Type::Array && hs->arrayValue.size() >= 2) {
           image.hotspotX = intOf(&hs->arrayValue[0]);
           image.hotspotY = intOf(&hs->arrayValue[1]);
         }
@@ -131,14 +156,25 @@ const CursorImage* CursorTable::find(uint8_t kind, int state) const {
 }
 
 CursorPicture decodeCursorPicture(const std::string& folder, const CursorImage& image) {
-  CursorPicture picture;
   std::string bytes;
-  if (!readFile(folder + "/" + image.file, bytes) || bytes.empty() || bytes.size() > (64u << 20)) return picture;
+  if (!cursorFileNameAllowed(image.file) || !readFile(folder + "/" + image.file, bytes)) return {};
+  return decodeCursorBytes(bytes, image);
+}
+
+CursorPicture decodeCursorBytes(std::string_view bytes, const CursorImage& image) {
+  CursorPicture picture;
+  if (bytes.empty() || bytes.size() > kMaxCursorFileBytes) return picture;
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  // The header's dimensions first, so that a picture too large for a cursor
+  // is refused before anything is decompressed.
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                          &w, &h, &channels, 4);
+  if (!stbi_info_from_memory(data, size, &w, &h, &channels) || w < 1 || h < 1 || w > kMaxCursorSide ||
+      h > kMaxCursorSide)
+    return picture;
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   if (!pixels) return picture;
-  if (w > 0 && h > 0) {
+  if (w > 0 && h > 0 && w <= kMaxCursorSide && h <= kMaxCursorSide) {
     picture.width = w;
     picture.height = h;
     picture.hotspotX = image.hotspotX > 0 ? image.hotspotX : 0;
@@ -174,9 +210,13 @@ void applyCurrentCursor() {
   if (SDL_Cursor* c = s.current ? s.current : s.arrow) SDL_SetCursor(c);
 }
 
-bool customCursorCurrent() { return cursors().current != nullptr; }
+bool customCursorCurrent() {
+  return cursors().current != nullptr;
+}
 
-void setCursorFolderForTesting(const std::string& folder) { cursors().folder = folder; }
+void setCursorFolderForTesting(const std::string& folder) {
+  cursors().folder = folder;
+}
 
 void resetCursorsForTesting() {
   CursorState& s = cursors();

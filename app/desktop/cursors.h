@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::desktop {
@@ -34,6 +35,10 @@ struct CursorTable {
   // Reads the file; true when both maps came out non-empty. A file that
   // cannot be read or parsed leaves both empty.
   bool load(const std::string& path);
+  // The same from the file's text. A picture whose file name would leave the
+  // cursor folder (absolute, or with a ".." step) is skipped like one without
+  // a name.
+  bool parse(std::string_view text);
   // The picture for a kind (0-7) and state (0 normal, 1 pressed), or null.
   const CursorImage* find(uint8_t kind, int state) const;
 };
@@ -42,8 +47,18 @@ struct CursorTable {
 // "use-item"; "normal" for any other kind.
 const char* cursorKindName(uint8_t kind);
 
+// True when a picture's file name stays inside the cursor folder: not empty,
+// not absolute, no NUL and no ".." step.
+bool cursorFileNameAllowed(std::string_view file);
+
+// Pictures larger than this on either side are refused from their header,
+// before anything is decompressed: far above any pointer a desktop shows.
+inline constexpr int kMaxCursorSide = 256;
+inline constexpr size_t kMaxCursorFileBytes = size_t{64} << 20;
+
 // A decoded cursor picture: RGBA rows top-down and the hotspot (negative
-// values become 0). Empty pixels when the file cannot be read or decoded.
+// values become 0). Empty pixels when the file cannot be read or decoded, its
+// name leaves the folder, or its header gives a side above kMaxCursorSide.
 struct CursorPicture {
   int32_t width = 0;
   int32_t height = 0;
@@ -52,6 +67,8 @@ struct CursorPicture {
   std::vector<uint8_t> rgba;
 };
 CursorPicture decodeCursorPicture(const std::string& folder, const CursorImage& image);
+// The same from the file's bytes.
+CursorPicture decodeCursorBytes(std::string_view bytes, const CursorImage& image);
 
 // The process-wide hook the scene calls with (kind, pressed); empty until the
 // process entry installs it in desktop mode.

@@ -9,11 +9,14 @@
 
 #include "app/desktop/display.h"
 #include "app/desktop/message_box.h"
+#include "app/desktop/text_input.h"
 #include "app/gpu/texture_adapter.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/props.h"
 #include "gfx/image.h"
+#include "ui/src/integration/system_interface.h"
+#include "ui/src/integration/texture_hooks.h"
 
 namespace vantrel::desktop {
 
@@ -100,6 +103,10 @@ uint8_t sceneRendererKind(gfx::RendererType type) {
 
 void applyTextureSwitches() {
   vantrel::gpu::installTextureAdapter(&gfx::createTexture2D, &gfx::updateTexture2D, &gfx::isTextureValid, false, 0);
+  // The UI creates its textures through the adapter as well, and copies and
+  // pastes through the shell's clipboard.
+  vantrel::ui::setTextureHooks(&vantrel::gpu::adapterCreateTexture2D, &vantrel::gpu::adapterIsTextureValid);
+  vantrel::ui::setUiClipboardHooks({&vantrel::ui::readClipboardText, &vantrel::ui::writeClipboardText});
   if (property("debug.vantrel.texbc") == "0") vantrel::gpu::setTextureBcAllowed(false);
   if (property("debug.vantrel.texglconv") == "0") vantrel::gpu::setGlEtcConversion(false);
 }

@@ -25,6 +25,7 @@
 #include "app/desktop/options.h"
 #include "app/desktop/shell_state.h"
 #include "app/desktop/window_events.h"
+#include "assets/build_inputs.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -40,10 +41,7 @@ namespace vantrel::desktop {
 namespace {
 
 constexpr const char* kTag = "VantrelDesktop";
-constexpr const char* kVersionName = "1.0.19-desktop";
-constexpr long long kVersionCode = 119;
 constexpr const char* kWindowTitle = "Vantrel Native (desktop)";
-constexpr const char* kDefaultGatewayUrl = "https://vantrel.game";
 constexpr int kDataDirWaitMs = 30000;
 constexpr int kSlotWaitMs = 15000;
 
@@ -266,21 +264,25 @@ int runDesktop(int argc, char** argv) {
 
   vantrel_app::crash::CrashConfig crashConfig;
   crashConfig.dataDir = choice.path;
-  crashConfig.versionName = kVersionName;
-  crashConfig.versionCode = kVersionCode;
+  // The version texts and the default gateway are build inputs.
+  const std::string versionName(vantrel::build::versionName());
+  const long long versionCode = vantrel::build::versionCode();
+  crashConfig.versionName = versionName;
+  crashConfig.versionCode = versionCode;
   const std::string gateway = property("debug.vantrel.gateway");
-  crashConfig.gatewayUrl = gateway.empty() ? kDefaultGatewayUrl : gateway;
+  crashConfig.gatewayUrl = gateway.empty() ? std::string(vantrel::build::gatewayUrl()) : gateway;
+  crashConfig.caBundle = vantrel::build::caBundle();
   crashConfig.consentDefault = true;
   crashConfig.reserved = 5000;
   vantrel_app::crash::install(crashConfig);
 
   vantrel::setAssetRoot(vantrel::exeDirectory());
-  vantrel::setAppVersion(kVersionCode, kVersionName);
+  vantrel::setAppVersion(versionCode, versionName);
   std::error_code ec;
   std::filesystem::create_directories(choice.path, ec);  // errors are ignored
 
-  logPrint(kLogInfo, kTag, "Vantrel Native desktop, version %s (%lld), data %s, locale %s", kVersionName,
-           kVersionCode, choice.path.c_str(), shell.locale.c_str());
+  logPrint(kLogInfo, kTag, "Vantrel Native desktop, version %s (%lld), data %s, locale %s",
+           versionName.c_str(), versionCode, choice.path.c_str(), shell.locale.c_str());
   logPrint(kLogInfo, kTag, "UI mode %s (%s), desktopUiScale %.2f", shell.desktopMode ? "pc" : "touch",
            uiSource.c_str(), shell.desktopUiScale);
   if (shell.silent) logPrint(kLogInfo, kTag, "silent mode: no audio, window at the bottom of the z order, no activation");

@@ -515,6 +515,19 @@ void setClipboardHooks(ClipboardHooks hooks) {
   clipboard().hooks = std::move(hooks);
 }
 
+bool readClipboardText(std::string& text) {
+  bool hooked;
+  {
+    std::lock_guard lock(clipboard().mutex);
+    hooked = static_cast<bool>(clipboard().hooks.read);
+  }
+  if (!hooked && !SDL_HasClipboardText()) return false;
+  text = readClipboard();
+  return true;
+}
+
+void writeClipboardText(const std::string& text) { writeClipboard(text); }
+
 void resetTextInputForTesting() {
   EditState& s = edit();
   std::lock_guard lock(s.mutex);

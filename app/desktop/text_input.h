@@ -91,6 +91,10 @@ struct ClipboardHooks {
   std::function<void(const std::string&)> write;
 };
 void setClipboardHooks(ClipboardHooks hooks);
+// The clipboard through the seam above, as the UI library uses it: reading
+// fails when the system clipboard holds no text. Main thread.
+bool readClipboardText(std::string& text);
+void writeClipboardText(const std::string& text);
 
 // Tests only: closes the session and clears the shared edit state.
 void resetTextInputForTesting();

@@ -102,6 +102,10 @@ bool WorldScene::init(const SceneContext& c) {
 
   phase = WorldPhase::Boot;
   networkState = vantrel::networkState();
+  // The development login enters the world of a game server on this computer.
+  devLogin = property("debug.vantrel.login") == "dev";
+  serverAddress = property("debug.vantrel.server");
+  if (devLogin) session.connectDevServer(serverAddress);
   interimLoginStart();
   return true;
 }
@@ -262,7 +266,10 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
-  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) session.pump();
+  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin || resumedEntry) {
+    session.pump();
+    session.flushIntents();
+  }
 }
 
 int WorldScene::backgroundTickIntervalMs() {

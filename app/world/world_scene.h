@@ -246,6 +246,7 @@ class WorldScene final : public Scene {
   LoginFlow::Character selectedCharacter;
   double connectStartedAt = 0.0;
   LoginFlow::Snapshot loginSnapshot;
+  bool resumedEntry = false;  // the session entered with a resumed login
   vantrel::world::WorldRenderer worldRenderer;
   vantrel::render::ActorRenderer actorRenderer;
   vantrel::assets::WebActors webActors;

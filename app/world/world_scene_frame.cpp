@@ -54,11 +54,15 @@ void WorldScene::update(float dtSeconds) {
   }
   updateStatusNote(t);
   driveUpdateGuard(t);
-  if (phase > WorldPhase::CharacterSelect) session.pump();
+  // The development login and a resumed entry run their session whatever the
+  // phase.
+  const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin || resumedEntry;
+  if (sessionLive) session.pump();
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) watchSession();
   // The frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
     updateWorld(dtSeconds, t);
+  if (sessionLive) session.flushIntents();
 }
 
 void WorldScene::pollDebugSwitches(double t) {

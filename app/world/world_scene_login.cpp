@@ -25,7 +25,7 @@ void WorldScene::interimLoginStart() {
   if (gateway.empty()) gateway = std::string(vantrel::build::gatewayUrl());
   loginFlow.configure(gateway, vantrel::build::caBundle());
   loginFlow.store = SessionStore(dataDir);
-  if (property("debug.vantrel.login") != "dev") loginFlow.tryResume();
+  if (!devLogin) loginFlow.tryResume();
 }
 
 void WorldScene::interimLoginStep() {
@@ -45,10 +45,9 @@ void WorldScene::interimLoginStep() {
       target.language = "en";
       session.connect(target);
       loginFlow.rememberCharacter(chosen->characterId);
+      resumedEntry = true;
     }
   }
-  // The phases that pump the session come with the connect phase.
-  if (session.started.load() && phase <= WorldPhase::CharacterSelect) session.pump();
 }
 
 }  // namespace vantrel_app

@@ -8,6 +8,7 @@
 #include "app/desktop/graphics.h"
 #include "app/desktop/shell_state.h"
 #include "app/scene.h"
+#include "bench/support/ratios.h"
 #include "core/props.h"
 #include "gfx/gfx.h"
 
@@ -92,4 +93,8 @@ BENCHMARK(BM_RendererFrameOnly);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(
+      argc, argv, "frame",
+      {{"BM_DesktopFrame/hud:0", "BM_RendererFrameOnly"}, {"BM_DesktopFrame/hud:1", "BM_RendererFrameOnly"}});
+}

@@ -1,15 +1,16 @@
 // Json::parse and Json::dump on realistic server messages, each beside the raw
 // simdjson DOM parse (and DOM minify) of the same bytes. After the runs the
-// program prints, per message, how many times slower Json is than the raw call.
+// program prints, per message, how many times slower Json is than the raw call
+// (from the medians when run with repetitions).
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "core/json.h"
 #include "core/json_writer.h"
 
@@ -56,10 +57,12 @@ void item(JsonWriter& w, Gen& g, int slot) {
   w.key("count").sint(g.between(1, 250)).key("optLevel").sint(g.between(0, 12));
   w.key("durability").sint(g.between(0, 100)).key("bound").boolean(g.between(0, 1) == 1);
   w.key("stats").beginArray();
-  for (int k = g.between(2, 8); k > 0; --k) w.number(g.between(0, 3) == 0 ? g.coord() / 1000 : g.between(1, 500));
+  for (int k = g.between(2, 8); k > 0; --k)
+    w.number(g.between(0, 3) == 0 ? g.coord() / 1000 : g.between(1, 500));
   w.endArray();
   w.key("magicOptions").beginArray();
-  for (int k = g.between(0, 4); k > 0; --k) w.beginObject().key("id").sint(g.between(1, 90)).key("value").sint(g.between(1, 40)).endObject();
+  for (int k = g.between(0, 4); k > 0; --k)
+    w.beginObject().key("id").sint(g.between(1, 90)).key("value").sint(g.between(1, 40)).endObject();
   w.endArray();
   w.endObject();
 }
@@ -73,18 +76,33 @@ std::string worldEntry(Gen& g) {
   position(w, g);
   w.key("heading").number(g.coord() / 1000);
   w.key("stats").beginObject();
-  for (const char* k : {"hp", "maxHp", "mp", "maxMp", "str", "int", "physicalAttack", "magicalAttack", "gold", "skillPoints"})
+  for (const char* k :
+       {"hp", "maxHp", "mp", "maxMp", "str", "int", "physicalAttack", "magicalAttack", "gold", "skillPoints"})
     w.key(k).sint(g.between(0, 2000000));
   w.endObject();
   w.key("inventory").beginArray();
   for (int i = 0; i < 96; ++i) item(w, g, i);
   w.endArray();
   w.key("skills").beginArray();
-  for (int i = 0; i < 120; ++i) w.beginObject().key("code").str(g.code("SKILL_")).key("level").sint(g.between(1, 20)).key("enabled").boolean(true).endObject();
+  for (int i = 0; i < 120; ++i)
+    w.beginObject()
+        .key("code")
+        .str(g.code("SKILL_"))
+        .key("level")
+        .sint(g.between(1, 20))
+        .key("enabled")
+        .boolean(true)
+        .endObject();
   w.endArray();
   w.key("quests").beginArray();
   for (int i = 0; i < 30; ++i) {
-    w.beginObject().key("id").sint(g.between(1, 9000)).key("state").str("active").key("progress").beginArray();
+    w.beginObject()
+        .key("id")
+        .sint(g.between(1, 9000))
+        .key("state")
+        .str("active")
+        .key("progress")
+        .beginArray();
     for (int k = 0; k < 4; ++k) w.sint(g.between(0, 30));
     w.endArray().endObject();
   }
@@ -100,7 +118,12 @@ std::string spawnList(Gen& g) {
   w.beginObject().key("entities").beginArray();
   for (int i = 0; i < 60; ++i) {
     w.beginObject();
-    w.key("entityId").sint(g.between(1, 5000000)).key("refId").sint(g.between(1, 40000)).key("name").str(g.name());
+    w.key("entityId")
+        .sint(g.between(1, 5000000))
+        .key("refId")
+        .sint(g.between(1, 40000))
+        .key("name")
+        .str(g.name());
     position(w, g);
     w.key("heading").number(g.coord() / 1000).key("hp").sint(g.between(0, 90000)).key("maxHp").sint(90000);
     w.key("state").str(g.between(0, 1) ? "alive" : "dead").key("speed").number(g.between(10, 90) / 2.0);
@@ -114,8 +137,16 @@ std::string spawnList(Gen& g) {
 std::string chat(Gen& g) {
   std::string out;
   JsonWriter w(out);
-  w.beginObject().key("channel").str("all").key("sender").str(g.name()).key("senderId").sint(g.between(1, 500000));
-  w.key("text").str("Anyone for the tomb run at \"north gate\"? need 2 healers \xE2\x9A\x94\xEF\xB8\x8F / WTS +7 blade, pm me");
+  w.beginObject()
+      .key("channel")
+      .str("all")
+      .key("sender")
+      .str(g.name())
+      .key("senderId")
+      .sint(g.between(1, 500000));
+  w.key("text").str(
+      "Anyone for the tomb run at \"north gate\"? need 2 healers \xE2\x9A\x94\xEF\xB8\x8F / WTS +7 blade, pm "
+      "me");
   w.key("time").sint(1766000000000LL + g.between(0, 1000000)).endObject();
   return out;
 }
@@ -198,45 +229,20 @@ void simdjsonMinify(benchmark::State& state, size_t index) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Collects the time per iteration of every run so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) nanos[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> nanos;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto& messages = corpus();
+  std::vector<vantrel::bench::RatioPair> pairs;
   for (size_t i = 0; i < messages.size(); ++i) {
     const std::string n = messages[i].name;
     benchmark::RegisterBenchmark(("JsonParse/" + n).c_str(), jsonParse, i);
     benchmark::RegisterBenchmark(("SimdjsonDomParse/" + n).c_str(), simdjsonParse, i);
     benchmark::RegisterBenchmark(("JsonDump/" + n).c_str(), jsonDump, i);
     benchmark::RegisterBenchmark(("SimdjsonDomMinify/" + n).c_str(), simdjsonMinify, i);
+    pairs.push_back({"JsonParse/" + n, "SimdjsonDomParse/" + n});
+    pairs.push_back({"JsonDump/" + n, "SimdjsonDomMinify/" + n});
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  std::printf("\n%-12s %8s  %-28s %-28s\n", "message", "bytes", "parse: Json / simdjson DOM", "dump: Json / simdjson minify");
-  for (const auto& m : messages) {
-    const std::string n = m.name;
-    auto ratio = [&](const std::string& ours, const std::string& raw) {
-      const auto a = reporter.nanos.find(ours + "/" + n);
-      const auto b = reporter.nanos.find(raw + "/" + n);
-      return (a == reporter.nanos.end() || b == reporter.nanos.end() || b->second <= 0) ? 0.0 : a->second / b->second;
-    };
-    std::printf("%-12s %8zu  %26.2fx %28.2fx\n", m.name, m.text.size(), ratio("JsonParse", "SimdjsonDomParse"),
-                ratio("JsonDump", "SimdjsonDomMinify"));
-  }
-  return 0;
+  for (const auto& m : messages) std::printf("%-12s %8zu bytes\n", m.name, m.text.size());
+  return vantrel::bench::runWithRatios(argc, argv, "json", std::move(pairs));
 }

@@ -1,12 +1,13 @@
-// Catalog lookups by id (binary search in the mapped pack) and by code name
-// (FNV-1a index into the pack's pool), beside a std::unordered_map of the same
-// records built in memory.
+// Catalog lookups by id (the row index built with the load) and by code name
+// (the hash index into the pack's pool), each beside a std::unordered_map over
+// the same keys built in memory.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "game/data/catalog.h"
 #include "tests/game/game_packs.h"
 
@@ -62,6 +63,21 @@ void BM_UnorderedMapByCodeName(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapByCodeName);
 
+void BM_UnorderedMapById(benchmark::State& state) {
+  std::unordered_map<uint32_t, uint32_t> map;
+  for (uint32_t i = 0; i < kItems; ++i) map.emplace(i * 3 + 1, i);
+  uint32_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find((i++ % kItems) * 3 + 1));
+  }
+}
+BENCHMARK(BM_UnorderedMapById);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "catalog",
+                                       {{"BM_ItemByCodeName", "BM_UnorderedMapByCodeName"},
+                                        {"BM_ItemById", "BM_UnorderedMapById"},
+                                        {"BM_ItemById", "BM_UnorderedMapByCodeName"}});
+}

@@ -2,6 +2,7 @@
 // building the same JSON with the general Json value and dumping it.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratios.h"
 #include "core/json.h"
 #include "game/intents/messages.h"
 
@@ -18,8 +19,12 @@ const std::string kOp = "6f1c2a9e-3b7d-4c55-9a10-2e8f4b6d7c01";
 size_t encodeRecords() {
   size_t bytes = 0;
   for (int i = 0; i < 4; ++i) {
-    proto::MoveIntent move{.regionId = 24857, .destinationX = 960.25 + i, .destinationY = 12.5, .destinationZ = 480.75,
-                           .clientTick = 120000.0 + i, .movement = "run"};
+    proto::MoveIntent move{.regionId = 24857,
+                           .destinationX = 960.25 + i,
+                           .destinationY = 12.5,
+                           .destinationZ = 480.75,
+                           .clientTick = 120000.0 + i,
+                           .movement = "run"};
     bytes += proto::toJsonText(move).size();
   }
   for (int i = 0; i < 2; ++i) {
@@ -28,12 +33,15 @@ size_t encodeRecords() {
   }
   proto::UseItemIntent use{.operationId = kOp, .slot = 13, .quantity = 1};
   bytes += proto::toJsonText(use).size();
-  proto::ChatIntent chat{.channel = "party", .text = "pull the next pack on my mark",
+  proto::ChatIntent chat{.channel = "party",
+                         .text = "pull the next pack on my mark",
                          .links = std::vector<proto::ChatLink>{{.slot = 20}}};
   bytes += proto::toJsonText(chat).size();
   proto::PickupIntent pickup{.lootEntityId = 99001, .clientTick = 120010};
   bytes += proto::toJsonText(pickup).size();
-  proto::BuyItemIntent buy{.operationId = kOp, .npcEntityId = 4294967295.0, .packageCode = "PACKAGE_ITEM_HP_POTION",
+  proto::BuyItemIntent buy{.operationId = kOp,
+                           .npcEntityId = 4294967295.0,
+                           .packageCode = "PACKAGE_ITEM_HP_POTION",
                            .quantity = 50};
   bytes += proto::toJsonText(buy).size();
   return bytes;
@@ -111,4 +119,7 @@ BENCHMARK(BM_IntentMix_JsonDom);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "intent",
+                                       {{"BM_IntentMix_Records", "BM_IntentMix_JsonDom"}});
+}

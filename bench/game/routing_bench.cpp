@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "core/json.h"
 #include "game/state/game_state.h"
 
@@ -33,7 +34,8 @@ std::string worldEntry() {
   }
   return "{\"entityId\":4711,\"charName\":\"Alice\",\"level\":60,\"channelId\":3,\"characterId\":900,"
          "\"gold\":\"123456789\",\"inventorySize\":96,\"items\":[" +
-         items + "],\"itemsVersion\":1,\"gameVersion\":{\"id\":\"v1\",\"npcServices\":{\"shop\":{\"open\":true}}}}";
+         items +
+         "],\"itemsVersion\":1,\"gameVersion\":{\"id\":\"v1\",\"npcServices\":{\"shop\":{\"open\":true}}}}";
 }
 
 // One recorded pump: the world entry, then 40 rounds of traffic.
@@ -43,9 +45,11 @@ std::vector<Event> recordedMix() {
   int version = 1;
   for (int round = 0; round < 40; ++round) {
     for (int id = 1; id <= 20; ++id) {
-      mix.push_back({0x8023, "{\"entityId\":" + std::to_string(id) + ",\"move\":{\"seq\":" + std::to_string(round) +
+      mix.push_back({0x8023, "{\"entityId\":" + std::to_string(id) +
+                                 ",\"move\":{\"seq\":" + std::to_string(round) +
                                  ",\"fromX\":1,\"fromY\":0,\"fromZ\":2,\"speed\":50}}"});
-      mix.push_back({0x8026, "{\"entityId\":" + std::to_string(id) + ",\"hp\":" + std::to_string(90 - round) + "}"});
+      mix.push_back(
+          {0x8026, "{\"entityId\":" + std::to_string(id) + ",\"hp\":" + std::to_string(90 - round) + "}"});
     }
     mix.push_back({0x8030, "{\"events\":[{\"type\":\"damage\",\"entityId\":3,\"amount\":12}]}"});
     mix.push_back({0x8040, "{\"messageId\":\"m" + std::to_string(round) +
@@ -102,4 +106,6 @@ BENCHMARK(BM_JsonParseMix)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "routing", {{"BM_OnServerEventMix", "BM_JsonParseMix"}});
+}

@@ -1,15 +1,19 @@
 // Submit cost per draw: one frame of 10,000 draws, each with a state word, two
 // textures and three uniforms, through the no-op back end, the GL back end,
 // and the same work as plain OpenGL calls. Needs an X display for the GL runs
-// (xvfb-run -a); prints each cost per draw and the ratios to raw OpenGL.
+// (xvfb-run -a); prints each cost per draw and the ratios to raw OpenGL, from
+// the medians when run with repetitions.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "bench/support/ratios.h"
 #include "gfx/gfx.h"
 
 namespace {
@@ -56,17 +60,23 @@ void layerFrames(benchmark::State& state, gfx::RendererType type) {
   }
   if (!gfx::init(desc)) return state.SkipWithError("renderer init failed");
   gfx::VertexLayout layout;
-  layout.begin().add(gfx::Attrib::position, 3, gfx::AttribType::float32).add(gfx::Attrib::texCoord0, 2, gfx::AttribType::float32).end();
+  layout.begin()
+      .add(gfx::Attrib::position, 3, gfx::AttribType::float32)
+      .add(gfx::Attrib::texCoord0, 2, gfx::AttribType::float32)
+      .end();
   gfx::VertexBufferHandle vb = gfx::createVertexBuffer(gfx::copy(kVerts, sizeof kVerts), layout);
   gfx::IndexBufferHandle ib = gfx::createIndexBuffer(gfx::copy(kIndices, sizeof kIndices));
   gfx::ProgramHandle prog = gfx::createProgram(gfx::createShader(gfx::ShaderStage::vertex, kVs),
                                                gfx::createShader(gfx::ShaderStage::fragment, kFs), true);
   uint32_t px = 0xFFFFFFFF;
-  gfx::TextureHandle ta = gfx::createTexture2D(1, 1, false, 1, gfx::TextureFormat::rgba8, 0, gfx::copy(&px, 4));
-  gfx::TextureHandle tb = gfx::createTexture2D(1, 1, false, 1, gfx::TextureFormat::rgba8, 0, gfx::copy(&px, 4));
+  gfx::TextureHandle ta =
+      gfx::createTexture2D(1, 1, false, 1, gfx::TextureFormat::rgba8, 0, gfx::copy(&px, 4));
+  gfx::TextureHandle tb =
+      gfx::createTexture2D(1, 1, false, 1, gfx::TextureFormat::rgba8, 0, gfx::copy(&px, 4));
   gfx::UniformHandle sa = gfx::createUniform("s_a", gfx::UniformType::sampler);
   gfx::UniformHandle sb = gfx::createUniform("s_b", gfx::UniformType::sampler);
-  gfx::UniformHandle u[3] = {gfx::createUniform("u_a", gfx::UniformType::vec4), gfx::createUniform("u_b", gfx::UniformType::vec4),
+  gfx::UniformHandle u[3] = {gfx::createUniform("u_a", gfx::UniformType::vec4),
+                             gfx::createUniform("u_b", gfx::UniformType::vec4),
                              gfx::createUniform("u_c", gfx::UniformType::vec4)};
   gfx::setViewRect(0, 0, 0, kSize, kSize);
   gfx::setViewClear(0, gfx::kClearColor | gfx::kClearDepth, 0x000000FF);
@@ -86,13 +96,17 @@ void layerFrames(benchmark::State& state, gfx::RendererType type) {
     if (type == gfx::RendererType::openGl) glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
-  state.counters["ns_per_draw"] = benchmark::Counter(double(state.iterations()) * kDraws,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_draw"] = benchmark::Counter(
+      double(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   gfx::shutdown();
 }
 
-void BM_NoopBackEnd(benchmark::State& state) { layerFrames(state, gfx::RendererType::noop); }
-void BM_GlBackEnd(benchmark::State& state) { layerFrames(state, gfx::RendererType::openGl); }
+void BM_NoopBackEnd(benchmark::State& state) {
+  layerFrames(state, gfx::RendererType::noop);
+}
+void BM_GlBackEnd(benchmark::State& state) {
+  layerFrames(state, gfx::RendererType::openGl);
+}
 
 GLuint compile(GLenum stage, const char* src) {
   GLuint s = glCreateShader(stage);
@@ -136,7 +150,8 @@ void BM_RawOpenGl(benchmark::State& state) {
   }
   glCreateSamplers(1, &smp);
   GLint locMvp = glGetUniformLocation(prog, "u_modelViewProj");
-  GLint loc[3] = {glGetUniformLocation(prog, "u_a"), glGetUniformLocation(prog, "u_b"), glGetUniformLocation(prog, "u_c")};
+  GLint loc[3] = {glGetUniformLocation(prog, "u_a"), glGetUniformLocation(prog, "u_b"),
+                  glGetUniformLocation(prog, "u_c")};
   glUseProgram(prog);
   glUniform1i(glGetUniformLocation(prog, "s_a"), 0);
   glUniform1i(glGetUniformLocation(prog, "s_b"), 1);
@@ -171,23 +186,11 @@ void BM_RawOpenGl(benchmark::State& state) {
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kDraws);
-  state.counters["ns_per_draw"] = benchmark::Counter(double(state.iterations()) * kDraws,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_draw"] = benchmark::Counter(
+      double(state.iterations()) * kDraws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SDL_GL_MakeCurrent(w, nullptr);
   SDL_GL_DeleteContext(ctx);
 }
-
-// Keeps each run's time per draw to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perDraw;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0)
-        perDraw[r.benchmark_name()] = r.GetAdjustedRealTime() / kDraws;  // in the run's time unit
-  }
-};
 
 }  // namespace
 
@@ -196,18 +199,18 @@ BENCHMARK(BM_GlBackEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawOpenGl)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto raw = reporter.perDraw.find("BM_RawOpenGl");
-  if (raw != reporter.perDraw.end() && raw->second > 0) {
-    for (const char* name : {"BM_NoopBackEnd", "BM_GlBackEnd"}) {
-      auto it = reporter.perDraw.find(name);
-      if (it != reporter.perDraw.end())
-        std::printf("%s: %.1f ns per draw, %.4fx raw OpenGL (%.1f ns per draw)\n", name, it->second * 1e6,
-                    it->second / raw->second, raw->second * 1e6);
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
+  // llvmpipe allocates and frees its per-frame memory in blocks above glibc's
+  // default mmap threshold: every frame would map and unmap them again (about
+  // 100,000 page faults a frame) and the GL rows would swing several-fold from
+  // run to run. Keep such blocks on the heap, as GLIBC_TUNABLES=
+  // glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296
+  // does (scripts/bench sets it too).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  std::printf("allocator: mmap threshold 32 MiB, no trimming (GLIBC_TUNABLES=%s)\n",
+              tunables ? tunables : "");
+  return vantrel::bench::runWithRatios(argc, argv, "gfx",
+                                       {{"BM_NoopBackEnd", "BM_RawOpenGl", kDraws, "per draw"},
+                                        {"BM_GlBackEnd", "BM_RawOpenGl", kDraws, "per draw"}});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "core/net/ed25519.h"
 
 namespace {
@@ -66,4 +67,8 @@ BENCHMARK(BM_OpenSslEd25519Verify)->Arg(0)->Arg(1024);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "ed25519",
+                                       {{"BM_Ed25519Verify/0", "BM_OpenSslEd25519Verify/0"},
+                                        {"BM_Ed25519Verify/1024", "BM_OpenSslEd25519Verify/1024"}});
+}

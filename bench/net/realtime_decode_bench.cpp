@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "core/net/compact_payload.h"
 #include "core/net/frame.h"
 
@@ -203,4 +204,8 @@ void BM_JsonTextThroughSimdjsonToQueuedEvent(benchmark::State& state) {
 BENCHMARK(BM_JsonTextThroughSimdjsonToQueuedEvent);
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(
+      argc, argv, "realtime_decode",
+      {{"BM_CompactToQueuedEvent", "BM_JsonTextThroughSimdjsonToQueuedEvent"}});
+}

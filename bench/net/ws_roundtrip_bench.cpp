@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "bench/support/ratios.h"
 #include "core/net/ws_socket.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/wss_server.h"
@@ -102,4 +103,8 @@ void BM_BareBeastRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_BareBeastRoundTrip)->Arg(64)->Arg(4096)->UseRealTime();
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "ws",
+                                       {{"BM_WsSocketRoundTrip/64", "BM_BareBeastRoundTrip/64"},
+                                        {"BM_WsSocketRoundTrip/4096", "BM_BareBeastRoundTrip/4096"}});
+}

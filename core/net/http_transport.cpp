@@ -7,10 +7,10 @@
 #include <mutex>
 
 #include "core/log.h"
-#include "core/text.h"
 #include "core/net/redirect.h"
 #include "core/net/transport_asset_counters.h"
 #include "core/net/transport_url.h"
+#include "core/text.h"
 
 namespace vantrel::net {
 
@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* kTag = "VantrelNet";
 
-bool looksLikePem(const std::string& text) { return text.find("-----BEGIN") != std::string::npos; }
+bool looksLikePem(const std::string& text) {
+  return text.find("-----BEGIN") != std::string::npos;
+}
 
 // Collects one answer: the headers of the last status line (a 100 Continue or
 // a proxy's answer start a new block) and the body up to the cap.
@@ -44,17 +46,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   size_t n = size * count;
-  std::string line(data, n);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  if (line.rfind("HTTP/", 0) == 0) {
-    ex->response->headers.clear();
-    return n;
-  }
-  size_t colon = line.find(':');
-  if (colon == std::string::npos || colon == 0) return n;
-  std::string name = vantrel::asciiLower(line.substr(0, colon));
-  size_t v = line.find_first_not_of(" \t", colon + 1);
-  ex->response->headers[name] = v == std::string::npos ? std::string() : line.substr(v);
+  takeAnswerHeaderLine(*ex->response, std::string_view(data, n));
   return n;
 }
 
@@ -69,6 +61,23 @@ int onTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t,
   }
   return 0;
 }
+
+}  // namespace
+
+void takeAnswerHeaderLine(HttpResponse& response, std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.rfind("HTTP/", 0) == 0) {
+    response.headers.clear();
+    return;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return;
+  std::string name = vantrel::asciiLower(line.substr(0, colon));
+  size_t v = line.find_first_not_of(" \t", colon + 1);
+  response.headers[name] = v == std::string_view::npos ? std::string() : std::string(line.substr(v));
+}
+
+namespace {
 
 class CurlHttpTransport final : public HttpTransport {
  public:

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::net {
@@ -28,10 +29,10 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int32_t status = 0;  // 0 when no HTTP answer was obtained
-  std::string body;    // inflated when the server sent gzip
+  int32_t status = 0;                          // 0 when no HTTP answer was obtained
+  std::string body;                            // inflated when the server sent gzip
   std::map<std::string, std::string> headers;  // names in ASCII lower case
-  std::string error;   // empty when an answer of any status was obtained
+  std::string error;                           // empty when an answer of any status was obtained
 };
 
 struct HttpTransportOptions {
@@ -58,6 +59,12 @@ class HttpTransport {
 };
 
 std::shared_ptr<HttpTransport> makeHttpTransport(const HttpTransportOptions& options);
+
+// One header line of an answer as the transport keeps it: a status line
+// ("HTTP/...") starts a new block (a 100 Continue's or a proxy's headers are
+// dropped); "name: value" stores the value, leading blanks cut, under the
+// name in ASCII lower case; any other line is ignored.
+void takeAnswerHeaderLine(HttpResponse& response, std::string_view line);
 
 // 1 for a release URL (path under /native/release/), 2 for a shared asset URL
 // (/game-assets/ or /content/), 0 for any other.

@@ -48,12 +48,15 @@ bool parseTransportUrl(const std::string& url, TransportUrl& out) {
     }
   }
   r.host = vantrel::asciiLower(r.host);
-  if (r.host.empty()) return false;
+  // Brackets belong only around a whole IPv6 literal: a host holding one
+  // would be read differently by the next parser that sees the URL.
+  if (r.host.empty() || r.host.find_first_of("[]") != std::string::npos) return false;
   r.port = defaultPort;
   if (!portText.empty()) {
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
-    if (ec != std::errc() || ptr != portText.data() + portText.size() || value == 0 || value > 65535) return false;
+    if (ec != std::errc() || ptr != portText.data() + portText.size() || value == 0 || value > 65535)
+      return false;
     r.port = static_cast<uint16_t>(value);
   }
   std::string rest = url.substr(authEnd);
@@ -79,7 +82,8 @@ bool isLoopbackHost(const std::string& hostIn) {
 std::string clearTextRefusal(const std::string& url) {
   TransportUrl u;
   if (!parseTransportUrl(url, u)) return "unsupported URL";
-  if (!u.secure && !isLoopbackHost(u.host)) return "clear-text " + u.scheme + ":// refused for non-loopback host " + u.host;
+  if (!u.secure && !isLoopbackHost(u.host))
+    return "clear-text " + u.scheme + ":// refused for non-loopback host " + u.host;
   return {};
 }
 

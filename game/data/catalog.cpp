@@ -19,7 +19,9 @@ bool untradeable(std::string_view code) {
   return code == "ITEM_MALL_AVATAR_M_DIRODU_UNIQUE" || code == "ITEM_MALL_AVATAR_W_DIRODU_UNIQUE";
 }
 
-bool fits(uint64_t offset, uint64_t bytes, uint64_t size) { return offset <= size && bytes <= size - offset; }
+bool fits(uint64_t offset, uint64_t bytes, uint64_t size) {
+  return offset <= size && bytes <= size - offset;
+}
 
 }  // namespace
 
@@ -35,7 +37,7 @@ bool GameCatalog::readLayout(const uint8_t* data, size_t size, Layout& out) {
     int countWord;
     int offsetWord;
     size_t rowBytes;
-  } tables[] = {{out.items, 2, 10, kItemBytes},  {out.details, 3, 11, kDetailBytes},
+  } tables[] = {{out.items, 2, 10, kItemBytes},   {out.details, 3, 11, kDetailBytes},
                 {out.skills, 4, 12, kSkillBytes}, {out.shops, 5, 13, kShopBytes},
                 {out.tabs, 6, 14, kTabBytes},     {out.entries, 7, 15, kEntryBytes}};
   for (const auto& t : tables) {
@@ -67,9 +69,39 @@ bool GameCatalog::take(std::shared_ptr<const void> owner, const uint8_t* data, s
   layout_ = layout;
   nameCount_ = packU32(data + 32);
   iconCount_ = packU32(data + 36);
-  // The index holds views into the old mapping and ids of the old table.
+  // The indexes hold views into the old mapping and rows of the old table.
   codeNameIndex_.clear();
+  buildIdIndex();
   return true;
+}
+
+void GameCatalog::buildIdIndex() {
+  rowById_.clear();
+  idBase_ = 0;
+  const uint32_t count = layout_.items.count;
+  if (count == 0) return;
+  // Only strictly rising ids: there the binary search finds every row by its
+  // own id, so the table gives the same answers.
+  uint32_t previous = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = packU32(row(layout_.items, kItemBytes, i));
+    if (i != 0 && id <= previous) return;
+    previous = id;
+  }
+  const uint32_t first = packU32(row(layout_.items, kItemBytes, 0));
+  const uint64_t span = uint64_t(previous) - first + 1;
+  if (span > uint64_t(count) * 4 + 1024) return;  // too sparse: the search stays
+  rowById_.assign(size_t(span), 0);
+  idBase_ = first;
+  for (uint32_t i = 0; i < count; ++i) rowById_[packU32(row(layout_.items, kItemBytes, i)) - first] = i + 1;
+}
+
+int64_t GameCatalog::itemPosition(uint32_t id) const {
+  if (!rowById_.empty()) {
+    const uint32_t slot = id - idBase_;  // wraps below the base: out of range
+    return slot < rowById_.size() ? int64_t(rowById_[slot]) - 1 : -1;
+  }
+  return search(layout_.items, kItemBytes, id);
 }
 
 bool GameCatalog::load(const std::string& path) {
@@ -106,12 +138,16 @@ std::string_view GameCatalog::poolText(uint32_t offset) const {
 }
 
 ItemInfo GameCatalog::itemAt(uint32_t position) const {
+  return itemAt(position, poolText(packU32(row(layout_.items, kItemBytes, position) + 12)));
+}
+
+ItemInfo GameCatalog::itemAt(uint32_t position, std::string_view codeName) const {
   const uint8_t* r = row(layout_.items, kItemBytes, position);
   ItemInfo info;
   info.id = packU32(r);
   info.nameIndex = packU32(r + 4);
   info.iconIndex = packU32(r + 8);
-  info.codeName = poolText(packU32(r + 12));
+  info.codeName = codeName;
   std::memcpy(info.typeIds.data(), r + 16, 4);
   std::memcpy(info.traits.data(), r + 20, 4);
   info.maxStack = packU16(r + 24);
@@ -119,7 +155,8 @@ ItemInfo GameCatalog::itemAt(uint32_t position) const {
   info.param = int32_t(packU32(r + 28));
   info.price = packU32(r + 32);
   if (layout_.classOffset != 0) {
-    std::memcpy(info.itemClass.data(), data_ + layout_.classOffset + uint64_t(position) * kClassBytes, kClassBytes);
+    std::memcpy(info.itemClass.data(), data_ + layout_.classOffset + uint64_t(position) * kClassBytes,
+                kClassBytes);
     info.itemClassFromTable = true;
   }
   // FIXME: without a class table the block stays zero until the item class
@@ -131,7 +168,7 @@ ItemInfo GameCatalog::itemAt(uint32_t position) const {
 
 std::optional<ItemInfo> GameCatalog::itemById(uint32_t id) const {
   if (!data_) return std::nullopt;
-  const int64_t position = search(layout_.items, kItemBytes, id);
+  const int64_t position = itemPosition(id);
   if (position >= 0) return itemAt(uint32_t(position));
   return parent ? parent->itemById(id) : std::nullopt;
 }
@@ -142,11 +179,20 @@ std::optional<ItemInfo> GameCatalog::itemByCodeName(std::string_view codeName) c
     codeNameIndex_.reserve(layout_.items.count);
     for (uint32_t i = 0; i < layout_.items.count; ++i) {
       const uint8_t* r = row(layout_.items, kItemBytes, i);
-      codeNameIndex_.emplace(poolText(packU32(r + 12)), packU32(r));  // the first record keeps a name
+      const uint32_t id = packU32(r);
+      // The first record keeps a name; it leads to the row a lookup by its id finds.
+      const int64_t position = itemPosition(id);
+      codeNameIndex_.emplace(poolText(packU32(r + 12)), NamedItem{id, position, position == int64_t(i)});
     }
   }
   auto it = codeNameIndex_.find(codeName);
-  if (it != codeNameIndex_.end()) return itemById(it->second);
+  if (it != codeNameIndex_.end()) {
+    const NamedItem& named = it->second;
+    if (named.position >= 0) {
+      return named.ownRow ? itemAt(uint32_t(named.position), it->first) : itemAt(uint32_t(named.position));
+    }
+    return parent ? parent->itemById(it->second.id) : std::nullopt;
+  }
   return parent ? parent->itemByCodeName(codeName) : std::nullopt;
 }
 
@@ -184,7 +230,9 @@ std::optional<ItemDetail> GameCatalog::entry192ById(uint32_t id) const {
   return detail;
 }
 
-bool GameCatalog::hasShop(uint32_t shopKey) const { return search(layout_.shops, kShopBytes, shopKey) >= 0; }
+bool GameCatalog::hasShop(uint32_t shopKey) const {
+  return search(layout_.shops, kShopBytes, shopKey) >= 0;
+}
 
 std::vector<ShopTab> GameCatalog::shopTabs(uint32_t shopKey) const {
   std::vector<ShopTab> tabs;
@@ -250,7 +298,12 @@ EquipSlots equipSlotsForTypeIds(const uint8_t t[4]) {
   }
   if (t[1] != 1) return out;
   switch (t[2]) {
-    case 1: case 2: case 3: case 9: case 10: case 11: {
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+    case 11: {
       static constexpr int kBody[6] = {0, 2, 1, 4, 3, 5};
       if (t[3] >= 1 && t[3] <= 6) one(kBody[t[3] - 1]);
       break;
@@ -264,9 +317,14 @@ EquipSlots equipSlotsForTypeIds(const uint8_t t[4]) {
       if (t[3] == 2) one(10);
       if (t[3] == 3) out = {2, {11, 12}};
       break;
-    case 6: one(6); break;
-    case 7: one(8); break;
-    default: break;
+    case 6:
+      one(6);
+      break;
+    case 7:
+      one(8);
+      break;
+    default:
+      break;
   }
   return out;
 }
@@ -281,11 +339,22 @@ int avatarSlotForTypeIds(const uint8_t t[4]) {
 int equipmentKind(const uint8_t t[4]) {
   if (t[0] != 3 || t[1] != 1) return 0;
   switch (t[2]) {
-    case 6: return 1;
-    case 1: case 2: case 3: case 9: case 10: case 11: return 2;
-    case 4: return 3;
-    case 5: case 12: return 4;
-    default: return 0;
+    case 6:
+      return 1;
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+    case 11:
+      return 2;
+    case 4:
+      return 3;
+    case 5:
+    case 12:
+      return 4;
+    default:
+      return 0;
   }
 }
 

@@ -5,8 +5,9 @@
 // keeps it). A catalog may have a parent that answers what it cannot.
 //
 // Loaded on the UI's data job thread; read on the main thread only after the
-// UI has joined that job. The code-name index is built by the first lookup
-// by code name and relies on that single reader.
+// UI has joined that job. The index by id is built with the load; the
+// code-name index is built by the first lookup by code name and relies on that
+// single reader.
 #pragma once
 
 #include <array>
@@ -138,6 +139,19 @@ class GameCatalog {
   int64_t search(const Table& table, size_t rowBytes, uint32_t key) const;
   std::string_view poolText(uint32_t offset) const;
   ItemInfo itemAt(uint32_t position) const;
+  // The same, with the row's code name already read from the pool.
+  ItemInfo itemAt(uint32_t position, std::string_view codeName) const;
+  // Row of the item with `id` as the binary search over the item table finds it, or -1.
+  int64_t itemPosition(uint32_t id) const;
+  void buildIdIndex();
+
+  // Where the code name leads: the item's id and its row (-1 when the id's
+  // search finds no row, so the parent is asked as for a lookup by id).
+  struct NamedItem {
+    uint32_t id = 0;
+    int64_t position = -1;
+    bool ownRow = false;  // the row is the one that keeps the name: its text is the key
+  };
 
   std::shared_ptr<const void> owner_;
   const uint8_t* data_ = nullptr;
@@ -145,7 +159,11 @@ class GameCatalog {
   Layout layout_;
   uint32_t nameCount_ = 0;
   uint32_t iconCount_ = 0;
-  mutable std::unordered_map<std::string_view, uint32_t, Fnv1a64> codeNameIndex_;
+  // Item rows by id, when the ids rise strictly and lie close together: entry
+  // id - idBase_ holds the row + 1, 0 for none. Empty otherwise (binary search).
+  std::vector<uint32_t> rowById_;
+  uint32_t idBase_ = 0;
+  mutable std::unordered_map<std::string_view, NamedItem> codeNameIndex_;
 };
 
 // Item type rules over the four type ids.

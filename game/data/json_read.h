@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/json.h"
 #include "core/text.h"
@@ -42,3 +43,17 @@ inline bool boolean(const net::Json* v, bool fallback) { return isBool(v) ? v->b
 inline std::string text(const net::Json* v) { return isString(v) ? v->stringValue : std::string(); }
 
 }  // namespace vantrel::game::json_read
+
+namespace vantrel::game {
+
+// The string elements of an array, in order, other elements skipped; empty for
+// anything that is not an array. (Numbers with a fallback: net::Json::numberOr.)
+inline std::vector<std::string> jsonStringArray(const net::Json* v) {
+  std::vector<std::string> out;
+  if (!v || v->type != net::Json::Type::Array) return out;
+  for (const net::Json& element : v->arrayValue)
+    if (element.type == net::Json::Type::String) out.push_back(element.stringValue);
+  return out;
+}
+
+}  // namespace vantrel::game

@@ -151,4 +151,10 @@ bool canStackInto(const ItemStack& from, const ItemStack& onto, unsigned quantit
   return room >= int64_t(quantity);
 }
 
+int itemDegree(const uint8_t* typeIds, int level) {
+  if (level <= 0) return 0;
+  if (typeIds && typeIds[0] == 3 && typeIds[1] == 1) return (level - 1) / 3 + 1;
+  return level;
+}
+
 }  // namespace vantrel::game

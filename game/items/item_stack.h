@@ -72,4 +72,9 @@ std::string itemStackKey(const ItemStack& stack);
 // non-empty key: onto's room is maxStack - quantity, 0 when full or maxStack < 1.
 bool canStackInto(const ItemStack& from, const ItemStack& onto, unsigned quantity);
 
+// An item's degree from its four type ids and level: 0 for a level of 0 or
+// less, (level - 1) / 3 + 1 for equipment (type ids beginning 3, 1), else the
+// level itself.
+int itemDegree(const uint8_t* typeIds, int level);
+
 }  // namespace vantrel::game

@@ -65,11 +65,12 @@ std::vector<ShopEntry> ShopModel::tabItems(int tab) const {
     const ShopCatalogEntry entry = catalog->shopEntry(row.firstEntry + i);
     ShopEntry line{entry};
     line.info = catalog->itemById(entry.itemId);
-    const PackagePrice* other = currencyTable ? currencyTable->find(entry.packageCode) : nullptr;
+    const PackageCurrencyEntry* other =
+        currencyTable ? findPackageEntry(*currencyTable, entry.packageCode) : nullptr;
     if (other) {
-      line.price = uint32_t(std::max(other->price, 0));
-      line.currency = other->currency;
-      line.currencyExtra = other->extra;
+      line.price = other->price;
+      line.currency = other->kind;
+      line.currencyExtra = other->count;
     } else if (taxPercent > 0 && !(line.info && isTradeGoodsCode(line.info->codeName))) {
       const uint64_t taxed = uint64_t(entry.price) + uint64_t(entry.price) * uint64_t(taxPercent) / 100;
       line.price = uint32_t(std::min<uint64_t>(taxed, 4294967295u));

@@ -13,7 +13,7 @@
 
 #include "core/json.h"
 #include "game/data/catalog.h"
-#include "game/data/package_currency.h"
+#include "game/data/package_tables.h"
 #include "game/intents/intent.h"
 #include "game/items/item_stack.h"
 
@@ -24,7 +24,7 @@ namespace vantrel::game {
 struct ShopEntry : ShopCatalogEntry {
   std::optional<ItemInfo> info;
   uint8_t currency = 0;  // 0 gold, 1 honor, 2 coin
-  int32_t currencyExtra = 0;
+  uint32_t currencyExtra = 0;  // the currency table's count
 };
 
 struct BuybackEntry {

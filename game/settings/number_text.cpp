@@ -38,6 +38,19 @@ int32_t leadingInt(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
+uint32_t leadingUint32(std::string_view text) {
+  size_t i = skipSpace(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
+  uint64_t value = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    value = value * 10 + uint64_t(text[i] - '0');
+    if (value > kMax) return uint32_t(kMax);  // out of range, either sign
+  }
+  return negative ? uint32_t(0u - uint32_t(value)) : uint32_t(value);
+}
+
 double leadingDouble(std::string_view text) {
   size_t i = skipSpace(text);
   const size_t start = i;

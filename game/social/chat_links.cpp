@@ -6,7 +6,9 @@ namespace vantrel::game {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+bool isContinuation(unsigned char c) {
+  return c >= 0x80 && c <= 0xBF;
+}
 
 // True when text[i..i+3) is a UTF-8 code point in U+E000..U+F8FF; `n` gets
 // its offset from U+E000.
@@ -22,21 +24,32 @@ bool privateUseAt(const std::string& text, size_t i, unsigned& n) {
   return true;
 }
 
-std::string marker(size_t n) { return {'\xEE', '\x80', static_cast<char>(0x80 + n)}; }
+std::string marker(size_t n) {
+  return {'\xEE', '\x80', static_cast<char>(0x80 + n)};
+}
 
 }  // namespace
 
 std::string encodeChatLinks(const std::string& text, const std::vector<ChatLinkCandidate>& candidates,
                             std::vector<ChatLinkRef>& out) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    unsigned n = 0;
-    if (privateUseAt(text, i, n)) {
-      i += 3;
-      continue;
+  // Stray bytes on both sides of a removed character can join into a new
+  // one (text that is not valid UTF-8): strip again until none is left, so
+  // that no marker stands in the text that the player did not link.
+  std::string result = text;
+  for (bool removed = true; removed;) {
+    removed = false;
+    std::string kept;
+    kept.reserve(result.size());
+    for (size_t i = 0; i < result.size();) {
+      unsigned n = 0;
+      if (privateUseAt(result, i, n)) {
+        i += 3;
+        removed = true;
+        continue;
+      }
+      kept += result[i++];
     }
-    result += text[i++];
+    result = std::move(kept);
   }
   out.clear();
   for (const ChatLinkCandidate& candidate : candidates) {

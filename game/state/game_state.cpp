@@ -79,7 +79,7 @@ void GameState::reset() {
   chat.reset();
   shop.reset();
   storage.reset();
-  npcHire.reset();
+  npcTalk.reset();
   quests.reset();
   companions.reset();
   guild.reset();

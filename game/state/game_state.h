@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/data/catalog.h"
-#include "game/data/npc_hire_state.h"
+#include "game/data/npc_names.h"
 #include "game/data/quest_log.h"
 #include "game/intents/intent.h"
 #include "game/model/character/auto_potion.h"
@@ -93,7 +93,7 @@ class GameState {
   ChatModel chat;
   ShopModel shop;
   StorageModel storage;
-  NpcHireState npcHire;
+  NpcTalkTarget npcTalk;
   QuestLog quests;
   CompanionModel companions;
   GuildModel guild;

@@ -175,6 +175,7 @@ void worldEntry(GameState& s, const Json& msg, double nowMs) {
   s.npcServices.clear();
   takeCharacterNotice(s);
   s.skills.applyWorldEntry(msg, nowMs);
+  s.quests.apply(msg);
 }
 
 // The catalog type ids of a stack: its cached ones, else the catalog's.
@@ -329,15 +330,14 @@ void npcTalk(GameState& s, const Json& msg) {
       tax = jr::integer<int32_t>(shopTax->find("taxRatio"));
     }
     const uint32_t ref = s.npcRefOf ? s.npcRefOf(doubleToU32(npc->asDouble())) : 0;
-    s.npcHire.open(npcId, static_cast<int32_t>(ref), cleared, fortress, tax);
-    if (s.npcHire.notHiredArmed()) noticeText(s, "@siege.npcNotHired", true);
+    s.npcTalk.open(npcId, ref, cleared, fortress, tax);
+    // An NPC whose fortress roles were cleared has not been hired again.
+    if (s.npcTalk.rolesCleared) noticeText(s, "@siege.npcNotHired", true);
     if (s.shop.open) s.shop.clear();
     return;
   }
-  if (s.npcHire.isOpen && s.npcHire.npcEntityId == npcId) {
-    s.npcHire.isOpen = false;
-    s.npcHire.dirty = false;
-    ++s.npcHire.changeCounter;
+  if (s.npcTalk.isOpen && s.npcTalk.entityId == npcId) {
+    bumpIfDirty(s.npcTalk);
     s.shop.clearBuyback();
   }
   if (s.shop.open && s.shop.npcEntityId == npcId) s.shop.clear();
@@ -397,6 +397,7 @@ bool dispatch(GameState& s, uint16_t c, const Json& msg, double nowMs) {
       if (const Json* gold = jr::member(msg, "gold"); isText(gold)) applyGoldText(s, gold->stringValue);
       return true;
     case code::QuestChanged:
+      s.quests.apply(msg);
       if (const Json* character = jr::member(msg, "character"); isObject(character)) {
         s.skills.applySkillPoints(*character);
         s.inventory.applyCharacter(*character);

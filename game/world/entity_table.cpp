@@ -117,6 +117,12 @@ EntityEntry* EntityTable::find(int64_t id) {
 
 bool EntityTable::onServerMessage(uint16_t code, std::string_view payload, double now) {
   namespace op = net::opcode;
+  const bool entityMessage = (code >= op::EntitySpawn && code <= op::EntityGroupData) ||
+                             (code >= op::EntityMove && code <= op::EntityViewSynced);
+  if (entityMessage && teleportPending) {
+    teleportPending = false;
+    ++teleportPendingCleared;
+  }
   switch (code) {
     case op::EntitySpawn: {
       proto::EntitySpawn message;
@@ -415,6 +421,7 @@ void EntityTable::enterSelf(proto::ActorSnapshot snapshot, bool resume, double n
     emittedBefore = false;
   }
   group.reset();
+  teleportPending = false;
   dropMarkers(snapshot);
   if (!snapshot.actorType || snapshot.actorType->empty()) snapshot.actorType = "player";
   self = EntityEntry{};
@@ -450,6 +457,7 @@ void EntityTable::onTeleportAccepted(double regionId, double x, double y, double
   removals.clear();
   resetPending = true;
   group.reset();
+  teleportPending = true;
   if (!selfPresent) return;
   proto::ActorSnapshot& s = self.snapshot;
   if (std::isfinite(regionId)) s.regionId = regionId;
@@ -505,6 +513,7 @@ void EntityTable::reset() {
   selfId = 0;
   reportedUnknown.clear();
   viewSyncCount = 0;
+  teleportPending = false;
 }
 
 void EntityTable::clearForHandoff() { emptyWorld(); }

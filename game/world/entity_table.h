@@ -115,6 +115,12 @@ class EntityTable {
   std::vector<EntityRemoval> removals;
   int viewSyncCount = 0;
   std::set<int64_t> reportedUnknown;
+  // A teleport the server accepted whose arrival has not shown yet. Set by
+  // onTeleportAccepted; cleared when the own character enters a world, when the
+  // session sends TeleportReadyIntent, and when an entity message comes first
+  // (counted in teleportPendingCleared).
+  bool teleportPending = false;
+  uint32_t teleportPendingCleared = 0;
 
   // True for the eleven entity messages (whether or not the payload reads);
   // false, touching nothing, for any other code. `now` in local seconds.

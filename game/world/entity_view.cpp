@@ -17,8 +17,12 @@ constexpr double kVitalsHoldSeconds = 0.1;
 constexpr double kEmoteLifeMs = 10000;
 constexpr double kKeyframeTicks = 5;
 
-double rateOr20(double rate) { return rate > 0 ? rate : 20; }
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+double rateOr20(double rate) {
+  return rate > 0 ? rate : 20;
+}
+double finiteOr(double value, double fallback) {
+  return std::isfinite(value) ? value : fallback;
+}
 
 bool moveFinishedAt(const proto::MoveRecord& move, double tick, double rate) {
   const double g = std::hypot(move.destination->x - move.fromX, move.destination->z - move.fromZ);
@@ -74,6 +78,13 @@ std::optional<EntityView> EntityTable::emitView(double now, bool force) {
   view.viewSyncCount = viewSyncCount;
   resetPending = false;
   viewSyncCount = 0;
+
+  // One allocation for the frame's snapshots: they are large, and growing the
+  // vector would move every one of them again.
+  size_t changedCount = 1;
+  for (const auto& [id, entry] : entities) changedCount += entry.changes != 0;
+  view.snapshots.reserve(changedCount);
+  view.changes.reserve(changedCount);
 
   emitEntry(self, true, tick, now, view);
   for (auto& [id, entry] : entities) {
@@ -162,7 +173,9 @@ void EntityTable::markAllFull() {
   if (selfPresent) self.changes |= change::full;
 }
 
-std::vector<WorldObjectEvent> EntityTable::takeObjectEvents() { return std::exchange(objectEvents, {}); }
+std::vector<WorldObjectEvent> EntityTable::takeObjectEvents() {
+  return std::exchange(objectEvents, {});
+}
 
 std::string worldObjectEventJson(const WorldObjectEvent& event) {
   Json out = Json::object();

@@ -116,8 +116,9 @@ void GlRenderer::runView(const Frame& f, ViewId id, const std::vector<uint32_t>&
     if (!p.id) continue;
     if (!bindStreams(f, d)) continue;
     applyState(d.state, bound_.state == ~0ull);
-    if (d.scissor[2] && d.scissor[3]) {
-      // Intersect with the view rect.
+    if (d.hasScissor) {
+      // Intersect with the view rect; an empty result (or a zero-size scissor)
+      // lets nothing through.
       GLint x0 = std::max<GLint>(d.scissor[0], v.rect[0]);
       GLint y0 = std::max<GLint>(d.scissor[1], v.rect[1]);
       GLint x1 = std::min<GLint>(d.scissor[0] + d.scissor[2], v.rect[0] + rw);
@@ -141,8 +142,10 @@ void GlRenderer::runView(const Frame& f, ViewId id, const std::vector<uint32_t>&
     if (d.indexKind != StreamKind::none) {
       GLuint ibo = d.indexKind == StreamKind::stat ? indexBuffers_[d.indexHandle] : transientIbo_;
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      const void* offset = reinterpret_cast<const void*>(uintptr_t(d.indexByteOffset + d.firstIndex * 2));
-      glDrawElementsInstanced(mode, GLsizei(d.numIndices), GL_UNSIGNED_SHORT, offset, instances);
+      const void* offset =
+          reinterpret_cast<const void*>(uintptr_t(d.indexByteOffset + d.firstIndex * d.indexSize));
+      glDrawElementsInstanced(mode, GLsizei(d.numIndices),
+                              d.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, offset, instances);
       count = d.numIndices;
     } else {
       glDrawArraysInstanced(mode, 0, GLsizei(d.streams[0].num), instances);

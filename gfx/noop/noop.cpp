@@ -50,7 +50,8 @@ class NoopRenderer final : public RendererI {
       for (size_t f = 0; f < size_t(TextureFormat::count); ++f) {
         auto fmt = TextureFormat(f);
         uint16_t bits = kCapsFormat2D | kCapsFormatFrameBuffer;
-        if (fmt != TextureFormat::rg8 && fmt != TextureFormat::rgba32f && !formatInfo(fmt).depth) bits |= kCapsFormat2DSrgb;
+        if (fmt != TextureFormat::rg8 && fmt != TextureFormat::rgba32f && !formatInfo(fmt).depth)
+          bits |= kCapsFormat2DSrgb;
         caps.formats[f] = bits;
       }
     }
@@ -85,12 +86,13 @@ class NoopRenderer final : public RendererI {
     }
     return true;
   }
-  void updateTexture(TextureHandle h, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t w, uint16_t hgt,
-                     const Memory* mem, uint32_t pitch) override {
+  void updateTexture(TextureHandle h, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t w,
+                     uint16_t hgt, const Memory* mem, uint32_t pitch) override {
     Shadow& s = shadows_[h.idx];
     if (s.pixels.empty() || layer != 0 || mip != 0) return;
     for (uint16_t row = 0; row < hgt; ++row)
-      std::memcpy(&s.pixels[(size_t(y + row) * s.width + x) * 4], mem->data + size_t(row) * pitch, size_t(w) * 4);
+      std::memcpy(&s.pixels[(size_t(y + row) * s.width + x) * 4], mem->data + size_t(row) * pitch,
+                  size_t(w) * 4);
   }
   bool createFrameBuffer(FrameBufferHandle, uint8_t, const TextureHandle*) override { return true; }
   void createOcclusionQuery(OcclusionQueryHandle h) override { queries_[h.idx] = {}; }
@@ -117,8 +119,10 @@ class NoopRenderer final : public RendererI {
     st.blits.clear();
     st.order = f.order;
     Registry& reg = registry();
-    // Draws grouped by view position, submission order inside a view.
-    std::array<std::vector<uint32_t>, kMaxViews> byView;
+    // Draws grouped by view position, submission order inside a view; the
+    // lists keep their room from frame to frame.
+    auto& byView = byView_;
+    for (auto& list : byView) list.clear();
     for (uint32_t i = 0; i < f.draws.size(); ++i) byView[f.draws[i].view].push_back(i);
     for (uint16_t pos = 0; pos < kMaxViews; ++pos) {
       ViewId id = f.order[pos];
@@ -162,12 +166,14 @@ class NoopRenderer final : public RendererI {
     r.program = d.program;
     r.state = d.state;
     std::memcpy(r.scissor, d.scissor, sizeof r.scissor);
+    r.scissorSet = d.hasScissor;
     r.numVertices = d.streams[0].num;
     r.numIndices = d.indexKind != StreamKind::none ? d.numIndices : 0;
     r.numInstances = d.numInstances;
     r.instanceStride = d.instanceStride;
     r.transientVertices = d.streams[0].kind == StreamKind::transient;
     r.transientIndices = d.indexKind == StreamKind::transient;
+    r.indexSize = d.indexKind != StreamKind::none ? d.indexSize : 0;
     for (int s = 0; s < kMaxTextureStages; ++s) {
       r.textures[s] = d.bindings[s].texture;
       uint32_t flags = d.bindings[s].flags;
@@ -179,7 +185,8 @@ class NoopRenderer final : public RendererI {
       const UniformSet& s = f.uniformSets[i];
       const UniformInfo& u = reg.uniforms[s.handle.idx];
       size_t n = size_t(s.num) * (u.type == UniformType::mat4 ? 16 : 4);
-      r.uniforms.push_back({u.name, std::vector<float>(f.uniformData.begin() + s.offset, f.uniformData.begin() + s.offset + n)});
+      r.uniforms.push_back({u.name, std::vector<float>(f.uniformData.begin() + s.offset,
+                                                       f.uniformData.begin() + s.offset + n)});
     }
     std::memcpy(r.model, f.transforms[d.transform].data(), sizeof r.model);
     r.query = d.query;
@@ -205,23 +212,32 @@ class NoopRenderer final : public RendererI {
     uint8_t px[4] = {uint8_t(rgba >> 8), uint8_t(rgba >> 16), uint8_t(rgba >> 24), uint8_t(rgba)};
     std::vector<uint8_t> data(size_t(f.width) * f.height * 4);
     for (size_t i = 0; i < data.size(); i += 4) std::memcpy(&data[i], px, 4);
-    callback_->screenShot(shot.path.c_str(), f.width, f.height, uint32_t(f.width) * 4, TextureFormat::bgra8, data.data(),
-                          uint32_t(data.size()), false);
+    callback_->screenShot(shot.path.c_str(), f.width, f.height, uint32_t(f.width) * 4, TextureFormat::bgra8,
+                          data.data(), uint32_t(data.size()), false);
   }
 
   NoopOptions options_;
   CallbackI* callback_ = nullptr;
   std::vector<Shadow> shadows_;
   std::vector<Query> queries_;
+  std::array<std::vector<uint32_t>, kMaxViews> byView_;
   uint32_t frameNumber_ = 0;
 };
 
 }  // namespace
 
-const std::vector<SubmitRecord>& submitLog() { return state().submits; }
-const std::vector<ViewId>& clearedViews() { return state().cleared; }
-const std::array<ViewId, kMaxViews>& lastViewOrder() { return state().order; }
-const std::vector<BlitRecord>& blitLog() { return state().blits; }
+const std::vector<SubmitRecord>& submitLog() {
+  return state().submits;
+}
+const std::vector<ViewId>& clearedViews() {
+  return state().cleared;
+}
+const std::array<ViewId, kMaxViews>& lastViewOrder() {
+  return state().order;
+}
+const std::vector<BlitRecord>& blitLog() {
+  return state().blits;
+}
 
 std::string debugTextRow(uint16_t row) {
   const DebugText& t = state().text;
@@ -248,5 +264,7 @@ std::vector<float> uniformValue(UniformHandle h) {
 }  // namespace gfx::noop
 
 namespace gfx::detail {
-std::unique_ptr<RendererI> createNoopRenderer() { return std::make_unique<noop::NoopRenderer>(); }
+std::unique_ptr<RendererI> createNoopRenderer() {
+  return std::make_unique<noop::NoopRenderer>();
+}
 }  // namespace gfx::detail

@@ -1,5 +1,6 @@
 // What the no-op back end lets tests and headless runs read back: the draws of
-// the last frame in the order they ran, the views that cleared, the debug-text
+// the last frame in the order they ran (kept only when InitDesc::noop asks for
+// it with recordSubmits), the views that cleared, the debug-text
 // grid, and the view settings. Valid only while the no-op renderer runs.
 #pragma once
 
@@ -21,9 +22,11 @@ struct SubmitRecord {
   ProgramHandle program;
   uint64_t state = 0;
   uint16_t scissor[4] = {};
+  bool scissorSet = false;  // setScissor was called for this draw
   uint32_t numVertices = 0, numIndices = 0, numInstances = 0;
   uint16_t instanceStride = 0;
   bool transientVertices = false, transientIndices = false;
+  uint8_t indexSize = 0;  // bytes per index (2 or 4); 0 without an index buffer
   TextureHandle textures[kMaxTextureStages];
   uint32_t samplerFlags[kMaxTextureStages] = {};  // resolved: creation flags when 0xFFFFFFFF was given
   std::vector<UniformRecord> uniforms;

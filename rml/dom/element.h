@@ -181,6 +181,11 @@ public:
     style_ = std::move(style);
     styled_ = true;
   }
+  // Sets the style and hands back the one it replaces (moved, not copied).
+  ComputedStyle exchangeComputedStyle(ComputedStyle style) {
+    styled_ = true;
+    return std::exchange(style_, std::move(style));
+  }
   // False until the style stage has run on the element once.
   bool hasBeenStyled() const { return styled_; }
   // Running transitions and animations; null while the element has none.

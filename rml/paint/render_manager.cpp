@@ -1,6 +1,6 @@
 #include "rml/paint/render_manager.h"
 
-#include <charconv>
+#include <cstring>
 #include <cmath>
 
 #include "rml/core.h"
@@ -20,11 +20,12 @@ void premultiply(Vertex& v, Colour c) {
   v.colour[3] = c.a;
 }
 
+// Keys only tell cached geometry apart: a value's raw bytes (fixed width) do
+// that without formatting a number for every box and text of every frame.
 void addKey(std::string& key, float v) {
-  char buffer[32];
-  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  key.append(buffer, ec == std::errc() ? ptr : buffer);
-  key += ',';
+  char bytes[sizeof v];
+  std::memcpy(bytes, &v, sizeof v);
+  key.append(bytes, sizeof bytes);
 }
 
 void addKey(std::string& key, Colour c) {
@@ -260,7 +261,7 @@ void RenderManager::draw(const CachedGeometry& geometry, Vector2f translation) {
 }
 
 void RenderManager::drawBox(const DrawBox& d) {
-  std::string key = "B";
+  std::string& key = freshKey('B');
   addKey(key, d.rect.width);
   addKey(key, d.rect.height);
   addKey(key, d.background);
@@ -277,7 +278,7 @@ void RenderManager::drawBox(const DrawBox& d) {
 }
 
 void RenderManager::drawGradient(const DrawImage& d) {
-  std::string key = "G";
+  std::string& key = freshKey('G');
   addKey(key, d.rect.width);
   addKey(key, d.rect.height);
   addKey(key, static_cast<float>(d.image.kind));
@@ -305,7 +306,9 @@ void RenderManager::drawImage(const DrawImage& d) {
   }
   Texture t = LoadTexture(d.image.source);
   if (!t.handle || t.dimensions.x <= 0 || t.dimensions.y <= 0) return;
-  std::string key = "I" + d.image.source + '\n';
+  std::string& key = freshKey('I');
+  key += d.image.source;
+  key += '\n';
   addKey(key, d.rect.width);
   addKey(key, d.rect.height);
   addKey(key, static_cast<float>(d.image.fit));
@@ -387,7 +390,7 @@ void RenderManager::drawImage(const DrawImage& d) {
 
 void RenderManager::drawText(const DrawText& d) {
   if (!d.font) return;
-  std::string key = "T";
+  std::string& key = freshKey('T');
   key.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
   addKey(key, d.colour);
   addKey(key, static_cast<float>(d.effect));
@@ -397,27 +400,12 @@ void RenderManager::drawText(const DrawText& d) {
   // Atlas pages may have grown since the geometry was built; make sure every
   // page it uses is uploaded before drawing.
   const CachedGeometry& g = cached(key, [&](auto& meshes) {
-    std::map<int, size_t> byPage;
-    float pen = 0;
-    const Glyph* previous = nullptr;
-    for (size_t i = 0; i < d.text.size();) {
-      char32_t cp = nextCodePoint(d.text, i);
-      const Glyph& plain = d.font->glyph(cp);
-      if (previous) pen += d.font->kerning(*previous, plain);
-      previous = &plain;
-      const Glyph& glyph = d.font->effectGlyph(cp, static_cast<int>(d.effect), d.effectSize);
-      if (glyph.page >= 0) {
-        auto [it, fresh] = byPage.emplace(glyph.page, meshes.size());
-        if (fresh) meshes.emplace_back(Mesh{}, 0);
-        const float s = static_cast<float>(AtlasPage::kSize);
-        GenerateQuad(meshes[it->second].first, {pen + glyph.left, -static_cast<float>(glyph.top)},
-                     {static_cast<float>(glyph.width), static_cast<float>(glyph.height)}, d.colour,
-                     {glyph.atlasX / s, glyph.atlasY / s},
-                     {(glyph.atlasX + glyph.width) / s, (glyph.atlasY + glyph.height) / s});
-        meshes[it->second].second = static_cast<TextureHandle>(glyph.page) + 1;  // page index, mapped below
-      }
-      pen += plain.advance + d.letterSpacing;
-    }
+    std::vector<TextMesh> runs;
+    GetFontEngine().GenerateString(*d.font, d.text, d.colour, static_cast<int>(d.effect), d.effectSize,
+                                   d.letterSpacing, runs);
+    for (TextMesh& run : runs)  // page index, mapped below
+      meshes.emplace_back(Mesh{std::move(run.vertices), std::move(run.indices)},
+                          static_cast<TextureHandle>(run.page) + 1);
   });
   RenderInterface* ri = GetRenderInterface();
   if (!ri) return;

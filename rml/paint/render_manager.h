@@ -83,7 +83,14 @@ private:
   void drawGradient(const DrawImage& image);
   void drawText(const DrawText& text);
   void draw(const CachedGeometry& geometry, Vector2f translation);
+  // The key buffer, emptied and started with `kind`; it keeps its room between
+  // commands, so building a key allocates nothing once warm.
+  std::string& freshKey(char kind) {
+    key_.assign(1, kind);
+    return key_;
+  }
 
+  std::string key_;
   std::unordered_map<std::string, CachedGeometry> geometry_;
   std::map<std::string, Texture> textures_;
   std::vector<std::pair<TextureHandle, uint32_t>> pages_;  // handle and atlas version uploaded

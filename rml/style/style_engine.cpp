@@ -64,11 +64,11 @@ void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool fo
              std::vector<uint32_t>& scratch) {
   bool self = force || e.styleDirty();
   if (self) {
-    ComputedStyle before = e.style();
     bool wasRoot = e.isRelayoutRoot();
     ComputedStyle next = computeStyle(e, parent, ctx);
     applyMotion(e, next, parent, ctx);
-    e.setComputedStyle(std::move(next));
+    // The old style is moved out for the comparison, never copied.
+    const ComputedStyle before = e.exchangeComputedStyle(std::move(next));
     ++stats.stylesComputed;
     noteLayoutChange(e, before, wasRoot);
     e.syncScrollbars();
@@ -103,9 +103,15 @@ ComputedStyle computeStyle(const Element& element, const ComputedStyle& parent, 
       const StyleRule& rule = sheet.rules()[index];
       if (matchesSelector(rule.selector, element)) matched.push_back(&rule);
     }
-    std::stable_sort(matched.begin(), matched.end(), [](const StyleRule* a, const StyleRule* b) {
-      return a->selector.specificity < b->selector.specificity;
-    });
+    // Stable by specificity (equal ones keep source order). An element matches
+    // a handful of rules: an insertion sort in place, no buffer.
+    for (size_t i = 1; i < matched.size(); ++i) {
+      const StyleRule* rule = matched[i];
+      size_t j = i;
+      for (; j > 0 && rule->selector.specificity < matched[j - 1]->selector.specificity; --j)
+        matched[j] = matched[j - 1];
+      matched[j] = rule;
+    }
     for (const StyleRule* rule : matched)
       for (const Declaration& d : *rule->declarations) winner[static_cast<size_t>(d.id)] = &d.value;
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "gfx/image.h"
 
@@ -51,12 +52,12 @@ TEST_F(Cursors, TableRulesForKindsAndStates) {
     int state;
     const char* file;  // null: the system arrow
   } cases[] = {
-      {0, 0, "arrow.png"}, {0, 1, "arrow.png"},       // one picture serves both looks
-      {3, 0, "talk.png"},  {3, 1, "talk-down.png"},   // the pressed look is the group's second picture
-      {4, 0, "pick.png"},  {4, 1, nullptr},           // a group that does not exist
-      {1, 0, "arrow.png"},                            // "attack" is no pair: the normal entry serves
-      {6, 0, nullptr},                                // an empty group
-      {200, 0, "arrow.png"},                          // unknown kinds are "normal"
+      {0, 0, "arrow.png"},   {0, 1, "arrow.png"},      // one picture serves both looks
+      {3, 0, "talk.png"},    {3, 1, "talk-down.png"},  // the pressed look is the group's second picture
+      {4, 0, "pick.png"},    {4, 1, nullptr},          // a group that does not exist
+      {1, 0, "arrow.png"},                             // "attack" is no pair: the normal entry serves
+      {6, 0, nullptr},                                 // an empty group
+      {200, 0, "arrow.png"},                           // unknown kinds are "normal"
   };
   for (const Case& c : cases) {
     const CursorImage* image = table.find(c.kind, c.state);
@@ -104,6 +105,60 @@ TEST_F(Cursors, PicturesDecodeToRgbaWithAClampedHotspot) {
   EXPECT_TRUE(decodeCursorPicture(dir_.string(), image).rgba.empty());
   image.file = "absent.png";
   EXPECT_TRUE(decodeCursorPicture(dir_.string(), image).rgba.empty());
+}
+
+TEST_F(Cursors, PictureNamesStayInsideTheCursorFolder) {
+  struct Case {
+    const char* file;
+    bool allowed;
+  } cases[] = {
+      {"arrow.png", true},
+      {"pc/arrow.png", true},
+      {"a..b.png", true},
+      {"..png", true},
+      {"../arrow.png", false},
+      {"/etc/passwd", false},
+      {"a/../../b.png", false},
+      {"a/..", false},
+      {"..", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cursorFileNameAllowed(c.file), c.allowed) << c.file;
+
+  CursorTable table;
+  ASSERT_TRUE(table.parse(R"({"groups": {"up": [{"file": "../../secret.png"}, {"file": "ok.png"}],
+                                         "abs": [{"file": "/tmp/x.png"}]},
+                             "states": {"normal": ["up", "abs"]}})"));
+  ASSERT_NE(table.find(0, 0), nullptr);
+  EXPECT_EQ(table.find(0, 0)->file, "ok.png");  // the escaping picture is skipped
+  EXPECT_EQ(table.find(0, 1), nullptr);         // a group left empty
+
+  // A picture beside the folder is never read, even when asked for directly.
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  fs::create_directories(dir_ / "inner");
+  ASSERT_TRUE(gfx::writePng(dir_ / "outside.png", 1, 1, 4, gfx::TextureFormat::rgba8, pixel, 4, false));
+  CursorImage image;
+  image.file = "../outside.png";
+  EXPECT_TRUE(decodeCursorPicture((dir_ / "inner").string(), image).rgba.empty());
+  image.file = "outside.png";
+  EXPECT_EQ(decodeCursorPicture(dir_.string(), image).rgba, std::vector<uint8_t>(pixel, pixel + 4));
+}
+
+TEST_F(Cursors, OversizedPicturesAreRefusedFromTheirHeader) {
+  // The largest side allowed decodes; one pixel more is refused before decoding.
+  for (int side : {kMaxCursorSide, kMaxCursorSide + 1}) {
+    std::vector<uint8_t> row(size_t(side) * 4, 200);
+    ASSERT_TRUE(gfx::writePng(dir_ / "wide.png", uint32_t(side), 1, uint32_t(side) * 4,
+                              gfx::TextureFormat::rgba8, row.data(), uint32_t(row.size()), false));
+    std::ifstream in(dir_ / "wide.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const CursorPicture picture = decodeCursorBytes(bytes, CursorImage{});
+    EXPECT_EQ(picture.width, side <= kMaxCursorSide ? side : 0) << side;
+    EXPECT_EQ(picture.rgba.empty(), side > kMaxCursorSide) << side;
+  }
+  // A header that claims a huge picture in a few bytes: refused, nothing allocated.
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\0\0\0\x01\0\0\x08\x06\0\0\0", 29);
+  EXPECT_TRUE(decodeCursorBytes(png, CursorImage{}).rgba.empty());
 }
 
 }  // namespace

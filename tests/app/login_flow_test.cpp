@@ -18,16 +18,16 @@ using vantrel::test::gatewayTokenReply;
 using vantrel::test::HttpReply;
 using Clock = std::chrono::steady_clock;
 
-const std::string kChallengeId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+const std::string kLoginChallengeId = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
-std::string challengeBody(bool retry) {
+std::string loginChallengeBody(bool retry) {
   return std::string(R"({"error":"IBUV_REQUIRED",)") +
          (retry ? R"("ibuvResult":{"opcode":41763,"result":0},)" : "") + R"("challenge":{"challengeId":")" +
-         kChallengeId +
+         kLoginChallengeId +
          R"(","mimeType":"image/jpeg","width":200,"height":64,"stringSize":5,"imageBase64":"AAAA"}})";
 }
 
-double millisBetween(Clock::time_point a, Clock::time_point b) {
+double loginMillisBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
@@ -56,8 +56,8 @@ TEST_F(Login, PasswordLoginQueuesLoadsTheRosterAndSavesTheSession) {
   for (size_t i = 1; i < requests.size(); ++i)
     EXPECT_EQ(requests[i].header("authorization"), "Bearer access-1") << requests[i].path;
   // Each queued answer asked for 100 ms; the login waits at least a second.
-  EXPECT_GE(millisBetween(requests[1].receivedAt, requests[2].receivedAt), 1000);
-  EXPECT_GE(millisBetween(requests[2].receivedAt, requests[3].receivedAt), 1000);
+  EXPECT_GE(loginMillisBetween(requests[1].receivedAt, requests[2].receivedAt), 1000);
+  EXPECT_GE(loginMillisBetween(requests[2].receivedAt, requests[3].receivedAt), 1000);
 
   // Position 7 shows with one version step; the second 7 changes nothing.
   ASSERT_EQ(atWaits.size(), 2u);
@@ -205,7 +205,7 @@ TEST_F(Login, StopEndsTheEvictionAndQueueWaitsAtOnce) {
     const auto t0 = Clock::now();
     flow.stop();
     // The wait was 10 s (eviction) or 5 s (queue); stop does not sit it out.
-    EXPECT_LT(millisBetween(t0, Clock::now()), 4000);
+    EXPECT_LT(loginMillisBetween(t0, Clock::now()), 4000);
     EXPECT_EQ(gateway.count(c.route) - before, 1u);
     // The job's late outcome is dropped.
     EXPECT_EQ(flow.snapshot().version, shown.version);
@@ -252,10 +252,10 @@ TEST_F(Login, LeavingTheQueueOrLosingTheTokenInItEndsTheSignIn) {
 }
 
 TEST_F(Login, ImageChallengeTakesOnlyAnswersGivenWhileThePictureShows) {
-  HttpReply first = gatewayJson(428, challengeBody(false));
+  HttpReply first = gatewayJson(428, loginChallengeBody(false));
   first.delayMs = 200;
   gateway.script("POST /auth/login", {first});
-  gateway.always("POST /auth/ibuv", gatewayJson(428, challengeBody(true)));
+  gateway.always("POST /auth/ibuv", gatewayJson(428, loginChallengeBody(true)));
   flow.login("u", "p");
   flow.submitChallengeAnswer("early");
 
@@ -279,7 +279,7 @@ TEST_F(Login, ImageChallengeTakesOnlyAnswersGivenWhileThePictureShows) {
   const auto answers = gateway.requests("POST /auth/ibuv");
   ASSERT_EQ(answers.size(), 3u);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(answers[i].body, R"({"opcode":25379,"challengeId":")" + kChallengeId +
+    EXPECT_EQ(answers[i].body, R"({"opcode":25379,"challengeId":")" + kLoginChallengeId +
                                    R"(","answer":"answer-)" + std::to_string(i + 1) + R"("})");
   for (const auto& line : loginLog()) EXPECT_EQ(line.find("answer-"), std::string::npos) << line;
 }
@@ -301,7 +301,7 @@ TEST_F(Login, LogoutDuringAJobLeavesADefaultSnapshotAndNoSavedSession) {
   EXPECT_FALSE(has(SessionStore::kSessionFile));
 
   // A login waiting in the image challenge: the prompt gives no answer.
-  gateway.script("POST /auth/login", {gatewayJson(428, challengeBody(false))});
+  gateway.script("POST /auth/login", {gatewayJson(428, loginChallengeBody(false))});
   flow.login("u", "p");
   const int32_t waiting = waitForState(LoginFlow::AwaitingAnswer).version;
   flow.logout();

@@ -18,7 +18,7 @@ Json json(const std::string& text) {
 }
 
 // The UTC calendar time in ms, from the C library as an independent reckoning.
-int64_t utcMs(int year, int month, int day, int hour, int minute, int second) {
+int64_t isoUtcMs(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -30,7 +30,7 @@ int64_t utcMs(int year, int month, int day, int hour, int minute, int second) {
 }
 
 TEST(LoginReaders, IsoTimesAreUtcWithAtMostMillisecondPrecision) {
-  const int64_t base = utcMs(2024, 3, 5, 6, 7, 8);
+  const int64_t base = isoUtcMs(2024, 3, 5, 6, 7, 8);
   struct Case {
     const char* text;
     int64_t expected;
@@ -44,7 +44,7 @@ TEST(LoginReaders, IsoTimesAreUtcWithAtMostMillisecondPrecision) {
       {"2024-03-05T06:07:08+02:00", base},  // every time is taken as UTC
       {" 2024-3-5T6:7:8abcd", base},
       {"1969-12-31T23:59:59Z", -1000},
-      {"2024-13-01T00:00:00Z", utcMs(2025, 1, 1, 0, 0, 0)},
+      {"2024-13-01T00:00:00Z", isoUtcMs(2025, 1, 1, 0, 0, 0)},
       {"2024-03-05", 0},  // shorter than 19 characters
       {"2024-03-05 06:07:08Z", 0},
       {"2024-03-05T06:07", 0},
@@ -72,7 +72,7 @@ TEST(LoginReaders, RealtimeUrlFollowsTheGatewayScheme) {
 }
 
 TEST(LoginReaders, FailureRecordTakesCodeHintMessageAndEndTime) {
-  const int64_t end = utcMs(2030, 1, 2, 3, 4, 5) + 678;
+  const int64_t end = isoUtcMs(2030, 1, 2, 3, 4, 5) + 678;
   struct Case {
     const char* name;
     GatewayError error;
@@ -138,7 +138,7 @@ TEST(LoginReaders, CharacterFieldsFallBackToTheirDefaults) {
   c = parseCharacter(json(R"({"deleteAt":"2030-01-02T03:04:05Z","level":40.5})"));
   EXPECT_EQ(c.name, "");
   EXPECT_TRUE(c.deletePending);
-  EXPECT_EQ(c.deleteAtMs, utcMs(2030, 1, 2, 3, 4, 5));
+  EXPECT_EQ(c.deleteAtMs, isoUtcMs(2030, 1, 2, 3, 4, 5));
   EXPECT_EQ(c.level, 40);
 
   c = parseCharacter(json(R"([{"characterId":5}])"));

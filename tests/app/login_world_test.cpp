@@ -13,8 +13,8 @@
 #include <map>
 
 #include "app/session/game_session.h"
-#include "core/net/proto/records.h"
 #include "tests/app/login_fixture.h"
+#include "tests/app/session_message_codes.h"
 #include "tests/support/realtime_game_server.h"
 
 extern char** environ;
@@ -26,18 +26,12 @@ using std::chrono::seconds;
 using vantrel::test::RealtimeFrame;
 using vantrel::test::RealtimeGameServer;
 
-constexpr uint16_t kClientHello = 0x0001;
-constexpr uint16_t kEnterWorld = 0x0010;
-constexpr uint16_t kFriendIntent = 0x0097;
-constexpr uint16_t kWorldEntered = 0x8010;
+// Client frames the world entry sends.
+constexpr uint16_t kEntryClientHello = 0x0001;
+constexpr uint16_t kEntryEnterWorld = 0x0010;
+constexpr uint16_t kEntryFriendIntent = 0x0097;
 
-// The least world entry that reads as the own character's entry.
-constexpr const char* kWorldEnteredPayload =
-    R"({"climate":{"weatherType":0,"amount":0},"level":1,"exp":"0","skillExp":0,"strength":20,"intellect":20,)"
-    R"("gold":"0","skillPoints":0,"statPoints":0,"hp":100,"mp":100,"inventorySize":45,"maxHp":100,"maxMp":100,)"
-    R"("entityId":5001,"regionId":25000,"x":1,"y":2,"z":3,"heading":0})";
-
-class World : public LoginFixture {
+class LoginWorld : public LoginFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
@@ -46,8 +40,6 @@ class World : public LoginFixture {
     std::ofstream(caFile) << vantrel::test::trustedIdentity().caPem;
     ::setenv("VANTREL_TEST_CA_BUNDLE", caFile.c_str(), 1);
     gateway.forwardRealtime(game.wss().port());
-    vantrel::net::proto::WorldEntered entered{};
-    ASSERT_TRUE(vantrel::net::proto::decode(kWorldEnteredPayload, entered));
   }
   void TearDown() override {
     ::unsetenv("VANTREL_TEST_CA_BUNDLE");
@@ -58,7 +50,7 @@ class World : public LoginFixture {
   RealtimeGameServer game{RealtimeGameServer::Options{false, true, true}};
 };
 
-TEST_F(World, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
+TEST_F(LoginWorld, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
   flow.login("u", "p");
   waitForState(LoginFlow::Ready);
   const size_t admissions = gateway.count("POST /admission");
@@ -81,7 +73,7 @@ TEST_F(World, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
   EXPECT_EQ(gateway.count("POST /admission"), admissions + 2);
   EXPECT_EQ(gateway.count("GET /realtime"), 1u);
   const RealtimeFrame hello = game.framesFrom(*connection)[0];
-  EXPECT_EQ(hello.code, kClientHello);
+  EXPECT_EQ(hello.code, kEntryClientHello);
   EXPECT_EQ(hello.sequence, 1u);
   EXPECT_EQ(hello.sessionId, 1u);
   const auto payload = json(hello.payload);
@@ -94,22 +86,23 @@ TEST_F(World, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
     return game.framesFrom(*connection).size() >= 2;
   }));
   const RealtimeFrame enter = game.framesFrom(*connection)[1];
-  EXPECT_EQ(enter.code, kEnterWorld);
+  EXPECT_EQ(enter.code, kEntryEnterWorld);
   EXPECT_EQ(enter.payload, R"({"characterId":7,"language":"en"})");
-  game.sendFrame(*connection, kWorldEntered, kWorldEnteredPayload);
+  game.sendFrame(*connection, test_codes::kWorldEntered, vantrel::test::worldEnteredText());
   ASSERT_TRUE(eventually([&] {
     session.pump();
     return session.inWorld;
   }));
   EXPECT_EQ(session.statusText(), "in world");
   ASSERT_TRUE(game.waitForFrames(*connection, 3, seconds(20)));
-  EXPECT_EQ(game.framesFrom(*connection)[2].code, kFriendIntent);
+  EXPECT_EQ(game.framesFrom(*connection)[2].code, kEntryFriendIntent);
   session.joinWorker();
 }
 
 // Starts the program; its output goes to files in `folder`.
-pid_t spawnProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                   const std::filesystem::path& folder) {
+pid_t spawnResumingProgram(const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env,
+                           const std::filesystem::path& folder) {
   std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -137,7 +130,7 @@ pid_t spawnProgram(const std::vector<std::string>& args, const std::map<std::str
   return pid;
 }
 
-TEST_F(World, TheProgramResumesASavedSessionAndEntersTheWorld) {
+TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   const std::filesystem::path data = dir / "data";
   std::filesystem::create_directories(data);
   SavedSession saved;
@@ -151,14 +144,14 @@ TEST_F(World, TheProgramResumesASavedSessionAndEntersTheWorld) {
       {"HOME", (dir / "home").string()},           {"XDG_DATA_HOME", (dir / "xdg").string()},
       {"XDG_RUNTIME_DIR", dir.string()},           {"VANTREL_SILENT", "1"},
       {"VANTREL_TEST_CA_BUNDLE", caFile.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env, dir);
+  const pid_t pid = spawnResumingProgram(
+      {"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env, dir);
   ASSERT_GT(pid, 0);
 
   // The game server answers the world entry like a live one.
   auto connection = game.wss().waitForConnection(0, seconds(90));
   const bool entered = connection && game.waitForFrames(*connection, 2, seconds(60));
-  if (entered) game.sendFrame(*connection, kWorldEntered, kWorldEnteredPayload);
+  if (entered) game.sendFrame(*connection, test_codes::kWorldEntered, vantrel::test::worldEnteredText());
   const std::filesystem::path logFile = data / "logs" / "vantrel.log";
   auto logText = [&] {
     std::ifstream in(logFile, std::ios::binary);

@@ -48,8 +48,8 @@ class SessionFiles : public ::testing::Test {
   SessionStore store_;
 };
 
-constexpr const char* kSession = SessionStore::kSessionFile;
-constexpr int64_t kNow = 1'700'000'000'000;
+constexpr const char* kStoreSessionFile = SessionStore::kSessionFile;
+constexpr int64_t kStoreNow = 1'700'000'000'000;
 
 TEST_F(SessionFiles, LoadAcceptsOnlyVersionOneWithAStringTokenAndDeletesExpiredFiles) {
   struct Case {
@@ -78,9 +78,9 @@ TEST_F(SessionFiles, LoadAcceptsOnlyVersionOneWithAStringTokenAndDeletesExpiredF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put(kSession, c.text);
-    EXPECT_EQ(store_.load(kNow).has_value(), c.loads);
-    EXPECT_EQ(has(kSession), c.fileStays);
+    put(kStoreSessionFile, c.text);
+    EXPECT_EQ(store_.load(kStoreNow).has_value(), c.loads);
+    EXPECT_EQ(has(kStoreSessionFile), c.fileStays);
   }
 }
 
@@ -99,8 +99,9 @@ TEST_F(SessionFiles, LoadReadsFieldsWithTheirDefaultsAndNormalisesTheRole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
-    put(kSession, R"({"schemaVersion":1,"refreshToken":"R",)" + c.members + R"(,"expiresAt":1800000000000})");
-    auto loaded = store_.load(kNow);
+    put(kStoreSessionFile,
+        R"({"schemaVersion":1,"refreshToken":"R",)" + c.members + R"(,"expiresAt":1800000000000})");
+    auto loaded = store_.load(kStoreNow);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->refreshToken, "R");
     EXPECT_EQ(loaded->characterId, c.characterId);
@@ -117,16 +118,16 @@ TEST_F(SessionFiles, SaveWritesCompactKeysInOrderOwnerOnlyAndNoTemporaryFile) {
   session.characterId = 12;
   session.userId = "alice";
   session.role = "gm7";
-  auto written = store_.save(session, kNow, 604800000);
+  auto written = store_.save(session, kStoreNow, 604800000);
   ASSERT_TRUE(written);
   EXPECT_EQ(written->role, "player");
-  EXPECT_EQ(written->expiresAt, kNow + 604800000);
+  EXPECT_EQ(written->expiresAt, kStoreNow + 604800000);
   EXPECT_EQ(
-      get(kSession),
+      get(kStoreSessionFile),
       R"({"schemaVersion":1,"refreshToken":"tok\"en","characterId":12,"userId":"alice","role":"player",)"
       R"("savedAt":1700000000000,"expiresAt":1700604800000})");
   struct stat info {};
-  ASSERT_EQ(::stat((dir_.string() + kSession).c_str(), &info), 0);
+  ASSERT_EQ(::stat((dir_.string() + kStoreSessionFile).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(fileCount(), 1u);
 
@@ -134,19 +135,20 @@ TEST_F(SessionFiles, SaveWritesCompactKeysInOrderOwnerOnlyAndNoTemporaryFile) {
   session.characterId = -1;
   session.userId.clear();
   session.role = "gm6";
-  ASSERT_TRUE(store_.save(session, kNow, 1000));
-  EXPECT_NE(get(kSession).find(R"("characterId":null,"userId":null,"role":"gm6")"), std::string::npos);
-  auto loaded = store_.load(kNow);
+  ASSERT_TRUE(store_.save(session, kStoreNow, 1000));
+  EXPECT_NE(get(kStoreSessionFile).find(R"("characterId":null,"userId":null,"role":"gm6")"),
+            std::string::npos);
+  auto loaded = store_.load(kStoreNow);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->characterId, -1);
   EXPECT_EQ(loaded->userId, "");
 }
 
 TEST_F(SessionFiles, SaveWithAnEmptyTokenLeavesTheExistingFileAlone) {
-  put(kSession, "old");
+  put(kStoreSessionFile, "old");
   SavedSession session;
-  EXPECT_FALSE(store_.save(session, kNow, 1000));
-  EXPECT_EQ(get(kSession), "old");
+  EXPECT_FALSE(store_.save(session, kStoreNow, 1000));
+  EXPECT_EQ(get(kStoreSessionFile), "old");
 }
 
 TEST_F(SessionFiles, UpdateKeepsTheExpiryMovesSavedAtAndWritesNothingWithoutAValidFile) {
@@ -154,26 +156,26 @@ TEST_F(SessionFiles, UpdateKeepsTheExpiryMovesSavedAtAndWritesNothingWithoutAVal
   session.refreshToken = "R1";
   session.userId = "u";
   session.role = "gm2";
-  ASSERT_TRUE(store_.save(session, kNow, 604800000));
+  ASSERT_TRUE(store_.save(session, kStoreNow, 604800000));
 
   SessionPatch character;
   character.characterId = 77;
-  auto updated = store_.update(character, kNow + 5000);
+  auto updated = store_.update(character, kStoreNow + 5000);
   ASSERT_TRUE(updated);
-  EXPECT_EQ(get(kSession),
+  EXPECT_EQ(get(kStoreSessionFile),
             R"({"schemaVersion":1,"refreshToken":"R1","characterId":77,"userId":"u","role":"gm2",)"
             R"("savedAt":1700000005000,"expiresAt":1700604800000})");
 
   // A patch that would leave no token writes nothing.
   SessionPatch emptied;
   emptied.refreshToken = "";
-  EXPECT_FALSE(store_.update(emptied, kNow + 6000));
-  EXPECT_NE(get(kSession).find(R"("refreshToken":"R1")"), std::string::npos);
+  EXPECT_FALSE(store_.update(emptied, kStoreNow + 6000));
+  EXPECT_NE(get(kStoreSessionFile).find(R"("refreshToken":"R1")"), std::string::npos);
 
   store_.clear();
-  EXPECT_FALSE(has(kSession));
-  EXPECT_FALSE(store_.update(character, kNow));
-  EXPECT_FALSE(has(kSession));
+  EXPECT_FALSE(has(kStoreSessionFile));
+  EXPECT_FALSE(store_.update(character, kStoreNow));
+  EXPECT_FALSE(has(kStoreSessionFile));
 }
 
 TEST_F(SessionFiles, ExitReasonIsReadOnceWithinItsWindow) {
@@ -234,12 +236,12 @@ TEST_F(SessionFiles, AStoreWithoutAFolderReadsNothingAndWritesNothing) {
   const SessionStore none;
   SavedSession session;
   session.refreshToken = "R";
-  EXPECT_FALSE(none.save(session, kNow, 1000));
-  EXPECT_FALSE(none.load(kNow));
+  EXPECT_FALSE(none.save(session, kStoreNow, 1000));
+  EXPECT_FALSE(none.load(kStoreNow));
   EXPECT_FALSE(none.writeIntent("select"));
   EXPECT_EQ(none.takeIntent(), "");
-  EXPECT_EQ(none.takeExitReason(kNow), "");
-  none.writeExitReason("update", kNow);
+  EXPECT_EQ(none.takeExitReason(kStoreNow), "");
+  none.writeExitReason("update", kStoreNow);
   none.clear();
   EXPECT_EQ(fileCount(), 0u);
 }

@@ -1,65 +1,13 @@
-// Start-up tables: font fallback groups (with the Debian font files present),
-// character-creation equipment and the grouped server error-code patterns.
+// Start-up tables: character-creation equipment and the grouped server
+// error-code patterns.
 #include "app/startup_tables.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace vantrel_app {
 namespace {
-
-TEST(FontFallbackGroups, OrderNamesAndFlags) {
-  const auto& groups = fontFallbackGroups();
-  ASSERT_EQ(groups.size(), 6u);
-  const char* names[] = {"vantrel-fb-cjk",    "vantrel-fb-symbols", "vantrel-fb-arabic",
-                         "vantrel-fb-hebrew", "vantrel-fb-thai",    "vantrel-fb-emoji"};
-  for (size_t i = 0; i < groups.size(); ++i) {
-    EXPECT_EQ(groups[i].id, int(i) + 1);
-    EXPECT_STREQ(groups[i].name, names[i]);
-    EXPECT_FALSE(groups[i].tried);
-    EXPECT_EQ(groups[i].colour, i == 5) << names[i];
-  }
-  // The phone and Windows candidates keep their places at the head of each list.
-  EXPECT_EQ(groups[0].files.front(), "/system/fonts/NotoSansCJK-Regular.ttc");
-  EXPECT_EQ(groups[0].files[14], "C:/Windows/Fonts/simsun.ttc");
-  EXPECT_EQ(groups[5].files[10], "/system/fonts/OplusColorEmoji.ttf");
-  EXPECT_EQ(fontFallbackGroup(3), &fontFallbackGroups()[2]);
-  EXPECT_EQ(fontFallbackGroup(7), nullptr);
-  // The tried flag is the one field that changes, and it stays changed.
-  fontFallbackGroup(2)->tried = true;
-  EXPECT_TRUE(fontFallbackGroups()[1].tried);
-  fontFallbackGroup(2)->tried = false;
-}
-
-// On Linux every group must reach a file that exists once the Debian font
-// packages of scripts/deps/fonts.txt are installed.
-TEST(FontFallbackGroups, EachGroupHasAnInstalledFile) {
-  const std::string expected[] = {
-      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-      "/usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-  };
-  const auto& groups = fontFallbackGroups();
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const auto& files = groups[i].files;
-    EXPECT_NE(std::find(files.begin(), files.end(), expected[i]), files.end()) << groups[i].name;
-    std::string firstPresent;
-    for (const std::string& f : files) {
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(f, ec)) {
-        firstPresent = f;
-        break;
-      }
-    }
-    EXPECT_EQ(firstPresent, expected[i]) << groups[i].name;
-  }
-}
 
 TEST(CreationTables, NationsAndRows) {
   EXPECT_STREQ(nationText(1), "EU");

@@ -287,3 +287,16 @@ TEST_F(TextInputTest, TabEnterEscapeAndLatestText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextInputTest, UiClipboardGoesThroughTheSameSeam) {
+  clip_ = "pasted";
+  std::string text;
+  EXPECT_TRUE(readClipboardText(text));
+  EXPECT_EQ(text, "pasted");
+  writeClipboardText("copied");
+  EXPECT_EQ(clip_, "copied");
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "core/memory_watch.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "session_fixture.h"
 
 namespace vantrel_app {
 namespace {
@@ -278,25 +279,36 @@ TEST(WorldSceneLifecycle, AStepThatDidNotHelpHoldsSixtySeconds) {
   EXPECT_EQ(g.stepsTaken, 3);
 }
 
-// A scene in the world with two movement requests due and a started session.
-void enterWorldWithMoves(WorldScene& scene, std::vector<std::pair<uint16_t, std::string>>& sent) {
+// A scene in the world with two movement requests due; with a server, its
+// session is in the world of that loopback game server.
+void enterWorldWithMoves(WorldScene& scene, std::vector<std::pair<uint16_t, std::string>>& sent,
+                         vantrel::test::RealtimeGameServer* server) {
   scene.phase = WorldPhase::InWorld;
   scene.inWorld = true;
-  scene.session.started = true;
-  scene.session.inWorld = true;
+  if (server) {
+    testing::trustTestCa();
+    ConnectTarget target;
+    target.realtimeUrl = server->url();
+    target.characterId = 42;
+    scene.session.connect(target);
+    ASSERT_TRUE(testing::pumpUntil(scene.session, [&] { return scene.session.inWorld; }));
+  }
   scene.session.sendObserver = [&sent](uint16_t code, const std::string& json) {
-    sent.emplace_back(code, json);
+    if (code == 32) sent.emplace_back(code, json);
   };
   scene.localPlayer.pendingMoves = {{R"({"regionId":1})", false, 0, 77.0},
                                     {R"({"stopForSequence":1})", true, 1, 0}};
 }
 
 TEST(WorldSceneLifecycle, PauseSendsDueMovesAndSuspendsUnlessTheBotPlays) {
+  vantrel::test::RealtimeGameServer::Options options;
+  options.answerEnterWorld = true;
+  vantrel::test::RealtimeGameServer server(options);
   for (bool bot : {false, true}) {
     SCOPED_TRACE(bot);
     WorldScene scene;
     std::vector<std::pair<uint16_t, std::string>> sent;
-    enterWorldWithMoves(scene, sent);
+    enterWorldWithMoves(scene, sent, &server);
     scene.worldFlows.botActive = bot;
     scene.stickLock = true;
     scene.stickPointer = 2;
@@ -306,23 +318,30 @@ TEST(WorldSceneLifecycle, PauseSendsDueMovesAndSuspendsUnlessTheBotPlays) {
     EXPECT_EQ(sent, (std::vector<std::pair<uint16_t, std::string>>{{32, R"({"regionId":1})"},
                                                                    {32, R"({"stopForSequence":1})"}}));
     EXPECT_TRUE(scene.localPlayer.pendingMoves.empty());
-    EXPECT_EQ(scene.localPlayer.lastSentSeq, 2u);
+    // The stop's sequence is the one the frame carried on the wire.
+    auto connection = server.wss().waitForConnection(bot ? 1 : 0, std::chrono::seconds(5));
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return testing::framesWithCode(server, *connection, 32).size() == 2; }));
+    EXPECT_EQ(scene.localPlayer.lastSentSeq, testing::framesWithCode(server, *connection, 32)[1].sequence);
     EXPECT_EQ(scene.localPlayer.lastStopFor, 1u);
     EXPECT_FALSE(scene.combat.pursuit.active);  // the stop cleared the pursuit memory
     EXPECT_EQ(scene.sessionSuspended, !bot);
-    EXPECT_EQ(scene.session.clientSuspended, !bot);
+    ASSERT_TRUE(scene.session.client);
+    EXPECT_EQ(scene.session.client->suspended(), !bot);
     EXPECT_EQ(scene.stickPointer, -1);
     EXPECT_FALSE(scene.stickLock);
     EXPECT_EQ(scene.frameCapCheckedAt, -10.0);
     EXPECT_FALSE(vantrel::assets::RemoteConfigService::instance().active());
     scene.resume();
     EXPECT_TRUE(vantrel::assets::RemoteConfigService::instance().active());
+    EXPECT_FALSE(scene.session.client->suspended());
   }
 
   // Outside the world nothing is sent.
   WorldScene scene;
   std::vector<std::pair<uint16_t, std::string>> sent;
-  enterWorldWithMoves(scene, sent);
+  enterWorldWithMoves(scene, sent, nullptr);
   scene.inWorld = false;
   scene.pause();
   EXPECT_TRUE(sent.empty());
@@ -343,14 +362,25 @@ TEST(WorldSceneLifecycle, ResumeProbesAnOpenTransportAndReconnectsAnotherOne) {
       {WorldPhase::InWorld, "closed", true, false, 0},  // the session ended for good
       {WorldPhase::CharacterSelect, "closed", false, false, 0},
   };
+  testing::trustTestCa();
+  vantrel::test::RealtimeGameServer server;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.phase) + " " + c.transport);
     LogCapture log;
     WorldScene scene;
     scene.phase = c.phase;
-    scene.session.started = true;
+    if (std::string(c.transport) == "open") {
+      ConnectTarget target;
+      target.realtimeUrl = server.url();
+      scene.session.connect(target);
+      ASSERT_TRUE(
+          testing::pumpUntil(scene.session, [&] { return scene.session.transportState() == "open"; }));
+    } else {
+      scene.session.started = true;
+      scene.session.realtimeUrl = server.url();  // where a reconnect goes
+      scene.session.transportName = c.transport;
+    }
     scene.session.fatal = c.fatal;
-    scene.session.transportName = c.transport;
     scene.sessionSuspended = true;
     scene.paused = true;
     scene.resume();
@@ -359,7 +389,9 @@ TEST(WorldSceneLifecycle, ResumeProbesAnOpenTransportAndReconnectsAnotherOne) {
     EXPECT_TRUE(scene.packCheck.checkRequested());
     EXPECT_EQ(scene.session.livenessDeadlineMs > 0.0, c.probed);
     EXPECT_EQ(scene.session.reconnects, c.reconnects);
-    EXPECT_EQ(log.lines("VantrelWorld").size(), static_cast<size_t>(c.reconnects));  // "reconnect now"
+    int reconnectLines = 0;
+    for (const auto& line : log.lines("VantrelWorld")) reconnectLines += line == "reconnect now";
+    EXPECT_EQ(reconnectLines, c.reconnects);
   }
 }
 

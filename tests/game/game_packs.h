@@ -1,6 +1,10 @@
 // Builders of the binary data packs for tests, fuzz seeds and benchmarks: a
 // game catalog (VGC1), a names pack (VNM1), an icon atlas (VIA1) and an item
-// tips pack (VIT1), written from the layouts the readers expect.
+// tips pack (VIT1), written from the layouts the readers expect. Names packs
+// and 36-pixel icon packs come from the packs' own writers; the catalog builder
+// writes rows as given (unsorted, a class table, any header words), which the
+// writer never does, so that tests can build the packs a reader must refuse or
+// survive.
 #pragma once
 
 #include <array>
@@ -13,6 +17,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "game/data/catalog_writer.h"
 
 namespace vantrel::test {
 
@@ -180,25 +186,21 @@ struct CatalogPack {
 };
 
 inline Bytes namesPack(const std::vector<std::string>& names) {
-  Bytes out = {'V', 'N', 'M', '1'};
-  putU32(out, uint32_t(names.size()));
-  uint32_t at = 0;
-  for (const std::string& n : names) {
-    putU32(out, at);
-    at += uint32_t(n.size());
-  }
-  putU32(out, at);
-  for (const std::string& n : names) out.insert(out.end(), n.begin(), n.end());
-  return out;
+  return game::encodeNamePack(names);
 }
 
 // Icon i is filled with the byte i + 1.
 inline Bytes iconPack(uint32_t count, uint32_t size, uint32_t version = 1) {
+  const size_t perIcon = size_t(size / 4) * (size / 4) * 16;
+  if (size == game::kIconPackEdge && version == 1) {
+    std::vector<Bytes> icons;
+    for (uint32_t i = 0; i < count; ++i) icons.emplace_back(perIcon, uint8_t(i + 1));
+    return game::encodeIconPack(icons);
+  }
   Bytes out = {'V', 'I', 'A', '1'};
   putU32(out, count);
   putU32(out, size);
   putU32(out, version);
-  const size_t perIcon = size_t(size / 4) * (size / 4) * 16;
   for (uint32_t i = 0; i < count; ++i) out.insert(out.end(), perIcon, uint8_t(i + 1));
   return out;
 }

@@ -5,7 +5,7 @@
 
 #include "core/json.h"
 #include "game/data/catalog.h"
-#include "game/data/package_currency.h"
+#include "game/data/package_tables.h"
 #include "game/intents/messages.h"
 #include "game/items/inventory_model.h"
 #include "game/items/shop_model.h"
@@ -155,7 +155,8 @@ class ShopModelTest : public ::testing::Test {
                     {20, "PACKAGE_HONOR", 100, 1, 0, 2},  {10, "", 5, 1, 0, 2},
                     {10, "PACKAGE_W", 5, 1, 0, 0}};
     ASSERT_TRUE(takePack(catalog, pack));
-    currency.parse("PACKAGE_HONOR\thonor\t77\t3\r\nPACKAGE_SWORD\tgold\t5\t1\nPACKAGE_POTION\tcoin\t0\t1\n");
+    parsePackageCurrency(
+        "PACKAGE_HONOR\thonor\t77\t3\r\nPACKAGE_SWORD\tgold\t5\t1\nPACKAGE_POTION\tcoin\t0\t1\n", currency);
     shop.catalog = &catalog;
     shop.currencyTable = &currency;
     shop.openShop(55, 7);
@@ -206,7 +207,7 @@ TEST_F(ShopModelTest, PricesWithTaxCapAndCurrency) {
   ASSERT_EQ(honor.size(), 1u);
   EXPECT_EQ(honor[0].price, 77u);
   EXPECT_EQ(honor[0].currency, 1);
-  EXPECT_EQ(honor[0].currencyExtra, 3);
+  EXPECT_EQ(honor[0].currencyExtra, 3u);
   EXPECT_EQ(currency.size(), 1u);
   EXPECT_TRUE(shop.tabItems(5).empty());
 
@@ -315,19 +316,6 @@ TEST(GameDataText, IsoTimesAnyLocale) {
                        {"1969-12-31T23:59:59", -1000}, {"2024-01-02", -1}, {"", -1}, {"soon", -1}}) {
     EXPECT_DOUBLE_EQ(parseIsoTime(c.text), c.ms) << c.text;
   }
-}
-
-TEST(PackageCurrency, ProcessTableReadsOnceTheFolderIsKnown) {
-  TempDir dir;
-  dir.file("package_currency.txt", Bytes{'P', '\t', 'c', 'o', 'i', 'n', '\t', '9', '\t', '2', '\n'});
-  // Before the folder is known the table is empty, and that is not remembered.
-  EXPECT_EQ(packageCurrencyTable().size(), 0u);
-  setPackageCurrencyFolder(dir.path);
-  const PackagePrice* price = packageCurrencyTable().find("P");
-  ASSERT_NE(price, nullptr);
-  EXPECT_EQ(price->currency, 2);
-  EXPECT_EQ(price->price, 9);
-  EXPECT_EQ(price->extra, 2);
 }
 
 TEST(ShopOpener, SexLetterAndTradeGoods) {

@@ -10,22 +10,10 @@
 #include "game/state/game_state.h"
 #include "game/state/server_events.h"
 #include "model_test_support.h"
+#include "tests/game/server_codes.h"
 
 namespace vantrel::game {
 namespace {
-
-constexpr uint16_t kWorldEntered = 0x8010;
-constexpr uint16_t kCombatEvents = 0x8030;
-constexpr uint16_t kInventoryChanged = 0x8031;
-constexpr uint16_t kCharacterChanged = 0x803a;
-constexpr uint16_t kChatMessage = 0x8040;
-constexpr uint16_t kPartyInvite = 0x8041;
-constexpr uint16_t kNpcTalkChanged = 0x8079;
-constexpr uint16_t kFreePvpChanged = 0x8091;
-constexpr uint16_t kCommunityChanged = 0x8099;
-constexpr uint16_t kCommunityNotice = 0x809b;
-constexpr uint16_t kQuickSlotsChanged = 0x80b8;
-constexpr uint16_t kError = 0xffff;
 
 std::vector<QuickSlot> filledSlots() {
   std::vector<QuickSlot> slots(kQuickSlotCount);
@@ -42,7 +30,7 @@ TEST(RoutingFilter, ErrorFansOutAndNeverReachesTheDispatcher) {
   state.onServerEvent(kError, R"({"code":"CHARACTER_SETTINGS_RATE_LIMITED"})", 0);
   state.onServerEvent(kError, R"({"code":42})", 0);
   EXPECT_EQ(state.quests.errorCount, 3);
-  EXPECT_EQ(state.partyMatch.noticeSerial, 1);  // only the party-match code counts
+  EXPECT_EQ(state.partyMatch.noticeSerial, 1);                     // only the party-match code counts
   state.onServerEvent(kError, R"({"code":"PARTYMATCH_FULL")", 0);  // does not parse
   state.onServerEvent(kError, "", 0);
   EXPECT_EQ(state.quests.errorCount, 3);
@@ -57,14 +45,10 @@ TEST(RoutingFilter, ErrorCodePrefixes) {
     bool voice;
     bool settings;
   } cases[] = {
-      {"PARTY_VOICE_", true, false},
-      {"PARTY_VOICE_DENIED", true, false},
-      {"PARTY_VOICE", false, false},
-      {"party_voice_x", false, false},
-      {"CHARACTER_SETTINGS_", false, true},
-      {"CHARACTER_SETTINGS_RATE_LIMITED", false, true},
-      {"CHARACTER_SETTINGS", false, false},
-      {"", false, false},
+      {"PARTY_VOICE_", true, false},        {"PARTY_VOICE_DENIED", true, false},
+      {"PARTY_VOICE", false, false},        {"party_voice_x", false, false},
+      {"CHARACTER_SETTINGS_", false, true}, {"CHARACTER_SETTINGS_RATE_LIMITED", false, true},
+      {"CHARACTER_SETTINGS", false, false}, {"", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isPartyVoiceErrorCode(c.code), c.voice) << c.code;
@@ -85,7 +69,8 @@ TEST(RoutingFilter, CombatEventsAreScreenedBeforeParsing) {
   for (const char* marker : {"leveled-up", "pvp-state"}) {
     state.character.notice = "Level up!";
     state.notices.clear();
-    state.onServerEvent(kCombatEvents, std::string(R"({"events":[{"type":")") + marker + R"(","entityId":4}]})", 0);
+    state.onServerEvent(kCombatEvents,
+                        std::string(R"({"events":[{"type":")") + marker + R"(","entityId":4}]})", 0);
     ASSERT_EQ(state.notices.size(), 1u) << marker;
     EXPECT_EQ(state.notices[0].text, "Level up!");
     EXPECT_TRUE(state.character.notice.empty());
@@ -124,7 +109,8 @@ TEST(RoutingWorldEntry, OwnFactsAndGameVersion) {
   EXPECT_EQ(state.gameVersionId, "v9");
   EXPECT_EQ(state.assetProfile, "hd");
   EXPECT_EQ(state.maximumItemDegree, 11);
-  const std::map<std::string, std::map<std::string, bool>> flags = {{"shop", {{"open", true}, {"sell", false}}}};
+  const std::map<std::string, std::map<std::string, bool>> flags = {
+      {"shop", {{"open", true}, {"sell", false}}}};
   EXPECT_EQ(state.npcServiceFlags, flags);
 
   // A later entry without a game version clears what the last one set.
@@ -140,8 +126,14 @@ TEST(RoutingWorldEntry, DoubleToU32) {
   struct Case {
     double in;
     uint32_t out;
-  } cases[] = {{0, 0},           {4711, 4711},        {4294967295.0, 4294967295u}, {4294967296.0, 0},
-               {-1, 4294967295u}, {-2147483648.0, 2147483648u}, {-2147483649.0, 0},  {12.9, 12},
+  } cases[] = {{0, 0},
+               {4711, 4711},
+               {4294967295.0, 4294967295u},
+               {4294967296.0, 0},
+               {-1, 4294967295u},
+               {-2147483648.0, 2147483648u},
+               {-2147483649.0, 0},
+               {12.9, 12},
                {std::nan(""), 0}};
   for (const Case& c : cases) EXPECT_EQ(doubleToU32(c.in), c.out) << c.in;
 }
@@ -223,14 +215,16 @@ TEST(RoutingInventory, PotionResultsStartCooldownsOnlyWhenApplied) {
 TEST(RoutingInventory, RenameAndSkinNeedAnAppliedResult) {
   GameState state;
   state.ownName = "Old";
-  state.onServerEvent(kInventoryChanged,
-                      R"({"result":"refused","renamed":{"kind":"character","name":"New"},"skinRefCharId":1910})", 0);
+  state.onServerEvent(
+      kInventoryChanged,
+      R"({"result":"refused","renamed":{"kind":"character","name":"New"},"skinRefCharId":1910})", 0);
   EXPECT_EQ(state.ownName, "Old");
   EXPECT_EQ(state.character.race, -1);
   EXPECT_TRUE(state.notices.empty());
 
-  state.onServerEvent(kInventoryChanged,
-                      R"({"result":"applied","renamed":{"kind":"character","name":"New"},"skinRefCharId":14880})", 0);
+  state.onServerEvent(
+      kInventoryChanged,
+      R"({"result":"applied","renamed":{"kind":"character","name":"New"},"skinRefCharId":14880})", 0);
   EXPECT_EQ(state.ownName, "New");
   EXPECT_EQ(state.chat.ownName, "New");
   EXPECT_TRUE(state.flags[0]);
@@ -352,29 +346,49 @@ TEST(RoutingNpcTalk, OpenAndClose) {
   GameState state;
   state.npcRefOf = [](uint32_t id) { return id == 5 ? 1234u : 0u; };
   state.onServerEvent(kNpcTalkChanged, R"({"open":true,"rolesCleared":true})", 0);  // no NPC id
-  EXPECT_FALSE(state.npcHire.isOpen);
-  state.onServerEvent(kNpcTalkChanged,
-                      R"({"npcEntityId":5,"open":true,"rolesCleared":true,"shopTax":{"fortressId":2,"taxRatio":10}})", 0);
-  EXPECT_TRUE(state.npcHire.isOpen);
-  EXPECT_EQ(state.npcHire.npcRef, 1234);
-  EXPECT_EQ(state.npcHire.fortressId, 2);
-  EXPECT_EQ(state.npcHire.taxRatio, 10);
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.openCounter, 0);
+  state.onServerEvent(
+      kNpcTalkChanged,
+      R"({"npcEntityId":5,"open":true,"rolesCleared":true,"shopTax":{"fortressId":2,"taxRatio":10}})", 0);
+  EXPECT_TRUE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.entityId, 5);
+  EXPECT_EQ(state.npcTalk.npcRefId, 1234u);
+  EXPECT_EQ(state.npcTalk.fortressId, 2);
+  EXPECT_EQ(state.npcTalk.taxRatio, 10);
+  EXPECT_EQ(state.npcTalk.openCounter, 1);
   ASSERT_EQ(state.notices.size(), 1u);
   EXPECT_EQ(state.notices[0].text, "@siege.npcNotHired");
   EXPECT_TRUE(state.notices[0].popup);
 
   state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":6,"open":false})", 0);  // another NPC
-  EXPECT_TRUE(state.npcHire.isOpen);
-  const int32_t counter = state.npcHire.changeCounter;
+  EXPECT_TRUE(state.npcTalk.isOpen);
+  const int32_t counter = state.npcTalk.changeCounter;
   state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":false})", 0);
-  EXPECT_FALSE(state.npcHire.isOpen);
-  EXPECT_EQ(state.npcHire.changeCounter, counter + 1);
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.changeCounter, counter + 1);
+  state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":false})", 0);  // already closed
+  EXPECT_EQ(state.npcTalk.changeCounter, counter + 1);
+  EXPECT_EQ(state.npcTalk.openCounter, 1);
 
   // No fortress: no tax, and hired roles raise nothing.
   state.notices.clear();
-  state.onServerEvent(kNpcTalkChanged, R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":0,"taxRatio":10}})", 0);
-  EXPECT_EQ(state.npcHire.taxRatio, 0);
+  state.onServerEvent(kNpcTalkChanged,
+                      R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":0,"taxRatio":10}})", 0);
+  EXPECT_EQ(state.npcTalk.taxRatio, 0);
+  EXPECT_EQ(state.npcTalk.openCounter, 2);
   EXPECT_TRUE(state.notices.empty());
+  // Numbers out of range saturate.
+  state.onServerEvent(kNpcTalkChanged,
+                      R"({"npcEntityId":5,"open":true,"shopTax":{"fortressId":1e20,"taxRatio":1e300}})", 0);
+  EXPECT_EQ(state.npcTalk.fortressId, INT32_MAX);
+  EXPECT_EQ(state.npcTalk.taxRatio, INT32_MAX);
+
+  // Leaving the world closes the record and keeps the opening's facts.
+  state.reset();
+  EXPECT_FALSE(state.npcTalk.isOpen);
+  EXPECT_EQ(state.npcTalk.entityId, 0);
+  EXPECT_EQ(state.npcTalk.openCounter, 3);
 }
 
 TEST(RoutingCommunity, MemoNotices) {

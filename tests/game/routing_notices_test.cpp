@@ -6,14 +6,10 @@
 #include <string>
 
 #include "game/state/game_state.h"
+#include "tests/game/server_codes.h"
 
 namespace vantrel::game {
 namespace {
-
-constexpr uint16_t kPartyChanged = 0x8042;
-constexpr uint16_t kGuildChanged = 0x8052;
-constexpr uint16_t kTrijobChanged = 0x8056;
-constexpr uint16_t kPartyMatchChanged = 0x8067;
 
 TEST(RoutingNotices, PartyLeaderChangeWithinTheSameParty) {
   GameState state;

@@ -9,21 +9,19 @@
 #include "game/state/game_state.h"
 #include "game/state/server_events.h"
 #include "model_test_support.h"
+#include "tests/game/server_codes.h"
 
 namespace vantrel::game {
 namespace {
 
 using test::takePack;
 
-constexpr uint16_t kWorldEntered = 0x8010;
-constexpr uint16_t kSkillProgressChanged = 0x803e;
-constexpr uint16_t kError = 0xffff;
-
 class RoutingSkills : public ::testing::Test {
  protected:
   void SetUp() override {
     test::CatalogPack pack;
-    pack.skills = {{101, "SKILL_FIRE", 1, true}, {200, "SKILL_ARMOR", 1, false}, {300, "SKILL_BOLT", 1, true}};
+    pack.skills = {
+        {101, "SKILL_FIRE", 1, true}, {200, "SKILL_ARMOR", 1, false}, {300, "SKILL_BOLT", 1, true}};
     ASSERT_TRUE(takePack(catalog, pack));
     state.setCatalog(&catalog);
     state.onServerEvent(kWorldEntered, R"({"learnedSkillIds":[101,200,300]})", 0);
@@ -58,7 +56,8 @@ TEST_F(RoutingSkills, ResetClearsSlotsOfLostSkillsAndSendsOneUpdate) {
 }
 
 TEST_F(RoutingSkills, ProgressWithoutResetKeepsTheBar) {
-  for (const char* message : {R"({"learnedSkillIds":[200]})", R"({"reset":"true","learnedSkillIds":[200]})"}) {
+  for (const char* message :
+       {R"({"learnedSkillIds":[200]})", R"({"reset":"true","learnedSkillIds":[200]})"}) {
     SCOPED_TRACE(message);
     state.onServerEvent(kSkillProgressChanged, message, 0);
     EXPECT_EQ(state.skills.slots[1].group, "SKILL_FIRE");
@@ -81,7 +80,8 @@ TEST_F(RoutingSkills, LearnRequestsSettleBySequenceOrOperationId) {
   state.onServerEvent(kError, R"({"code":"SKILL_FAILED","requestSequence":17})", 0);
   EXPECT_FALSE(state.learnRequests.pending.count("SKILL_ICE"));
   // A success echoes the operation id; the tracker sees it before the skills change.
-  state.onServerEvent(kSkillProgressChanged, R"({"operationId":"op-wind","learnedSkillIds":[101,200,300]})", 0);
+  state.onServerEvent(kSkillProgressChanged, R"({"operationId":"op-wind","learnedSkillIds":[101,200,300]})",
+                      0);
   EXPECT_TRUE(state.learnRequests.pending.empty());
   EXPECT_EQ(state.quests.errorCount, 2);
 }

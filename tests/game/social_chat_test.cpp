@@ -28,7 +28,13 @@ const std::string kM2 = "\xEE\x80\x82";
 TEST(SocialChatLinks, Encode) {
   std::vector<ChatLinkRef> refs;
   const std::string typed = "a" + kM1 + "b\xEF\xA4\x80" + "c";  // U+E001 typed, U+F900 typed
-  EXPECT_EQ(encodeChatLinks(typed, {}, refs), "ab\xEF\xA4\x80" "c");
+  EXPECT_EQ(encodeChatLinks(typed, {}, refs),
+            "ab\xEF\xA4\x80"
+            "c");
+  // Stray bytes around a typed marker join into another once it is gone:
+  // that one goes too, and no link stands in the text.
+  EXPECT_EQ(encodeChatLinks("x\xEE" + kM1 + "\x80\x80y", {}, refs), "xy");
+  EXPECT_TRUE(refs.empty());
   const std::vector<ChatLinkCandidate> four = {
       {1, "Sword", ""}, {2, "Sword", "pet"}, {3, "Shield", ""}, {4, "x", ""}, {5, "missing", ""}};
   EXPECT_EQ(encodeChatLinks("Sword Sword Shield x", four, refs), kM0 + " " + kM1 + " " + kM2 + " x");
@@ -59,18 +65,21 @@ TEST(SocialChatModel, HistoryWhispersAndBlocks) {
   chat.setOwnName("Troll");
   EXPECT_TRUE(chat.applyMessage(parse(R"({"channel":"local","senderName":"troll","text":"own line"})")));
 
-  EXPECT_TRUE(chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"Bob","text":"hi"})")));
+  EXPECT_TRUE(
+      chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"Bob","text":"hi"})")));
   EXPECT_EQ(chat.replyTarget, "Bob");
-  EXPECT_TRUE(chat.applyMessage(
-      parse(R"({"channel":"whisper","direction":"out","senderName":"Troll","recipientName":"Carl","text":"yo"})")));
+  EXPECT_TRUE(chat.applyMessage(parse(
+      R"({"channel":"whisper","direction":"out","senderName":"Troll","recipientName":"Carl","text":"yo"})")));
   EXPECT_EQ(chat.replyTarget, "Bob");
   ASSERT_NE(chat.whisperThread(" carl "), nullptr);
   EXPECT_EQ(chat.whisperThread("CARL")->name, "Carl");
-  EXPECT_TRUE(chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"  ","text":"?"})")));
+  EXPECT_TRUE(
+      chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"  ","text":"?"})")));
   EXPECT_EQ(chat.whisperThreads.size(), 2u);
 
   for (int i = 0; i < 201; ++i) {
-    chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"Bob","text":"n)" + std::to_string(i) + "\"}"));
+    chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":"Bob","text":"n)" +
+                            std::to_string(i) + "\"}"));
   }
   EXPECT_EQ(chat.whisperThread("bob")->lines.size(), 200u);
   EXPECT_EQ(chat.whisperThread("bob")->lines.front().text, "n1");
@@ -84,7 +93,8 @@ TEST(SocialChatModel, HistoryWhispersAndBlocks) {
 TEST(SocialChatModel, WhisperThreadsAreCappedWithoutLosingOpenTabs) {
   ChatModel chat;
   auto whisperFrom = [&](const std::string& name) {
-    chat.applyMessage(parse(R"({"channel":"whisper","direction":"in","senderName":")" + name + R"(","text":"x"})"));
+    chat.applyMessage(
+        parse(R"({"channel":"whisper","direction":"in","senderName":")" + name + R"(","text":"x"})"));
   };
   whisperFrom("p0");
   whisperFrom("p1");
@@ -105,7 +115,8 @@ TEST(SocialChatModel, WhisperThreadsAreCappedWithoutLosingOpenTabs) {
 
 TEST(SocialChatModel, TabsAndAcademy) {
   ChatModel chat;
-  for (const char* channel : {"party", "guild", "union", "academy", "local", "system", "notice", "global", "whisper"}) {
+  for (const char* channel :
+       {"party", "guild", "union", "academy", "local", "system", "notice", "global", "whisper"}) {
     chat.addLocalLine(channel, channel, 0);
   }
   std::vector<std::string> party;
@@ -113,7 +124,8 @@ TEST(SocialChatModel, TabsAndAcademy) {
   EXPECT_EQ(party, (std::vector<std::string>{"party", "system", "notice", "global", "whisper"}));
   EXPECT_EQ(chat.tabMessages(ChatTab::All).size(), 9u);
   EXPECT_FALSE(chat.applyAcademyMessage(parse(R"({"senderName":"A","message":""})")));
-  EXPECT_TRUE(chat.applyAcademyMessage(parse(R"({"senderName":"A","message":"m","senderCharacterId":4294967297})")));
+  EXPECT_TRUE(
+      chat.applyAcademyMessage(parse(R"({"senderName":"A","message":"m","senderCharacterId":4294967297})")));
   EXPECT_EQ(chat.history.back().senderEntityId, 1u);
 }
 

@@ -3,11 +3,19 @@
 #include "gl_fixture.h"
 
 #include "gfx/math.h"
+#include "tests/support/shared_gl_window.h"
 
 // Leaks inside the system's D-Bus, X11 and Mesa libraries (not ours) when a GL
 // window opens and closes.
+// At exit LeakSanitizer walks the dynamic TLS blocks of every thread; the GL
+// driver's threads can leave blocks of its unloaded libraries behind, and the
+// walk then faults ("Tracer caught signal 11"). No pointer of ours lives in
+// dynamic TLS, so the walk is switched off.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2\n";
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:"
+         "libSDL2\n";
 }
 
 namespace gfxtest {
@@ -34,15 +42,8 @@ void GlCallback::screenShot(const char* path, uint32_t w, uint32_t h, uint32_t p
 
 void GlTest::SetUp() {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  // One window for the whole program: closing SDL's video would unload the GL
-  // driver and hide where its own allocations came from.
-  static SDL_Window* shared = [] {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return static_cast<SDL_Window*>(nullptr);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    return SDL_CreateWindow("gfx test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  }();
-  window = shared;
+  // One window for the whole program, closed after the last test.
+  window = vantrel::test::SharedGlWindow::get("gfx test", kSize, kSize);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   layout.begin()
       .add(gfx::Attrib::position, 3, gfx::AttribType::float32)
@@ -86,7 +87,8 @@ uint32_t GlTest::rgb(int x, int y) const {
   return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-void GlTest::quad(float x0, float y0, float x1, float y1, float z, uint32_t abgr, float u0, float v0, float u1, float v1) {
+void GlTest::quad(float x0, float y0, float x1, float y1, float z, uint32_t abgr, float u0, float v0,
+                  float u1, float v1) {
   struct V {
     float x, y, z;
     uint32_t c;
@@ -103,7 +105,8 @@ void GlTest::quad(float x0, float y0, float x1, float y1, float z, uint32_t abgr
 }
 
 gfx::ProgramHandle GlTest::program(const char* vs, const char* fs) {
-  return gfx::createProgram(gfx::createShader(gfx::ShaderStage::vertex, vs), gfx::createShader(gfx::ShaderStage::fragment, fs), true);
+  return gfx::createProgram(gfx::createShader(gfx::ShaderStage::vertex, vs),
+                            gfx::createShader(gfx::ShaderStage::fragment, fs), true);
 }
 
 }  // namespace gfxtest

@@ -92,6 +92,81 @@ TEST_F(GlTest, TexturedQuadRgba8AndScissor) {
   EXPECT_EQ(rgb(8, 3), 0x000000u);
 }
 
+TEST_F(GlTest, ZeroSizeScissorClipsEverything) {
+  gfx::ProgramHandle prog = gfx::createProgram("vertex_color");
+  gfx::setViewClear(0, gfx::kClearColor, 0x000000FF);
+  for (const uint16_t side : {uint16_t(0), uint16_t(8)}) {
+    quad(-1, -1, 1, 1, 0, kRed);
+    gfx::setState(gfx::kStateWriteRgb);
+    gfx::setScissor(8, 4, side, 0);  // zero height; zero width too in the first round
+    gfx::submit(0, prog);
+  }
+  quad(-1, -1, 1, 1, 0, kGreen);
+  gfx::setState(gfx::kStateWriteRgb);
+  gfx::setScissor(100, 100, 10, 10);  // wholly outside the view
+  gfx::submit(0, prog);
+  grab();
+  for (int y = 0; y < kSize; y += 3)
+    for (int x = 0; x < kSize; x += 3) ASSERT_EQ(rgb(x, y), 0x000000u) << x << "," << y;
+  // A later draw without a scissor covers the view again.
+  quad(-1, -1, 1, 1, 0, kGreen);
+  gfx::setState(gfx::kStateWriteRgb);
+  gfx::submit(0, prog);
+  grab();
+  EXPECT_EQ(rgb(0, 0), 0x00FF00u);
+  EXPECT_EQ(rgb(63, 63), 0x00FF00u);
+}
+
+TEST_F(GlTest, ThirtyTwoBitIndicesReachPastTheSixteenBitRange) {
+  // Vertices 0..3 cover the left half in red, 65536..65539 the right half in
+  // green; with the indices cut to 16 bits the second quad would land on the first.
+  constexpr uint32_t kCount = 65540;
+  struct V {
+    float x, y, z;
+    uint32_t c;
+    float u, v;
+  };
+  std::vector<V> verts(kCount, V{0, 0, 0, kBlue, 0, 0});
+  const V left[4] = {
+      {-1, -1, 0, kRed, 0, 0}, {0, -1, 0, kRed, 0, 0}, {0, 1, 0, kRed, 0, 0}, {-1, 1, 0, kRed, 0, 0}};
+  const V right[4] = {
+      {0, -1, 0, kGreen, 0, 0}, {1, -1, 0, kGreen, 0, 0}, {1, 1, 0, kGreen, 0, 0}, {0, 1, 0, kGreen, 0, 0}};
+  std::copy(left, left + 4, verts.begin());
+  std::copy(right, right + 4, verts.begin() + 65536);
+  const uint32_t idx[6] = {65536, 65537, 65538, 65536, 65538, 65539};
+  gfx::ProgramHandle prog = gfx::createProgram("vertex_color");
+  gfx::setViewClear(0, gfx::kClearColor, 0x000000FF);
+
+  // Transient buffers.
+  gfx::TransientVertexBuffer tvb;
+  gfx::TransientIndexBuffer tib;
+  ASSERT_TRUE(gfx::allocTransientBuffers(&tvb, layout, kCount, &tib, 6, true));
+  std::memcpy(tvb.data, verts.data(), tvb.size);
+  std::memcpy(tib.data, idx, sizeof idx);
+  gfx::setVertexBuffer(0, &tvb);
+  gfx::setIndexBuffer(&tib);
+  gfx::setState(gfx::kStateWriteRgb);
+  gfx::submit(0, prog);
+  grab();
+  EXPECT_EQ(rgb(10, 30), 0x000000u);
+  EXPECT_EQ(rgb(50, 30), 0x00FF00u);
+
+  // Static buffers.
+  gfx::VertexBufferHandle vb =
+      gfx::createVertexBuffer(gfx::copy(verts.data(), uint32_t(verts.size() * sizeof(V))), layout);
+  gfx::IndexBufferHandle ib = gfx::createIndexBuffer(gfx::copy(idx, sizeof idx), gfx::kBufferIndex32);
+  gfx::setVertexBuffer(0, vb);
+  gfx::setIndexBuffer(ib, 3, 3);  // the second triangle only: the upper-left half of the right quad
+  gfx::setState(gfx::kStateWriteRgb);
+  gfx::submit(0, prog);
+  grab();
+  EXPECT_EQ(rgb(36, 8), 0x00FF00u);
+  EXPECT_EQ(rgb(60, 56), 0x000000u);
+  EXPECT_EQ(rgb(10, 30), 0x000000u);
+  gfx::destroy(vb);
+  gfx::destroy(ib);
+}
+
 TEST_F(GlTest, DepthAndBlendStateWords) {
   gfx::ProgramHandle prog = gfx::createProgram("vertex_color");
   gfx::setViewClear(0, gfx::kClearColor | gfx::kClearDepth, 0x000000FF, 1.0f);

@@ -42,6 +42,7 @@ class NoopTest : public ::testing::Test {
   bool start(gfx::InitDesc desc = {}) {
     gfx::shutdown();
     desc.type = gfx::RendererType::noop;
+    desc.noop.recordSubmits = true;  // these tests read the submit log
     desc.width = 320;
     desc.height = 160;
     desc.callback = &cb;
@@ -213,6 +214,79 @@ TEST_F(NoopTest, SubmitLogRecordsStateTexturesScissorAndUniforms) {
   EXPECT_EQ(b.model[12], 0.0f);
   EXPECT_EQ(gfx::getStats()->numDraw, 2u);
   EXPECT_EQ(gfx::getStats()->numPrimsTriangles, 2u);
+}
+
+TEST_F(NoopTest, ScissorIsRecordedWithWhetherItWasSet) {
+  // No scissor, a zero-size one (clips everything), then one that is set again
+  // after a submit discarded the state.
+  ASSERT_TRUE(triangle());
+  gfx::submit(0, program);
+  ASSERT_TRUE(triangle());
+  gfx::setScissor(5, 6, 0, 9);
+  gfx::submit(0, program);
+  ASSERT_TRUE(triangle());
+  gfx::submit(0, program);
+  gfx::frame();
+  const auto& log = gfx::noop::submitLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_FALSE(log[0].scissorSet);
+  EXPECT_TRUE(log[1].scissorSet);
+  EXPECT_EQ(log[1].scissor[0], 5);
+  EXPECT_EQ(log[1].scissor[2], 0);
+  EXPECT_EQ(log[1].scissor[3], 9);
+  EXPECT_FALSE(log[2].scissorSet);
+}
+
+TEST_F(NoopTest, IndexBuffersOfBothSizes) {
+  gfx::InitDesc desc;
+  desc.transientIbSize = 32;
+  ASSERT_TRUE(start(desc));
+  // 3 16-bit indices (6 bytes), then 32-bit ones start on the next 4-byte
+  // boundary: 8..31 holds six of them.
+  gfx::TransientIndexBuffer small, wide;
+  gfx::allocTransientIndexBuffer(&small, 3);
+  ASSERT_NE(small.data, nullptr);
+  EXPECT_TRUE(small.isIndex16);
+  EXPECT_EQ(gfx::availTransientIndexBuffer(100, true), 6u);
+  EXPECT_EQ(gfx::availTransientIndexBuffer(100), 13u);
+  gfx::allocTransientIndexBuffer(&wide, 6, true);
+  ASSERT_NE(wide.data, nullptr);
+  EXPECT_FALSE(wide.isIndex16);
+  EXPECT_EQ(wide.startIndex, 2u);
+  EXPECT_EQ(wide.size, 24u);
+  std::memset(wide.data, 0xCD, wide.size);  // inside the pool (checked by ASan)
+  EXPECT_EQ(gfx::availTransientIndexBuffer(1, true), 0u);
+  ASSERT_TRUE(triangle());
+  gfx::setIndexBuffer(&wide);
+  gfx::submit(0, program);
+
+  static const uint32_t idx32[6] = {0, 1, 2, 70000, 70001, 70002};
+  gfx::IndexBufferHandle ib32 = gfx::createIndexBuffer(gfx::copy(idx32, sizeof idx32), gfx::kBufferIndex32);
+  static const uint16_t idx16[6] = {0, 1, 2, 2, 1, 0};
+  gfx::IndexBufferHandle ib16 = gfx::createIndexBuffer(gfx::copy(idx16, sizeof idx16));
+  ASSERT_TRUE(triangle());
+  gfx::setIndexBuffer(ib32, 3, 100);  // clipped to the six 4-byte indices
+  gfx::submit(0, program);
+  ASSERT_TRUE(triangle());
+  gfx::setIndexBuffer(ib16);
+  gfx::submit(0, program);
+  ASSERT_TRUE(triangle());
+  gfx::submit(0, program);
+  gfx::frame();
+  const auto& log = gfx::noop::submitLog();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].indexSize, 4);
+  EXPECT_TRUE(log[0].transientIndices);
+  EXPECT_EQ(log[0].numIndices, 6u);
+  EXPECT_EQ(log[1].indexSize, 4);
+  EXPECT_EQ(log[1].numIndices, 3u);
+  EXPECT_EQ(log[2].indexSize, 2);
+  EXPECT_EQ(log[2].numIndices, 6u);
+  EXPECT_EQ(log[3].indexSize, 0);
+  // The next frame's pool starts over, 16-bit first.
+  gfx::TransientIndexBuffer again;
+  gfx::allocTransientIndexBuffer(&again, 16);
+  EXPECT_NE(again.data, nullptr);
 }
 
 TEST_F(NoopTest, UniformsAreGlobalByNameAndKeepTheirValue) {

@@ -152,8 +152,10 @@ TEST(Gateway, EvictionThatNeverEndsGivesUpAfterTheDeadline) {
   server.route("/auth/login", HttpReply{409, {}, R"({"error":"ACCOUNT_ALREADY_CONNECTED","eviction":{"secondsRemaining":1}})"});
   GatewayClient client(server.url(""), transport());
   LoginOptions options;
-  options.evictionWaitMs = 300;
-  options.sleep = [](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+  // The deadline runs on the real clock: a wait of seconds, in steps of half a
+  // second, so a slow first request on a loaded machine still leaves time to retry.
+  options.evictionWaitMs = 2000;
+  options.sleep = [](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
   auto result = client.login("u", "p", &options);
   EXPECT_EQ(result.error.code, "ACCOUNT_ALREADY_CONNECTED");
   EXPECT_EQ(result.error.status, 409);

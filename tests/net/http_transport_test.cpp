@@ -288,5 +288,18 @@ TEST(HttpTransport, AssetFetchesAreCountedPerHostKind) {
   EXPECT_EQ(after.size(), 9u);
 }
 
+TEST(HttpTransport, AnswerHeaderLinesAsKept) {
+  HttpResponse answer;
+  takeAnswerHeaderLine(answer, "HTTP/1.1 100 Continue\r\n");
+  takeAnswerHeaderLine(answer, "X-Early: dropped\r\n");
+  takeAnswerHeaderLine(answer, "HTTP/1.1 429 Too Many Requests\r\n");
+  for (const char* line : {"Retry-After: \t 120\r\n", "X-Empty:\r\n", ": no name\r\n", "no colon\r\n",
+                           "Content-Type:text/plain; a=b:c\n", "\r\n"})
+    takeAnswerHeaderLine(answer, line);
+  const std::map<std::string, std::string> expected = {
+      {"retry-after", "120"}, {"x-empty", ""}, {"content-type", "text/plain; a=b:c"}};
+  EXPECT_EQ(answer.headers, expected);
+}
+
 }  // namespace
 }  // namespace vantrel::net

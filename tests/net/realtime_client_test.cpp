@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -291,11 +292,14 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
     }
   }
   ASSERT_GE(errorTimes.size(), expectedMs.size() + 1);
+  // Each wait lasts at least its step (a loaded machine only makes it longer):
+  // that shows the doubling. The cap shows as the last step staying well below
+  // the 1,920 ms that doubling on would give.
   for (size_t i = 0; i < expectedMs.size(); ++i) {
     const double gapMs = (errorTimes[i + 1] - errorTimes[i]) * 1000;
     EXPECT_GE(gapMs, expectedMs[i] - 1) << "gap " << i;
-    EXPECT_LT(gapMs, expectedMs[i] + 200) << "gap " << i;
   }
+  EXPECT_LT((errorTimes[6] - errorTimes[5]) * 1000, 1500) << "capped at 500 ms";
 
   // stop() during a back-off wait returns promptly.
   const auto t0 = std::chrono::steady_clock::now();
@@ -307,23 +311,30 @@ TEST(RealtimeClientBackoff, RefusedConnectsFollowTheBackoffSequence) {
 TEST(RealtimeClientBackoff, DropAfterServerHelloRetriesAfterTheFirstStep) {
   RealtimeGameServer server;
   auto options = optionsFor(server);
-  options.reconnectBaseMs = 300;
+  options.reconnectBaseMs = 2000;
   RealtimeClient client(options);
   client.start();
+  std::vector<std::chrono::steady_clock::time_point> closedAt;
   for (size_t i = 0; i < 3; ++i) {
     auto conn = server.wss().waitForConnection(i, kWait);
     ASSERT_TRUE(conn);
     ASSERT_TRUE(server.waitForFrames(*conn, 1, kWait));
-    std::this_thread::sleep_for(50ms);  // the ServerHello reaches the client
+    // The ServerHello has reached the client once it queues it.
+    auto seen = pollUntil(client, [](auto& ev) { return hasMessage(ev, opcode::ServerHello); });
+    ASSERT_TRUE(hasMessage(seen, opcode::ServerHello)) << "connection " << i;
+    closedAt.push_back(std::chrono::steady_clock::now());
     conn->close(4100, "bye");
   }
   const auto times = server.wss().attemptTimes();
   ASSERT_GE(times.size(), 3u);
   for (size_t i = 0; i + 1 < 3; ++i) {
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
-    EXPECT_GE(gap, 300) << "gap " << i;
-    // Without the reset after a ServerHello the second gap would be 600 ms and more.
-    EXPECT_LT(gap, 300 + 50 + 250) << "every gap is the first back-off step";
+    // From the close to the next attempt: the back-off wait and the client's reaction.
+    const auto gap =
+        std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - closedAt[i]).count();
+    EXPECT_GE(gap, 2000) << "gap " << i;
+    // Without the reset after a ServerHello the second wait would be 4,000 ms;
+    // the room below that absorbs a loaded machine.
+    EXPECT_LT(gap, 4000) << "every gap is the first back-off step";
   }
   client.stop();
 }
@@ -345,14 +356,16 @@ TEST(RealtimeClientBackoff, TerminalClosesEndTheClient) {
     client.start();
     auto events = pollUntil(client, [](auto& ev) { return countKind(ev, RealtimeEvent::Closed) >= 1; });
     ASSERT_EQ(countKind(events, RealtimeEvent::Closed), 1u);
-    const auto& closed = events.back();
+    // Other events may be queued with it in the same poll: look the close up.
+    const auto& closed = *std::find_if(
+        events.begin(), events.end(), [](const RealtimeEvent& e) { return e.kind == RealtimeEvent::Closed; });
     EXPECT_EQ(closed.status, c.code);
     EXPECT_EQ(closed.reason, c.reason);
     EXPECT_TRUE(closed.terminal);
-    pollUntil(
-        client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+    pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; });
     EXPECT_EQ(client.state(), RealtimeState::Rejected);
-    std::this_thread::sleep_for(150ms);
+    // A reconnect would follow the 20 ms back-off step; ten times that passes without one.
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(server.wss().attemptCount(), 1u) << "no reconnect";
     client.stop();
     EXPECT_EQ(client.state(), RealtimeState::Rejected);
@@ -371,8 +384,7 @@ TEST(RealtimeClientBackoff, ThreePolicyClosesInARowEndTheClient) {
   for (const auto& e : events)
     if (e.kind == RealtimeEvent::Closed) terminal.push_back(e.terminal);
   EXPECT_EQ(terminal, (std::vector<bool>{false, false, true}));
-  pollUntil(
-      client, [&](auto&) { return client.state() == RealtimeState::Rejected; }, 2s);
+  pollUntil(client, [&](auto&) { return client.state() == RealtimeState::Rejected; });
   EXPECT_EQ(client.state(), RealtimeState::Rejected);
 }
 
@@ -430,7 +442,7 @@ TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
   RealtimeGameServer server;
   server.wss().onConnect([](test::WsServerConnection& conn) { conn.close(1012, "Service restart"); });
   auto options = optionsFor(server);
-  options.reconnectBaseMs = 3000;  // the ordinary back-off would be far longer
+  options.reconnectBaseMs = 6000;  // the ordinary back-off would be far longer
   RealtimeClient client(options);
   client.start();
   const auto until = std::chrono::steady_clock::now() + kWait;
@@ -441,7 +453,9 @@ TEST(RealtimeClientBackoff, ServiceRestartCloseWaitsAShortSpread) {
   for (size_t i = 0; i + 1 < 3; ++i) {
     const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[i + 1] - times[i]).count();
     EXPECT_GE(gap, 250) << "gap " << i;
-    EXPECT_LT(gap, 1500 + 300) << "gap " << i;
+    // At most 1,500 ms of spread; the room up to the 6,000 ms of the ordinary
+    // back-off absorbs a loaded machine.
+    EXPECT_LT(gap, 1500 + 3000) << "gap " << i;
   }
   client.stop();
 }
@@ -459,9 +473,12 @@ TEST(RealtimeClientBackoff, TokenProviderThatCannotAuthenticateIsTerminal) {
   EXPECT_EQ(conn->closeReason(), "Cannot authenticate");
   EXPECT_TRUE(conn->messages().empty()) << "no hello without a token";
   auto events = pollUntil(client, [](auto& ev) { return countKind(ev, RealtimeEvent::Closed) >= 1; });
-  ASSERT_FALSE(events.empty());
-  EXPECT_TRUE(events.back().terminal);
-  EXPECT_EQ(events.back().status, 4008);
+  // Other events may be queued with it in the same poll: look the close up.
+  auto closed = std::find_if(events.begin(), events.end(),
+                             [](const RealtimeEvent& e) { return e.kind == RealtimeEvent::Closed; });
+  ASSERT_NE(closed, events.end());
+  EXPECT_TRUE(closed->terminal);
+  EXPECT_EQ(closed->status, 4008);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "gfx/image.h"
 #include "gfx/math.h"
+#include "tests/support/shared_gl_window.h"
 
 namespace vantrel::rml::test {
 
@@ -42,7 +43,8 @@ bool readPng(const std::filesystem::path& path, Image& out, std::string* error) 
 
 bool writePng(const std::filesystem::path& path, const Image& image, std::string* error) {
   return gfx::writePng(path, uint32_t(image.width), uint32_t(image.height), uint32_t(image.width) * 4,
-                       gfx::TextureFormat::rgba8, image.pixels.data(), uint32_t(image.pixels.size()), false, error);
+                       gfx::TextureFormat::rgba8, image.pixels.data(), uint32_t(image.pixels.size()), false,
+                       error);
 }
 
 ImageDifference compareImages(const Image& a, const Image& b) {
@@ -66,7 +68,8 @@ ImageDifference compareImages(const Image& a, const Image& b) {
 
 // --- render interface
 
-GfxRenderInterface::GfxRenderInterface(std::filesystem::path textureFolder) : folder_(std::move(textureFolder)) {
+GfxRenderInterface::GfxRenderInterface(std::filesystem::path textureFolder)
+    : folder_(std::move(textureFolder)) {
   layout_.begin()
       .add(gfx::Attrib::position, 2, gfx::AttribType::float32)
       .add(gfx::Attrib::color0, 4, gfx::AttribType::uint8, true)
@@ -114,20 +117,23 @@ CompiledGeometryHandle GfxRenderInterface::CompileGeometry(std::span<const Verte
   return id;
 }
 
-void GfxRenderInterface::RenderGeometry(CompiledGeometryHandle geometry, Vector2f translation, TextureHandle texture) {
+void GfxRenderInterface::RenderGeometry(CompiledGeometryHandle geometry, Vector2f translation,
+                                        TextureHandle texture) {
   auto it = meshes_.find(geometry);
   if (it == meshes_.end()) return;
   float translate[16], model[16];
   gfx::math::mtxTranslate(translate, translation.x, translation.y, 0);
-  if (hasTransform_) gfx::math::mtxMul(model, translate, transform_);
-  else std::memcpy(model, translate, sizeof model);
+  if (hasTransform_)
+    gfx::math::mtxMul(model, translate, transform_);
+  else
+    std::memcpy(model, translate, sizeof model);
   gfx::setTransform(model);
   gfx::setVertexBuffer(0, it->second.vb);
   gfx::setIndexBuffer(it->second.ib);
   gfx::setTexture(0, sampler_, texture ? textureOf(texture) : white_);
   if (scissorOn_)
     gfx::setScissor(uint16_t(std::max(0, scissor_[0])), uint16_t(std::max(0, scissor_[1])),
-                    uint16_t(std::max(1, scissor_[2])), uint16_t(std::max(1, scissor_[3])));
+                    uint16_t(std::max(0, scissor_[2])), uint16_t(std::max(0, scissor_[3])));
   gfx::setState(gfx::kStateWriteRgb | gfx::kStateWriteA |
                 gfx::stateBlendFunc(gfx::kBlendOne, gfx::kBlendInvSrcAlpha));
   gfx::submit(0, program_);
@@ -146,16 +152,19 @@ TextureHandle GfxRenderInterface::LoadTexture(Vector2i& dimensions, const std::s
   if (!readPng(folder_ / source, image)) return 0;
   // The engine's colours are premultiplied; so are its textures.
   for (size_t i = 0; i < image.pixels.size(); i += 4)
-    for (int c = 0; c < 3; ++c) image.pixels[i + c] = uint8_t(image.pixels[i + c] * image.pixels[i + 3] / 255);
+    for (int c = 0; c < 3; ++c)
+      image.pixels[i + c] = uint8_t(image.pixels[i + c] * image.pixels[i + 3] / 255);
   dimensions = {image.width, image.height};
   return GenerateTexture(image.pixels, dimensions);
 }
 
 TextureHandle GfxRenderInterface::GenerateTexture(std::span<const uint8_t> bytes, Vector2i dimensions) {
-  if (dimensions.x <= 0 || dimensions.y <= 0 || bytes.size() < size_t(dimensions.x) * dimensions.y * 4) return 0;
-  gfx::TextureHandle t = gfx::createTexture2D(uint16_t(dimensions.x), uint16_t(dimensions.y), false, 1,
-                                              gfx::TextureFormat::rgba8, gfx::kSamplerUClamp | gfx::kSamplerVClamp,
-                                              gfx::copy(bytes.data(), uint32_t(dimensions.x * dimensions.y * 4)));
+  if (dimensions.x <= 0 || dimensions.y <= 0 || bytes.size() < size_t(dimensions.x) * dimensions.y * 4)
+    return 0;
+  gfx::TextureHandle t =
+      gfx::createTexture2D(uint16_t(dimensions.x), uint16_t(dimensions.y), false, 1,
+                           gfx::TextureFormat::rgba8, gfx::kSamplerUClamp | gfx::kSamplerVClamp,
+                           gfx::copy(bytes.data(), uint32_t(dimensions.x * dimensions.y * 4)));
   if (!gfx::isValid(t)) return 0;
   TextureHandle id = nextTexture_++;
   textures_[id] = t;
@@ -174,7 +183,9 @@ gfx::TextureHandle GfxRenderInterface::textureOf(TextureHandle handle) const {
   return it == textures_.end() ? white_ : it->second;
 }
 
-void GfxRenderInterface::EnableScissorRegion(bool enable) { scissorOn_ = enable; }
+void GfxRenderInterface::EnableScissorRegion(bool enable) {
+  scissorOn_ = enable;
+}
 
 void GfxRenderInterface::SetScissorRegion(int x, int y, int width, int height) {
   scissor_[0] = x;
@@ -198,8 +209,8 @@ struct Grabber : gfx::CallbackI {
     std::fprintf(stderr, "gfx fatal %u: %s\n", unsigned(code), text);
   }
   void traceVargs(const char*, uint16_t, const char*, va_list) override {}
-  void screenShot(const char*, uint32_t w, uint32_t h, uint32_t pitch, gfx::TextureFormat format, const void* data,
-                  uint32_t, bool yFlip) override {
+  void screenShot(const char*, uint32_t w, uint32_t h, uint32_t pitch, gfx::TextureFormat format,
+                  const void* data, uint32_t, bool yFlip) override {
     shot.width = int(w);
     shot.height = int(h);
     shot.pixels.assign(size_t(w) * h * 4, 0);
@@ -227,18 +238,15 @@ Grabber& grabber() {
 
 GfxWindow::GfxWindow() = default;
 
-GfxWindow::~GfxWindow() { gfx::shutdown(); }
+GfxWindow::~GfxWindow() {
+  gfx::shutdown();
+}
 
 bool GfxWindow::start(int width, int height, std::string& error) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  // One window for the whole program: closing SDL's video would unload the GL
-  // driver between tests.
-  static SDL_Window* shared = [] {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return static_cast<SDL_Window*>(nullptr);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    return SDL_CreateWindow("rml render", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  }();
+  // One window for the whole program (closing SDL's video between tests would
+  // unload the GL driver); it closes after the last test.
+  SDL_Window* shared = vantrel::test::SharedGlWindow::get("rml render", 64, 64);
   if (!shared) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
@@ -272,6 +280,13 @@ Image GfxWindow::grab() {
 
 // Leaks inside the system's D-Bus, X11 and Mesa libraries (not ours) when a GL
 // window opens and closes.
+// At exit LeakSanitizer walks the dynamic TLS blocks of every thread; the GL
+// driver's threads can leave blocks of its unloaded libraries behind, and the
+// walk then faults ("Tracer caught signal 11"). No pointer of ours lives in
+// dynamic TLS, so the walk is switched off.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2\n";
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:"
+         "libSDL2\n";
 }

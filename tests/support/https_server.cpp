@@ -1,5 +1,6 @@
 #include "tests/support/https_server.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -11,6 +12,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <set>
 #include <sstream>
@@ -66,7 +69,7 @@ struct LoopbackHttpsServer::Impl {
   std::condition_variable wake;  // ends delays early on stop
   bool stopping = false;
   std::map<std::string, Handler> routes;
-  std::map<std::string, uint16_t> tunnels;
+  uint16_t upgradePort = 0;
   std::vector<HttpExchange> log;
   std::vector<std::thread> connections;
   std::multiset<int> liveFds;  // one entry per open connection; fds get reused
@@ -115,7 +118,7 @@ struct LoopbackHttpsServer::Impl {
 
   void serveConnection(tcp::socket accepted) {
     beast::error_code ec;
-    // Each connection on an io_context of its own, so a tunnel can run its
+    // Each connection on an io_context of its own, so a TLS forward can run its
     // relay there without touching any other connection.
     asio::io_context local;
     tcp::socket socket(local);
@@ -137,7 +140,7 @@ struct LoopbackHttpsServer::Impl {
   }
 
   // Forwards an upgrade request and relays bytes both ways until either side
-  // ends; false when the server behind the tunnel does not answer.
+  // ends; false when the server behind does not answer.
   template <class Stream>
   bool relay(Stream& stream, beast::flat_buffer& buffer, const http::request<http::string_body>& req,
              uint16_t port, asio::io_context& local) {
@@ -208,24 +211,27 @@ struct LoopbackHttpsServer::Impl {
       ex.receivedAt = std::chrono::steady_clock::now();
 
       Handler handler;
-      uint16_t tunnelPort = 0;
+      uint16_t forwardTo = 0;
       {
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(ex);
         auto it = routes.find(ex.path);
         if (it != routes.end()) handler = it->second;
-        auto tunnel = tunnels.find(ex.path);
-        if (tunnel != tunnels.end() && ex.hasHeader("upgrade")) tunnelPort = tunnel->second;
+        forwardTo = upgradePort;
         ++active;
         maxActive = std::max(maxActive, active);
       }
-      if (tunnelPort != 0) {
-        const bool relayed = relay(stream, buffer, req, tunnelPort, local);
+      if (forwardTo != 0 && beast::websocket::is_upgrade(req)) {
+        bool relayed = true;
+        if constexpr (std::is_same_v<Stream, tcp::socket>)
+          forward(stream, req, buffer, forwardTo);
+        else
+          relayed = relay(stream, buffer, req, forwardTo, local);
         {
           std::lock_guard<std::mutex> lock(mutex);
           --active;
         }
-        if (!relayed) answer(stream, req, HttpReply{502, {}, "no server behind the tunnel"});
+        if (!relayed) answer(stream, req, HttpReply{502, {}, "no server behind the forward"});
         return;
       }
       HttpReply reply = handler ? handler(ex) : HttpReply{404, {}, "not found"};
@@ -270,6 +276,63 @@ struct LoopbackHttpsServer::Impl {
     return req.keep_alive();
   }
 
+  // Sends the upgrade request and whatever follows it on to the local port and
+  // copies bytes both ways until either side closes or the server stops.
+  void forward(tcp::socket& client, const http::request<http::string_body>& req, beast::flat_buffer& buffer,
+               uint16_t port) {
+    beast::error_code ec;
+    tcp::socket upstream(io);
+    upstream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+    if (ec) return;
+    const int up = upstream.native_handle();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopping) return;
+      liveFds.insert(up);
+    }
+    std::ostringstream os;
+    os << req;
+    std::string head = os.str();
+    head.append(static_cast<const char*>(buffer.data().data()), buffer.size());
+    buffer.consume(buffer.size());
+    const int down = client.native_handle();
+    auto sendAll = [](int fd, const char* data, size_t size) {
+      while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+      }
+      return true;
+    };
+    if (sendAll(up, head.data(), head.size())) {
+      pollfd fds[2] = {{down, POLLIN, 0}, {up, POLLIN, 0}};
+      char chunk[16384];
+      bool open = true;
+      while (open) {
+        const int ready = ::poll(fds, 2, 250);
+        if (ready < 0 && errno != EINTR) break;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          if (stopping) break;
+        }
+        for (int i = 0; i < 2 && open; ++i) {
+          if (ready <= 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+          const ssize_t n = ::recv(fds[i].fd, chunk, sizeof chunk, 0);
+          open = n > 0 && sendAll(fds[1 - i].fd, chunk, static_cast<size_t>(n));
+        }
+      }
+    }
+    ::shutdown(down, SHUT_RDWR);
+    ::shutdown(up, SHUT_RDWR);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = liveFds.find(up);
+      if (it != liveFds.end()) liveFds.erase(it);
+    }
+    upstream.close(ec);
+  }
+
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -301,13 +364,13 @@ void LoopbackHttpsServer::route(const std::string& path, Handler handler) {
   impl_->routes[path] = std::move(handler);
 }
 
-void LoopbackHttpsServer::tunnel(const std::string& path, uint16_t port) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->tunnels[path] = port;
-}
-
 void LoopbackHttpsServer::route(const std::string& path, HttpReply reply) {
   route(path, [reply](const HttpExchange&) { return reply; });
+}
+
+void LoopbackHttpsServer::forwardUpgrades(uint16_t port) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->upgradePort = port;
 }
 
 uint16_t LoopbackHttpsServer::port() const { return impl_->port; }

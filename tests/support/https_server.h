@@ -56,12 +56,12 @@ class LoopbackHttpsServer {
   // route for a path wins. Unrouted paths get 404 "not found".
   void route(const std::string& path, Handler handler);
   void route(const std::string& path, HttpReply reply);
-  // Requests for `path` that ask for a protocol upgrade (a WebSocket) are
-  // recorded, then forwarded with everything that follows them to the plain
-  // TCP server on 127.0.0.1:`port`, and the bytes are relayed both ways until
-  // either side closes. Over TLS the server ends TLS here, so a wss:// client
-  // of this server talks to a plain ws:// server behind it.
-  void tunnel(const std::string& path, uint16_t port);
+  // A WebSocket upgrade request (recorded like any other) and everything after
+  // it on its connection go to the plain server on 127.0.0.1:<port>, so that a
+  // WebSocket server answers on this server's address. Over TLS the server
+  // ends TLS here: a wss:// client talks to a plain ws:// server behind it.
+  // 0 stops forwarding.
+  void forwardUpgrades(uint16_t port);
 
   uint16_t port() const;
   // "https://127.0.0.1:<port>" + path (http:// without TLS); host may be "localhost".

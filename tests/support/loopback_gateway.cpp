@@ -196,7 +196,7 @@ std::vector<std::string> LoopbackGateway::routes() const {
 }
 
 void LoopbackGateway::forwardRealtime(uint16_t port) {
-  server_->tunnel("/realtime", port);
+  server_->forwardUpgrades(port);
 }
 
 HttpReply LoopbackGateway::answer(const HttpExchange& exchange) {

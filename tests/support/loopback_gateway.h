@@ -93,7 +93,8 @@ class LoopbackGateway {
   // "METHOD /path" of every request, in order.
   std::vector<std::string> routes() const;
 
-  // Hands "/realtime" upgrades to the plain server on 127.0.0.1:`port`.
+  // Hands WebSocket upgrades (the client opens "/realtime") to the plain
+  // server on 127.0.0.1:`port`.
   void forwardRealtime(uint16_t port);
 
   void stop();

@@ -87,15 +87,29 @@ bool readMember(const simdjson::dom::object& object, std::string_view key, T& me
   return readValue(value, member, kind);
 }
 
+// Messages up to this size go through the calling thread's own parser, whose
+// buffers are kept and reused (the entity stream decodes thousands a second);
+// larger ones get a parser of their own so the kept buffers stay bounded.
+constexpr size_t kThreadParserLimit = 256 * 1024;
+
+template <class R>
+bool decodeWith(simdjson::dom::parser& parser, std::string_view json, R& out) {
+  // The parser copies the text into its own padded buffer, reused between calls.
+  element root;
+  if (parser.parse(json.data(), json.size(), true).get(root) != simdjson::SUCCESS) return false;
+  return readRecord(root, out);
+}
+
 template <class R>
 bool decodeText(std::string_view json, R& out) {
   if (json.size() >= 3 && std::memcmp(json.data(), kBom, 3) == 0) json.remove_prefix(3);
   try {
+    if (json.size() <= kThreadParserLimit) {
+      thread_local simdjson::dom::parser threadParser;
+      return decodeWith(threadParser, json, out);
+    }
     simdjson::dom::parser parser;
-    const simdjson::padded_string padded(json);
-    element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return false;
-    return readRecord(root, out);
+    return decodeWith(parser, json, out);
   } catch (const std::bad_alloc&) {
     return false;
   }
