@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,83 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include <stb/stb_image.h>
-
 #include "app/desktop/options.h"
-
-extern char** environ;
+#include "tests/app/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Starts the program with `args` and the environment changed by `env`, and
-// collects its exit code and both output streams.
-ProgramRun runProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    if (!env.count(name)) envText.push_back(entry);
-  }
-  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argText{VANTREL_PROGRAM};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int outPipe[2];
-  int errPipe[2];
-  ProgramRun run;
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (rc == 0) {
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0 && poll(fds, 2, 30000) > 0) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          sinks[i]->append(buf, static_cast<size_t>(n));
-        } else {
-          fds[i].fd = -1;
-          --open;
-        }
-      }
-    }
-    int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
-      if (waited > 60000) kill(pid, SIGKILL);
-      usleep(50000);
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  close(outPipe[0]);
-  close(errPipe[0]);
-  return run;
-}
+using namespace vantrel::test;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -106,24 +37,12 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::path(::testing::TempDir()) / ("program-" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "home");
-    // Keep the per-user folder inside the test's folder.
-    fs::create_directories(root_ / "runtime");
-    env_ = {{"HOME", (root_ / "home").string()},
-            {"XDG_DATA_HOME", (root_ / "xdg").string()},
-            {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
-            {"VANTREL_SILENT", "1"},
-            {"ASAN_OPTIONS", "detect_leaks=0"}};
+    env_ = isolatedProgramEnvironment(root_);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -150,7 +69,7 @@ TEST_F(Program, HelpPrintsTheUsageAndCreatesNoLog) {
   }
 }
 
-// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*: 
+// ^\d\d:\d\d:\d\d\.\d{3} [?\-VDIWEF]/[^:]*:
 bool lineHasLogShape(const std::string& line) {
   const char* stamp = "dd:dd:dd.ddd ";
   size_t i = 0;
@@ -159,7 +78,8 @@ bool lineHasLogShape(const std::string& line) {
     const bool ok = stamp[i] == 'd' ? (line[i] >= '0' && line[i] <= '9') : line[i] == stamp[i];
     if (!ok) return false;
   }
-  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos) return false;
+  if (i + 1 >= line.size() || std::string_view("?-VDIWEF").find(line[i]) == std::string_view::npos)
+    return false;
   if (line[i + 1] != '/') return false;
   const size_t colon = line.find(':', i + 2);
   return colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ' ';
@@ -187,7 +107,7 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   const fs::path data = root_ / "data dir";
   ProgramRun run = runProgram({"--data", data.string(), "--console", "--bogus", "--quit-after", "0"}, env_);
   EXPECT_EQ(run.exitCode, 0);
-  const std::string log = readFile(data / "logs" / "vantrel.log");
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
   EXPECT_NE(log.find(" I/VantrelDesktop: Vantrel Native desktop, version 1.0.19-desktop (119), data " +
                      data.string() + ", locale en\n"),
@@ -200,14 +120,17 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
   // A second run moves the first log aside.
-  ProgramRun again = runProgram({"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"}, env_);
+  ProgramRun again = runProgram(
+      {"--data", data.string(), "--assets-offline", "--no-bundle", "--locale", "de", "--quit-after", "0"},
+      env_);
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_EQ(readFile(data / "logs" / "vantrel.prev.log"), log);
-  const std::string second = readFile(data / "logs" / "vantrel.log");
+  EXPECT_EQ(readWholeFile(data / "logs" / "vantrel.prev.log"), log);
+  const std::string second = readWholeFile(data / "logs" / "vantrel.log");
   expectLogShape(second);
   EXPECT_NE(second.find(", locale de\n"), std::string::npos) << second;
-  EXPECT_NE(second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
+      std::string::npos)
       << second;
   EXPECT_EQ(again.err, "");  // no echo without --console
 }
@@ -218,63 +141,29 @@ TEST_F(Program, BundleFolderAndPerUserDefault) {
   std::ofstream(bundle / "bundle.json") << "{}";
   ProgramRun run = runProgram({"--data", bundle.string(), "--quit-after", "0"}, env_);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(readFile(bundle / "logs" / "vantrel.log").find("asset mode: bundled\n"), std::string::npos);
+  EXPECT_NE(readWholeFile(bundle / "logs" / "vantrel.log").find("asset mode: bundled\n"), std::string::npos);
 
   // Without --data the data folder is the per-user one and the log lies in its
   // parent's logs folder.
   ProgramRun plain = runProgram({"--quit-after", "0"}, env_);
   EXPECT_EQ(plain.exitCode, 0);
   const fs::path user = root_ / "xdg" / "Vantrel";
-  const std::string log = readFile(user / "logs" / "vantrel.log");
+  const std::string log = readWholeFile(user / "logs" / "vantrel.log");
   expectLogShape(log);
   EXPECT_NE(log.find(", data " + (user / "files").string() + ", locale en\n"), std::string::npos) << log;
   EXPECT_TRUE(fs::is_directory(user / "files"));
 }
 
-
 // ---- The shell's checks on a real window under Xvfb ----
 
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
-
-// Starts the program in the background; the caller waits with finish().
-pid_t startProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-  }
-  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argText{VANTREL_PROGRAM};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int finish(pid_t pid) {
-  int status = 0;
-  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
-    if (waited > 60000) kill(pid, SIGKILL);
-    usleep(50000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+bool contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
 }
 
 // Waits until the file holds `piece` (up to 30 s).
 bool waitForText(const fs::path& file, const std::string& piece) {
   for (int i = 0; i < 600; ++i) {
-    if (contains(readFile(file), piece)) return true;
+    if (contains(readWholeFile(file), piece)) return true;
     usleep(50000);
   }
   return false;
@@ -290,7 +179,7 @@ std::pair<int, int> rendererSize(const std::string& log) {
 }
 
 std::pair<int, int> pngSize(const fs::path& file) {
-  const std::string bytes = readFile(file);
+  const std::string bytes = readWholeFile(file);
   if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
   auto be32 = [&](size_t at) {
     return (uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
@@ -303,12 +192,13 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   const fs::path data = root_ / "D";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "1", "--console"}, env_);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string log = readFile(data / "logs" / "vantrel.log");
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
-  for (const char* line : {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
-                           "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
-                           "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
-                           "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
+  for (const char* line :
+       {"I/VantrelDesktop: UI mode pc (detected), desktopUiScale 1.00\n",
+        "I/VantrelDesktop: asset mode: normal\n", "I/VantrelDesktop: bgfx renderer: ",
+        "I/VantrelDesktop: frame loop: bgfx single thread, vsync 1, msaa off, GL queue limit ",
+        "I/VantrelDesktop: texture adapter: sync, ", "I/VantrelMem: profile "})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
   EXPECT_TRUE(contains(log, ", GPU vendor 0x")) << log;
   const auto size = rendererSize(log);
@@ -316,9 +206,10 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(all[all.size() - 2],
-                       " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-                       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  EXPECT_TRUE(contains(
+      all[all.size() - 2],
+      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
@@ -327,45 +218,47 @@ TEST_F(Program, SecondStartOnTheSameDataDirectoryIsRefused) {
   const fs::path data = root_ / "D";
   const fs::path logFile = data / "logs" / "vantrel.log";
   // The first client runs until it is told to end (SDL turns SIGTERM into a quit).
-  const pid_t first = startProgram({"--data", data.string(), "--quit-after", "120"}, env_);
+  const pid_t first = spawnProgram({"--data", data.string(), "--quit-after", "120"}, env_);
   ASSERT_GT(first, 0);
   ASSERT_TRUE(waitForText(logFile, "frame loop: "));
-  const std::string before = readFile(logFile);
+  const std::string before = readWholeFile(logFile);
 
   const std::string relative = fs::relative(data, fs::current_path()).string();
-  for (const std::string& spelling : {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
+  for (const std::string& spelling :
+       {data.string(), data.string() + "/", relative, data.string() + "/./logs/.."}) {
     ProgramRun second = runProgram({"--data", spelling, "--quit-after", "0"}, env_);
     EXPECT_EQ(second.exitCode, 0) << spelling;
-    EXPECT_TRUE(contains(second.err, "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
-                                     "--data <dir> to start a second instance."))
+    EXPECT_TRUE(contains(second.err,
+                         "Vantrel Native (desktop) is already running with this data directory.\n\nUse "
+                         "--data <dir> to start a second instance."))
         << spelling << ": " << second.err;
   }
-  EXPECT_TRUE(contains(readFile(logFile), before));  // the refused starts wrote nothing there
-  EXPECT_FALSE(contains(readFile(logFile).substr(before.size()), "Vantrel Native desktop, version"));
+  EXPECT_TRUE(contains(readWholeFile(logFile), before));  // the refused starts wrote nothing there
+  EXPECT_FALSE(contains(readWholeFile(logFile).substr(before.size()), "Vantrel Native desktop, version"));
 
   // Another data directory runs side by side.
   ProgramRun other = runProgram({"--data", (root_ / "E").string(), "--quit-after", "0"}, env_);
   EXPECT_EQ(other.exitCode, 0);
-  EXPECT_TRUE(contains(readFile(root_ / "E" / "logs" / "vantrel.log"), "exit\n"));
+  EXPECT_TRUE(contains(readWholeFile(root_ / "E" / "logs" / "vantrel.log"), "exit\n"));
 
   // A restarted client waits for its predecessor, then starts.
-  const pid_t restarted = startProgram({"--data", data.string(), "--restarted", "--quit-after", "0"}, env_);
+  const pid_t restarted = spawnProgram({"--data", data.string(), "--restarted", "--quit-after", "0"}, env_);
   ASSERT_GT(restarted, 0);
   usleep(1500000);
   int status = 0;
   EXPECT_EQ(waitpid(restarted, &status, WNOHANG), 0);  // still waiting
   EXPECT_FALSE(fs::exists(data / "logs" / "vantrel.prev.log"));
   kill(first, SIGTERM);
-  EXPECT_EQ(finish(first), 0);
-  EXPECT_EQ(finish(restarted), 0);
-  EXPECT_TRUE(contains(readFile(data / "logs" / "vantrel.prev.log"), "exit\n"));
-  EXPECT_TRUE(contains(readFile(logFile), "exit\n"));
+  EXPECT_EQ(waitProgramExit(first, 60), 0);
+  EXPECT_EQ(waitProgramExit(restarted, 60), 0);
+  EXPECT_TRUE(contains(readWholeFile(data / "logs" / "vantrel.prev.log"), "exit\n"));
+  EXPECT_TRUE(contains(readWholeFile(logFile), "exit\n"));
 }
 
 TEST_F(Program, ScreenshotsAndTheRequestFile) {
   const fs::path data = root_ / "D";
   const fs::path shot = root_ / "out.png";
-  const pid_t pid = startProgram(
+  const pid_t pid = spawnProgram(
       {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "120"}, env_);
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
@@ -375,9 +268,9 @@ TEST_F(Program, ScreenshotsAndTheRequestFile) {
   std::ofstream(shot.string() + ".req") << "../escape.png\n";
   EXPECT_TRUE(waitForText(logFile, "screenshot request refused"));
   kill(pid, SIGTERM);
-  EXPECT_EQ(finish(pid), 0);
+  EXPECT_EQ(waitProgramExit(pid, 60), 0);
 
-  const std::string log = readFile(logFile);
+  const std::string log = readWholeFile(logFile);
   const auto size = rendererSize(log);
   EXPECT_EQ(pngSize(shot), size);
   EXPECT_EQ(pngSize(root_ / "b.png"), size);
@@ -393,8 +286,9 @@ TEST_F(Program, RendererKindsWeLackFallBackToOpenGl) {
     const fs::path data = root_ / gpu;
     ProgramRun run = runProgram({"--data", data.string(), "--gpu", gpu, "--quit-after", "0"}, env_);
     EXPECT_EQ(run.exitCode, 0);
-    const std::string log = readFile(data / "logs" / "vantrel.log");
-    const size_t fallback = log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
+    const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+    const size_t fallback =
+        log.find(std::string("bgfx::init on ") + gpu + " failed: falling back to OpenGL\n");
     EXPECT_NE(fallback, std::string::npos) << log;
     EXPECT_GT(log.find("bgfx renderer: OpenGL"), fallback) << log;
   }
@@ -406,7 +300,7 @@ TEST_F(Program, RendererFailures) {
   env["MESA_GL_VERSION_OVERRIDE"] = "3.3";
   ProgramRun run = runProgram({"--data", (root_ / "A").string(), "--quit-after", "0"}, env);
   EXPECT_EQ(run.exitCode, 2);
-  const std::string log = readFile(root_ / "A" / "logs" / "vantrel.log");
+  const std::string log = readWholeFile(root_ / "A" / "logs" / "vantrel.log");
   EXPECT_TRUE(contains(log, "bgfx::init failed (renderer gl)\n")) << log;
   EXPECT_TRUE(contains(run.err, "The graphics device could not be initialised.")) << run.err;
   EXPECT_TRUE(contains(run.err, (root_ / "A" / "logs" / "vantrel.log").string())) << run.err;
@@ -416,7 +310,7 @@ TEST_F(Program, RendererFailures) {
   env["VANTREL_TEST_FAULT"] = "gfxfatal";
   run = runProgram({"--data", (root_ / "B").string(), "--quit-after", "3"}, env);
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(contains(readFile(root_ / "B" / "logs" / "vantrel.log"), " E/bgfx: FATAL "));
+  EXPECT_TRUE(contains(readWholeFile(root_ / "B" / "logs" / "vantrel.log"), " E/bgfx: FATAL "));
   EXPECT_TRUE(contains(run.err, "Vantrel - graphics error"));
 #endif
 }
@@ -444,7 +338,7 @@ TEST_F(Program, WorldSceneStartsInPhaseZeroAndEndsCleanly) {
   const fs::path data = root_ / "fresh";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--console"}, env_);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string log = readFile(data / "logs" / "vantrel.log");
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   expectLogShape(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered")) << log;
   EXPECT_FALSE(contains(log, "init failed")) << log;
@@ -477,7 +371,7 @@ TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
     ProgramRun run = runProgram(args, env_);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     shots[overlay] = readPng(shot);
-    ASSERT_GT(shots[overlay].width, 0) << readFile(data / "logs" / "vantrel.log");
+    ASSERT_GT(shots[overlay].width, 0) << readWholeFile(data / "logs" / "vantrel.log");
   }
   ASSERT_EQ(shots[0].width, shots[1].width);
   ASSERT_EQ(shots[0].height, shots[1].height);
@@ -516,13 +410,13 @@ TEST_F(Program, CrashWritesOneReportAndEnds) {
     env["ASAN_OPTIONS"] = "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
     ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "5"}, env);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(contains(readFile(data / "logs" / "vantrel.log"), c.logLine));
+    EXPECT_TRUE(contains(readWholeFile(data / "logs" / "vantrel.log"), c.logLine));
     int reports = 0;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(data / "crash", ec)) {
       if (e.path().filename().string().rfind("native-", 0) != 0) continue;
       ++reports;
-      EXPECT_EQ(readFile(e.path()).rfind("VANTREL-CRASH 1", 0), 0u);
+      EXPECT_EQ(readWholeFile(e.path()).rfind("VANTREL-CRASH 1", 0), 0u);
     }
     EXPECT_EQ(reports, 1);
   }
