@@ -1,12 +1,8 @@
 // The login flow hands the game session its realtime address and an admitted
 // token: in-process against the loopback gateway and game server, and the real
 // program resuming a saved session at start and entering the world.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,10 +10,9 @@
 
 #include "app/session/game_session.h"
 #include "tests/app/login_fixture.h"
+#include "tests/app/program_runner.h"
 #include "tests/app/session_message_codes.h"
 #include "tests/support/realtime_game_server.h"
-
-extern char** environ;
 
 namespace vantrel_app::testing {
 namespace {
@@ -99,37 +94,6 @@ TEST_F(LoginWorld, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
   session.joinWorker();
 }
 
-// Starts the program; its output goes to files in `folder`.
-pid_t spawnResumingProgram(const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env,
-                           const std::filesystem::path& folder) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-  }
-  for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argText{VANTREL_PROGRAM};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string out = (folder / "stdout.txt").string();
-  const std::string err = (folder / "stderr.txt").string();
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   const std::filesystem::path data = dir / "data";
   std::filesystem::create_directories(data);
@@ -140,12 +104,10 @@ TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   ASSERT_TRUE(SessionStore(data.string()).save(saved, wallNowMs(), 604800000));
   gateway.setTokens("", "R1");
 
-  const std::map<std::string, std::string> env = {
-      {"HOME", (dir / "home").string()},           {"XDG_DATA_HOME", (dir / "xdg").string()},
-      {"XDG_RUNTIME_DIR", dir.string()},           {"VANTREL_SILENT", "1"},
-      {"VANTREL_TEST_CA_BUNDLE", caFile.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
-  const pid_t pid = spawnResumingProgram(
-      {"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env, dir);
+  auto env = vantrel::test::isolatedProgramEnvironment(dir);
+  env["VANTREL_TEST_CA_BUNDLE"] = caFile.string();
+  const pid_t pid = vantrel::test::spawnProgram(
+      {"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env);
   ASSERT_GT(pid, 0);
 
   // The game server answers the world entry like a live one.
@@ -153,18 +115,14 @@ TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   const bool entered = connection && game.waitForFrames(*connection, 2, seconds(60));
   if (entered) game.sendFrame(*connection, test_codes::kWorldEntered, vantrel::test::worldEnteredText());
   const std::filesystem::path logFile = data / "logs" / "vantrel.log";
-  auto logText = [&] {
-    std::ifstream in(logFile, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  auto logText = [&] { return vantrel::test::readWholeFile(logFile); };
   const bool inWorld =
       entered && eventually([&] { return logText().find("stage: in world") != std::string::npos; }, 60);
   ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int exitCode = vantrel::test::waitProgramExit(pid, 60);
   ASSERT_TRUE(entered) << logText();
   ASSERT_TRUE(inWorld) << logText();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(exitCode, 0);
 
   const std::string log = logText();
   EXPECT_NE(log.find("I/VantrelLogin: roster: 2 characters, 1 classes\n"), std::string::npos) << log;
