@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "assets/file_io.h"
+#include "assets/remote_config_document.h"
 #include "build_inputs_values.h"
 #include "core/log.h"
 
@@ -56,6 +57,23 @@ std::string_view updateManifestName() {
 }
 bool testOverridesEnabled() {
   return values::kTestOverrides;
+}
+
+std::string remoteConfigBaseUrl() {
+  if (values::kTestOverrides) {
+    std::string url = environment("VANTREL_TEST_CONFIG_URL");
+    if (!url.empty()) return url;
+  }
+  return "https://" + std::string(values::kAssetHost) + "/native/config/";
+}
+
+std::vector<std::string> remoteConfigHosts() {
+  std::vector<std::string> hosts = assetHosts();
+  if (values::kTestOverrides) {
+    const std::string host = assets::hostOfHttpsUrl(environment("VANTREL_TEST_CONFIG_URL"));
+    if (!host.empty()) hosts.push_back(host);
+  }
+  return hosts;
 }
 
 std::vector<KeyInput> trustedKeyInputs() {

@@ -3,13 +3,15 @@
 // VANTREL_ALT_RELEASE_HOST, VANTREL_CA_BUNDLE_FILE, VANTREL_VERSION_NAME,
 // VANTREL_VERSION_CODE, VANTREL_RELEASE_CHANNEL, VANTREL_UPDATE_MANIFEST_NAME,
 // VANTREL_TRUSTED_KEY_ID, VANTREL_TRUSTED_KEY). Test builds (test hooks on, or any build type but
-// Release) also read two environment variables at run time:
+// Release) also read these environment variables at run time:
 //   VANTREL_TEST_TRUSTED_KEY  "<key id>:<Base64 public key>", trusted after the
 //                             built-in keys (the last key with an id wins, so it
 //                             can stand in for "k1");
 //   VANTREL_TEST_CA_BUNDLE    path of a PEM file whose roots are trusted besides
-//                             the built-in bundle (or the system's roots).
-// Release builds ignore both.
+//                             the built-in bundle (or the system's roots);
+//   VANTREL_TEST_CONFIG_URL   the remote configuration's base URL in place of the
+//                             asset host's; its host joins the allowed hosts.
+// Release builds ignore them.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +36,21 @@ std::vector<std::string> releaseBaseUrls();
 std::string_view versionName();
 int64_t versionCode();
 
-// The release channel the client follows ("release").
+// The release channel the client follows ("release"); the remote configuration
+// accepts documents of this channel.
 std::string_view releaseChannel();
 // File name stem of the signed update manifest ("linux-x86_64").
 std::string_view updateManifestName();
+
+// ---- Remote configuration ----
+
+// "https://<asset host>/native/config/": the folder of the signed configuration
+// ("latest.json" and "latest.json.sig"); in test builds VANTREL_TEST_CONFIG_URL
+// when set.
+std::string remoteConfigBaseUrl();
+// The hosts the configuration's base URL may name: the three asset hosts, and in
+// test builds the host of VANTREL_TEST_CONFIG_URL.
+std::vector<std::string> remoteConfigHosts();
 
 // A trusted key as the build gives it: key id and Base64 public key.
 struct KeyInput {

@@ -26,6 +26,7 @@
 #include "app/desktop/shell_state.h"
 #include "app/desktop/window_events.h"
 #include "assets/build_inputs.h"
+#include "assets/remote_config_start.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -362,6 +363,9 @@ int runDesktop(int argc, char** argv) {
     scene->shutdown();
     scene.reset();
   }
+  // The remote configuration's worker ends here at the latest, while the log
+  // and everything it uses still exist.
+  vantrel_app::remoteConfigStop();
   vantrel_app::CaptchaBridge::shutdown();
   vantrel::mem::MemoryWatch::stopSampler();
   logPrint(kLogInfo, kTag, "%s", vantrel::net::assetNetStatusLine().c_str());

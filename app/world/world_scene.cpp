@@ -9,7 +9,9 @@
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
+#include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
+#include "assets/remote_config_start.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -99,6 +101,16 @@ bool WorldScene::init(const SceneContext& c) {
     ModuleInfo::instance().protocolMinor = 100;
   }
   logPrint(kLogInfo, kTag, "BuildInfo %s", buildInfoLine(currentModuleInfo()).c_str());
+
+  // The remote configuration: a cached document is adopted before this returns.
+  RemoteConfigParams remoteParams;
+  remoteParams.dataFolder = dataDir;
+  remoteParams.caBundle = vantrel::build::caBundle();
+  remoteParams.appVersionCode = versionCode;
+  remoteParams.appVersion = versionName;
+  remoteParams.locale = c.locale;
+  logBootStep("scene init: remote config start");
+  remoteConfigStart(remoteParams);
 
   phase = WorldPhase::Boot;
   networkState = vantrel::networkState();
@@ -428,7 +440,7 @@ void WorldScene::setSafeArea(float left, float top, float right, float bottom) {
 void WorldScene::shutdown() {
   updateCheck.stop();
   packCheck.stop();
-  vantrel::assets::RemoteConfigService::instance().stop();
+  remoteConfigStop();
   sound.shutdown();
   webActors.stop();
   assetBoot.stop();

@@ -19,6 +19,8 @@
 
 #include "app/desktop/options.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/asset_host.h"
+#include "tests/support/test_pki.h"
 
 namespace {
 
@@ -422,5 +424,35 @@ TEST_F(Program, CrashWritesOneReportAndEnds) {
   }
 }
 #endif
+
+// ---- The remote configuration from the loopback asset host ----
+
+TEST_F(Program, AdoptsTheRemoteConfigurationAndStartsFromItsCacheWithoutTheHost) {
+  vantrel::test::LoopbackAssetHost host;
+  const std::string text =
+      R"({"keyId":"k1","format":1,"revision":17,"channel":"release","values":{"fpsCap":90}})";
+  host.publishConfig(text, vantrel::test::harnessKey().signatureText(text));
+  std::ofstream(root_ / "ca.pem") << vantrel::test::trustedIdentity().caPem;
+  auto env = env_;
+  env["VANTREL_TEST_CONFIG_URL"] = host.configBaseUrl();
+  env["VANTREL_TEST_TRUSTED_KEY"] = vantrel::test::harnessKey().trustSpec();
+  env["VANTREL_TEST_CA_BUNDLE"] = (root_ / "ca.pem").string();
+  const fs::path data = root_ / "config";
+
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.json"), text);
+  EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.rev"), "17");
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, " I/VantrelConfig: config adopted: revision 17\n")) << log;
+  ASSERT_EQ(host.configRequestsFor("latest.json").size(), 1u);
+
+  host.stop();
+  ProgramRun again = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  const std::string second = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(second, " I/VantrelConfig: config adopted: revision 17 (cache)\n")) << second;
+  EXPECT_FALSE(contains(second, "config adopted: revision 17\n")) << second;
+}
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -16,6 +18,7 @@
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
 #include "assets/remote_config_service.h"
+#include "assets/remote_config_start.h"
 #include "core/memory_watch.h"
 #include "core/props.h"
 #include "log_capture.h"
@@ -89,10 +92,16 @@ TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   LogCapture log;
   WorldScene scene;
   SceneContext c;
-  c.dataDir = "/tmp/somewhere";
+  const std::filesystem::path data =
+      std::filesystem::path(::testing::TempDir()) / ("world-init-" + std::to_string(::getpid()));
+  c.dataDir = data.string();
   c.width = 800;
   EXPECT_TRUE(scene.init(c));
-  EXPECT_EQ(scene.dataDir, "/tmp/somewhere");
+  EXPECT_EQ(scene.dataDir, data.string());
+  // The remote configuration started with the scene, its device id in the data folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "remoteconfig" / "device_id"));
+  EXPECT_TRUE(remoteConfigStop());
+  std::filesystem::remove_all(data);
   EXPECT_EQ(scene.context.width, 800);
   EXPECT_EQ(scene.phase, WorldPhase::Boot);
   EXPECT_GE(scene.versionCode, 1);

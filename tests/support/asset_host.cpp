@@ -227,6 +227,28 @@ std::string updateManifestText(const UpdateSpec& spec) {
 
 // ---- the host ----
 
+namespace {
+
+// A handler answering with `replies` in turn, the last one repeating.
+LoopbackHttpsServer::Handler repliesInTurn(std::vector<HttpReply> replies) {
+  if (replies.empty()) throw std::invalid_argument("a scripted path needs at least one reply");
+  struct Script {
+    std::mutex mutex;
+    std::vector<HttpReply> replies;
+    size_t next = 0;
+  };
+  auto state = std::make_shared<Script>();
+  state->replies = std::move(replies);
+  return [state](const HttpExchange&) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    const size_t at = std::min(state->next, state->replies.size() - 1);
+    ++state->next;
+    return state->replies[at];
+  };
+}
+
+}  // namespace
+
 LoopbackAssetHost::LoopbackAssetHost() : server_(std::make_unique<LoopbackHttpsServer>()) {}
 LoopbackAssetHost::~LoopbackAssetHost() {
   stop();
@@ -241,20 +263,7 @@ void LoopbackAssetHost::serve(const std::string& relativePath, std::string body)
 }
 
 void LoopbackAssetHost::script(const std::string& relativePath, std::vector<HttpReply> replies) {
-  if (replies.empty()) throw std::invalid_argument("a scripted path needs at least one reply");
-  struct Script {
-    std::mutex mutex;
-    std::vector<HttpReply> replies;
-    size_t next = 0;
-  };
-  auto state = std::make_shared<Script>();
-  state->replies = std::move(replies);
-  server_->route(kReleaseFolder + relativePath, [state](const HttpExchange&) {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    const size_t at = std::min(state->next, state->replies.size() - 1);
-    ++state->next;
-    return state->replies[at];
-  });
+  server_->route(kReleaseFolder + relativePath, repliesInTurn(std::move(replies)));
 }
 
 void LoopbackAssetHost::publish(const BuiltRelease& release) {
@@ -284,6 +293,33 @@ std::vector<HttpExchange> LoopbackAssetHost::requestsFor(const std::string& rela
 
 void LoopbackAssetHost::stop() {
   server_->stop();
+}
+
+// ---- remote configuration ----
+
+namespace {
+constexpr const char* kConfigFolder = "/native/config/";
+}
+
+std::string LoopbackAssetHost::configBaseUrl() const {
+  return server_->url(kConfigFolder);
+}
+
+void LoopbackAssetHost::publishConfig(const std::string& document, const std::string& signature) {
+  scriptConfig("latest.json", {HttpReply{200, {{"Content-Type", "application/json"}}, document}});
+  scriptConfig("latest.json.sig", {HttpReply{200, {{"Content-Type", "text/plain"}}, signature}});
+}
+
+void LoopbackAssetHost::scriptConfig(const std::string& name, std::vector<HttpReply> replies) {
+  server_->route(kConfigFolder + name, repliesInTurn(std::move(replies)));
+}
+
+std::vector<HttpExchange> LoopbackAssetHost::configRequestsFor(const std::string& name) const {
+  std::vector<HttpExchange> matching;
+  for (HttpExchange& ex : server_->requests()) {
+    if (ex.path == kConfigFolder + name) matching.push_back(std::move(ex));
+  }
+  return matching;
 }
 
 }  // namespace vantrel::test

@@ -2,7 +2,8 @@
 // generators of the signed release pointer, asset manifests (groups, chunked
 // files, bundles, raw and zlib blobs, tiers, evictable and region groups) and
 // signed update manifests, and an HTTPS host that serves them under
-// "/native/release/" with every request and its headers recorded.
+// "/native/release/" and the signed remote configuration under
+// "/native/config/", with every request and its headers recorded.
 #pragma once
 
 #include <array>
@@ -131,6 +132,18 @@ class LoopbackAssetHost {
   // Requests of every path, or of one path below the release folder, in order.
   std::vector<HttpExchange> requests() const;
   std::vector<HttpExchange> requestsFor(const std::string& relativePath) const;
+
+  // ---- remote configuration, under "/native/config/" ----
+
+  // "https://127.0.0.1:<port>/native/config/"
+  std::string configBaseUrl() const;
+  // Serves "latest.json" and "latest.json.sig" with 200.
+  void publishConfig(const std::string& document, const std::string& signature);
+  // Answers the requests of `name` ("latest.json" or "latest.json.sig") with
+  // `replies` in turn; the last one repeats. Replies can change the document
+  // between requests, answer 404, answer late or drop the connection.
+  void scriptConfig(const std::string& name, std::vector<HttpReply> replies);
+  std::vector<HttpExchange> configRequestsFor(const std::string& name) const;
 
   LoopbackHttpsServer& server() { return *server_; }
   // Stops answering: later connections are refused.
