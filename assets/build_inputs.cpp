@@ -107,4 +107,16 @@ std::string caBundle() {
   return bundle + extra;
 }
 
+std::string_view serviceDomain() {
+  return values::kServiceDomain;
+}
+
+std::string_view gameWebUrl() {
+  return values::kGameWebUrl;
+}
+
+std::string textureBaseUrl() {
+  return "https://" + std::string(values::kAssetHost) + "/game-assets/dediva/etc2/";
+}
+
 }  // namespace vantrel::build

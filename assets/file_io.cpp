@@ -5,37 +5,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+
+#include "core/file_bytes.h"
 
 namespace vantrel::assets {
 
 namespace {
-
-constexpr size_t kReadBlock = 64u << 10;
 
 std::atomic<uint64_t> gTemporaryCounter{0};
 
 }  // namespace
 
 bool readFileBytes(const std::filesystem::path& path, std::string& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::error_code ec;
-  const uintmax_t expected = std::filesystem::file_size(path, ec);
   std::string text;
-  if (!ec) text.reserve(static_cast<size_t>(expected));
-  char block[kReadBlock];
-  bool ok = true;
-  while (true) {
-    const size_t got = std::fread(block, 1, sizeof block, file);
-    text.append(block, got);
-    if (got < sizeof block) {
-      ok = !std::ferror(file);
-      break;
-    }
-  }
-  std::fclose(file);
-  if (!ok) return false;
+  if (readWholeFile(path, UINT64_MAX, text) != FileReadStatus::ok) return false;
   out = std::move(text);
   return true;
 }

@@ -11,8 +11,9 @@
 namespace vantrel::assets {
 
 // Reads the whole file in binary mode, sized from the file's size and read in
-// 64 KiB blocks. False when the file cannot be opened or a read fails; an empty
-// file gives true and an empty text.
+// 64 KiB blocks (core/file_bytes.h). False when the file cannot be opened, is
+// not a regular file, a read fails or memory runs out; `out` is then unchanged.
+// An empty file gives true and an empty text.
 bool readFileBytes(const std::filesystem::path& path, std::string& out);
 
 // Writes `count` bytes to a unique temporary file beside `target`, named

@@ -20,6 +20,11 @@ struct PackCheckConfig {
 
 class PackCheck {
  public:
+  // On the first call only, adopts the parameters and starts the worker (the
+  // check itself comes with the pack check; until then nothing runs).
+  void start(PackCheckConfig config);
+  bool started() const { return started_.load(); }
+  const PackCheckConfig& config() const { return config_; }
   // Stops the worker and clears the started flag; nothing runs until started.
   void stop();
   // Asks for a check at the worker's next tick (the app came back to the front).
@@ -32,6 +37,7 @@ class PackCheck {
   std::atomic<bool> stop_{false};
   std::atomic<bool> started_{false};
   std::atomic<bool> checkNow_{false};
+  std::atomic<bool> startCalled_{false};
 };
 
 }  // namespace vantrel::assets

@@ -2,7 +2,20 @@
 
 namespace vantrel::assets {
 
+void UpdateChecker::start(UpdateCheckConfig config) {
+  stop();
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_ = std::move(config);
+  offer_ = UpdateOffer{};
+  offer_.state = 1;
+}
+
 void UpdateChecker::stop() {}
+
+UpdateCheckConfig UpdateChecker::config() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_;
+}
 
 UpdateOffer UpdateChecker::offer() const {
   std::lock_guard<std::mutex> lock(mutex_);

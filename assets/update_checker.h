@@ -37,8 +37,14 @@ struct UpdateOffer {
 
 class UpdateChecker {
  public:
+  // Stops a running check, adopts the parameters, clears the offer and marks a
+  // check as running. The check itself comes with the update check; until then
+  // a started check stays at state 1 with no offer.
+  void start(UpdateCheckConfig config);
   // Waits for a running check; nothing runs until a check is started.
   void stop();
+  // The parameters of the last start.
+  UpdateCheckConfig config() const;
   // A copy of the published offer.
   UpdateOffer offer() const;
   // The language of the release notes; empty is stored as "en".
@@ -47,6 +53,7 @@ class UpdateChecker {
 
  private:
   mutable std::mutex mutex_;
+  UpdateCheckConfig config_;
   UpdateOffer offer_;
   std::string language_ = "en";
 };

@@ -25,6 +25,12 @@ class LocalPlayer {
   void onMoveSent(uint32_t sequence);
   void onStopSent(uint32_t sequence, uint32_t stopForSequence);
 
+  // The character's scene position and facing.
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double yaw = 0.0;
+
   std::vector<MoveMessage> pendingMoves;
   bool movePending = false;
   uint32_t lastMoveSeq = 0;

@@ -20,4 +20,13 @@ double CombatController::notePursuitRequest(uint32_t requestSequence, bool pursu
   return 0.0;
 }
 
+void CombatController::pressSkill(uint32_t skillId, double, int, int64_t target) {
+  lastPressedSkill = skillId;
+  lastPressTarget = target;
+}
+
+double CombatController::slotCooldownRemaining(const std::string&, double) const {
+  return 0.0;
+}
+
 }  // namespace vantrel_app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vantrel_app {
 
@@ -34,7 +35,26 @@ class CombatController {
   // with a foreign movement (0).
   double notePursuitRequest(uint32_t requestSequence, bool pursuing, double pursuitTargetId, bool isStop);
 
+  // The current target (0 none).
+  void setTarget(int64_t id) { targetId = id; }
+  void clearTarget() { targetId = 0; }
+  // Starts a normal attack on the current target; false without one. The
+  // attack itself comes with the combat controller.
+  bool attackTarget() { return targetId != 0; }
+  // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
+  // target 0 means the current target. Until the controller's skill rules are
+  // in, the press is recorded and nothing is cast.
+  void pressSkill(uint32_t skillId, double now, int mode, int64_t target);
+  // Seconds of the cool-down of a skill key still to run at `now`; 0 when none.
+  double slotCooldownRemaining(const std::string& key, double now) const;
+
   PursuitMemory pursuit;
+  int64_t targetId = 0;
+  int32_t queuedSlot = -1;     // a press waiting for range, cool-down or the lock; -1 none
+  bool pendingAttack = false;  // an attack waits to be sent
+  bool pendingCast = false;    // a cast waits to be sent
+  uint32_t lastPressedSkill = 0;
+  int64_t lastPressTarget = 0;
   double actionLockUntil = 0.0;  // seconds: no new action before this time
 };
 

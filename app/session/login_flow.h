@@ -199,6 +199,9 @@ class LoginFlow {
   SessionStore store;
   // When set, `tryResume` resumes only after a recorded page exit.
   bool resumeNeedsExitReason = false;
+  // Whether the UI runs in the desktop layout; set by the world scene with the
+  // configuration.
+  bool desktopLayout = false;
   std::shared_ptr<TokenState> tokens;
 
   // Every timed wait of the jobs (admission polls, the eviction countdown) goes

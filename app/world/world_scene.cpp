@@ -18,6 +18,8 @@
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/ui_providers.h"
+#include "ui/src/system/world_map_feed.h"
 
 // The linker keeps this object (and with it the registration below) because
 // the app layer asks every program for this symbol.
@@ -67,6 +69,18 @@ void WorldScene::showSystemLine(const SysLine& line) {
   ui.systemNotice(text);
 }
 
+WorldScene::~WorldScene() {
+  if (!installedProcessHooks) return;
+  vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
+  feed.mapShown = nullptr;
+  feed.mapWalkTo = nullptr;
+  feed.mapWalkToRegion = nullptr;
+  feed.worldFileReady = nullptr;
+  feed.partyMarkers = nullptr;
+  feed.pick = vantrel::ui::WorldMapPick{};
+  vantrel::ui::setEmojiFontProvider(nullptr);
+}
+
 double WorldScene::now() const {
   return clock ? clock() : vantrel::monotonicSeconds();
 }
@@ -76,56 +90,6 @@ void WorldScene::Footsteps::release() {
     if (gfx::isValid(texture)) gfx::destroy(texture);
     texture = gfx::TextureHandle{};
   }
-}
-
-// ---- Start-up ----
-
-bool WorldScene::init(const SceneContext& c) {
-  context = c;
-  dataDir = c.dataDir;
-  Milestones::instance().enabled.store(property("debug.vantrel.loadtimeline") == "1");
-  Milestones::instance().mark("boot_start");
-  session.gameState = &gameState;
-
-  versionCode = vantrel::appVersionCode();
-  if (versionCode < 1) versionCode = 2;
-  versionName = vantrel::appVersionName();
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo& info = ModuleInfo::instance();
-    info.appVersionName = versionName;
-    info.appVersionCode = versionCode;
-  }
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo::instance().protocolMinor = 100;
-  }
-  logPrint(kLogInfo, kTag, "BuildInfo %s", buildInfoLine(currentModuleInfo()).c_str());
-
-  // The remote configuration: a cached document is adopted before this returns.
-  RemoteConfigParams remoteParams;
-  remoteParams.dataFolder = dataDir;
-  remoteParams.caBundle = vantrel::build::caBundle();
-  remoteParams.appVersionCode = versionCode;
-  remoteParams.appVersion = versionName;
-  remoteParams.locale = c.locale;
-  logBootStep("scene init: remote config start");
-  remoteConfigStart(remoteParams);
-
-  phase = WorldPhase::Boot;
-  networkState = vantrel::networkState();
-  // The development login enters the world of a game server on this computer.
-  devLogin = property("debug.vantrel.login") == "dev";
-  serverAddress = property("debug.vantrel.server");
-  if (devLogin) session.connectDevServer(serverAddress);
-  interimLoginStart();
-  return true;
-}
-
-// Nothing on the surface can fail to come back before the UI system starts:
-// the frame needs only the renderer's views and debug text.
-bool WorldScene::initGpu() {
-  return true;
 }
 
 // ---- Surface ----
@@ -278,7 +242,7 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
-  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin || resumedEntry) {
+  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
     session.pump();
     session.flushIntents();
   }

@@ -1,7 +1,7 @@
 // The world scene's frame: the phase dispatch of the update, the render and
-// the debug overlay, and the input operations. The steps of the phases, the
-// world update and the input handling come with their own operations; until
-// then each answers with nothing to do.
+// the debug overlay, and the input operations. The steps of the later phases,
+// the world update and the input handling come with their own operations;
+// until then each answers with nothing to do.
 #include <algorithm>
 
 #include "app/boot/boot_steps.h"
@@ -29,7 +29,6 @@ void WorldScene::update(float dtSeconds) {
   pollDebugSwitches(t);
   BootStepTimer::instance().warnIfSlow(t);
 
-  interimLoginStep();
   const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
   const int phaseAtStart = phase;
   switch (phase) {
@@ -40,6 +39,11 @@ void WorldScene::update(float dtSeconds) {
         bootScreenStep();
       break;
     case WorldPhase::Login:
+      // Once per run, the store starts on the region groups around the start.
+      if (!startPrefetchDone && assetBoot.phase.load() == AssetBoot::Ready) {
+        startPrefetchDone = true;
+        assetBoot.prefetchAround(188, 95, 1);
+      }
       if (!hold) loginStep();
       fadeInScreen();
       break;
@@ -54,9 +58,8 @@ void WorldScene::update(float dtSeconds) {
   }
   updateStatusNote(t);
   driveUpdateGuard(t);
-  // The development login and a resumed entry run their session whatever the
-  // phase.
-  const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin || resumedEntry;
+  // The development login runs its session whatever the phase.
+  const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin;
   if (sessionLive) session.pump();
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) watchSession();
   // The frame that enters the world does not simulate it yet.
@@ -77,9 +80,6 @@ bool WorldScene::noticeGate() {
 bool WorldScene::updatePrompt() {
   return false;
 }
-void WorldScene::bootScreenStep() {}
-void WorldScene::loginStep() {}
-void WorldScene::fadeInScreen() {}
 void WorldScene::characterStep() {}
 void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}
@@ -101,10 +101,6 @@ void WorldScene::drawOverlay(int column, int row) {
   gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row, 0)),
                      0x0B, "scene: world phase %d  %s  %s  reconnects %d", phase, transport.c_str(),
                      status.c_str(), session.reconnects);
-  gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row + 1, 0)),
-                     0x0B, "login: state %d  %s  characters %zu%s", loginSnapshot.state,
-                     loginSnapshot.errorCode.c_str(), loginSnapshot.characters.size(),
-                     loginSnapshot.resumed ? "  resumed" : "");
 }
 
 // ---- Input: pointer, touch and keys ----

@@ -103,11 +103,15 @@ TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   saved.userId = "u";
   ASSERT_TRUE(SessionStore(data.string()).save(saved, wallNowMs(), 604800000));
   gateway.setTokens("", "R1");
+  // A bundled release: tier 0 is ready without an asset host, so the boot
+  // screen hands over to the login once the gateway answers.
+  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
 
   auto env = vantrel::test::isolatedProgramEnvironment(dir);
   env["VANTREL_TEST_CA_BUNDLE"] = caFile.string();
-  const pid_t pid = vantrel::test::spawnProgram(
-      {"--data", data.string(), "--gateway", gateway.url(), "--quit-after", "120"}, env);
+  const pid_t pid = vantrel::test::spawnProgram({"--data", data.string(), "--gateway", gateway.url(),
+                                                 "--prop", "debug.vantrel.bundled=1", "--quit-after", "120"},
+                                                env);
   ASSERT_GT(pid, 0);
 
   // The game server answers the world entry like a live one.
@@ -125,6 +129,16 @@ TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   EXPECT_EQ(exitCode, 0);
 
   const std::string log = logText();
+  // The saved session is resumed only once the boot screen has seen the
+  // gateway answer.
+  EXPECT_NE(log.find("I/VantrelWorld: assets ready: phase 1 dev=0 gateway=" + gateway.url() + "\n"),
+            std::string::npos)
+      << log;
+  const std::vector<std::string> routes = gateway.routes();
+  const auto probe = std::find(routes.begin(), routes.end(), "GET /auth/login");
+  const auto refresh = std::find(routes.begin(), routes.end(), "POST /auth/refresh");
+  ASSERT_NE(refresh, routes.end());
+  EXPECT_LT(probe, refresh);
   EXPECT_NE(log.find("I/VantrelLogin: roster: 2 characters, 1 classes\n"), std::string::npos) << log;
   EXPECT_NE(log.find("I/VantrelWorld: stage: in world\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("R1"), std::string::npos);

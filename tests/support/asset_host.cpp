@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "core/json_writer.h"
@@ -227,6 +229,46 @@ std::string updateManifestText(const UpdateSpec& spec) {
 
 // ---- the host ----
 
+BlobAnswer BlobAnswer::ranges() {
+  return BlobAnswer{};
+}
+
+BlobAnswer BlobAnswer::whole() {
+  BlobAnswer a;
+  a.kind = Kind::Whole;
+  return a;
+}
+
+BlobAnswer BlobAnswer::corrupt() {
+  BlobAnswer a;
+  a.kind = Kind::Corrupt;
+  return a;
+}
+
+BlobAnswer BlobAnswer::slow(int delayMs) {
+  BlobAnswer a;
+  a.reply.delayMs = delayMs;
+  return a;
+}
+
+BlobAnswer BlobAnswer::status(int status, std::map<std::string, std::string> headers) {
+  BlobAnswer a;
+  a.kind = Kind::Reply;
+  a.reply = HttpReply{status, std::move(headers), "status " + std::to_string(status)};
+  return a;
+}
+
+BlobAnswer BlobAnswer::dropped() {
+  BlobAnswer a;
+  a.kind = Kind::Reply;
+  a.reply.dropConnection = true;
+  return a;
+}
+
+std::string blobPathOf(const std::string& wireSha256) {
+  return "blobs/" + wireSha256.substr(0, 2) + "/" + wireSha256;
+}
+
 namespace {
 
 // A handler answering with `replies` in turn, the last one repeating.
@@ -247,9 +289,49 @@ LoopbackHttpsServer::Handler repliesInTurn(std::vector<HttpReply> replies) {
   };
 }
 
+// "bytes=<first>-<last>" with both numbers present; nothing otherwise.
+std::optional<std::pair<uint64_t, uint64_t>> parseRange(const std::string& value) {
+  const std::string prefix = "bytes=";
+  if (value.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const size_t dash = value.find('-', prefix.size());
+  if (dash == std::string::npos) return std::nullopt;
+  const std::string first = value.substr(prefix.size(), dash - prefix.size());
+  const std::string last = value.substr(dash + 1);
+  if (first.empty() || last.empty() || first.find_first_not_of("0123456789") != std::string::npos ||
+      last.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::make_pair(std::stoull(first), std::stoull(last));
+}
+
+// A blob answered as a static file server answers: the asked range with 206,
+// the whole blob with 200 when no range is asked, 416 for a range past its end.
+HttpReply serveBlob(const std::string& blob, const HttpExchange& request, bool honourRange) {
+  HttpReply reply{200, {{"Content-Type", "application/octet-stream"}}, blob};
+  const std::string range = request.header("range");
+  if (!honourRange || range.empty()) return reply;
+  const auto asked = parseRange(range);
+  if (!asked) return reply;
+  if (asked->first >= blob.size() || asked->second < asked->first) {
+    return HttpReply{416, {{"Content-Range", "bytes */" + std::to_string(blob.size())}}, ""};
+  }
+  const uint64_t last = std::min<uint64_t>(asked->second, blob.size() - 1);
+  reply.status = 206;
+  reply.headers["Content-Range"] = "bytes " + std::to_string(asked->first) + "-" + std::to_string(last) +
+                                   "/" + std::to_string(blob.size());
+  reply.body = blob.substr(asked->first, last - asked->first + 1);
+  return reply;
+}
+
 }  // namespace
 
-LoopbackAssetHost::LoopbackAssetHost() : server_(std::make_unique<LoopbackHttpsServer>()) {}
+struct LoopbackAssetHost::Counters {
+  std::mutex mutex;
+  std::map<std::string, PathStats> byPath;   // relative path -> stats
+  std::map<std::string, std::string> blobs;  // wire digest -> stored bytes
+};
+
+LoopbackAssetHost::LoopbackAssetHost()
+    : server_(std::make_unique<LoopbackHttpsServer>()), counters_(std::make_shared<Counters>()) {}
 LoopbackAssetHost::~LoopbackAssetHost() {
   stop();
 }
@@ -258,19 +340,87 @@ std::string LoopbackAssetHost::baseUrl() const {
   return server_->url(kReleaseFolder);
 }
 
+void LoopbackAssetHost::route(const std::string& relativePath, LoopbackHttpsServer::Handler handler) {
+  auto counters = counters_;
+  server_->route(kReleaseFolder + relativePath,
+                 [counters, relativePath, handler = std::move(handler)](const HttpExchange& request) {
+                   HttpReply reply = handler(request);
+                   std::lock_guard<std::mutex> lock(counters->mutex);
+                   PathStats& stats = counters->byPath[relativePath];
+                   ++stats.requests;
+                   if (!reply.dropConnection) stats.bodyBytes += reply.body.size();
+                   return reply;
+                 });
+}
+
 void LoopbackAssetHost::serve(const std::string& relativePath, std::string body) {
   script(relativePath, {HttpReply{200, {{"Content-Type", "application/octet-stream"}}, std::move(body)}});
 }
 
 void LoopbackAssetHost::script(const std::string& relativePath, std::vector<HttpReply> replies) {
-  server_->route(kReleaseFolder + relativePath, repliesInTurn(std::move(replies)));
+  route(relativePath, repliesInTurn(std::move(replies)));
 }
 
 void LoopbackAssetHost::publish(const BuiltRelease& release) {
   serve("latest.json", release.latest);
   serve("latest.json.sig", release.sig);
   serve("manifests/" + release.manifestSha256 + ".json", release.manifest);
-  for (const auto& [wire, bytes] : release.blobs) serve("blobs/" + wire.substr(0, 2) + "/" + wire, bytes);
+  for (const auto& [wire, bytes] : release.blobs) publishBlob(wire, bytes);
+}
+
+void LoopbackAssetHost::publishBlob(const std::string& wireSha256, std::string bytes) {
+  {
+    std::lock_guard<std::mutex> lock(counters_->mutex);
+    counters_->blobs[wireSha256] = std::move(bytes);
+  }
+  scriptBlob(wireSha256, {BlobAnswer::ranges()});
+}
+
+void LoopbackAssetHost::scriptBlob(const std::string& wireSha256, std::vector<BlobAnswer> answers) {
+  if (answers.empty()) throw std::invalid_argument("a scripted blob needs at least one answer");
+  std::string blob;
+  {
+    std::lock_guard<std::mutex> lock(counters_->mutex);
+    auto it = counters_->blobs.find(wireSha256);
+    if (it == counters_->blobs.end()) throw std::invalid_argument("blob " + wireSha256 + " is not published");
+    blob = it->second;
+  }
+  struct Script {
+    std::mutex mutex;
+    std::vector<BlobAnswer> answers;
+    size_t next = 0;
+    std::string blob;
+  };
+  auto state = std::make_shared<Script>();
+  state->answers = std::move(answers);
+  state->blob = std::move(blob);
+  route(blobPathOf(wireSha256), [state](const HttpExchange& request) {
+    BlobAnswer answer;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      answer = state->answers[std::min(state->next, state->answers.size() - 1)];
+      ++state->next;
+    }
+    HttpReply reply;
+    switch (answer.kind) {
+      case BlobAnswer::Kind::Reply:
+        return answer.reply;
+      case BlobAnswer::Kind::Whole:
+        reply = serveBlob(state->blob, request, false);
+        break;
+      case BlobAnswer::Kind::Corrupt: {
+        std::string damaged = state->blob;
+        if (!damaged.empty()) damaged[0] = static_cast<char>(damaged[0] ^ 0x5a);
+        reply = serveBlob(damaged, request, true);
+        break;
+      }
+      case BlobAnswer::Kind::Ranges:
+        reply = serveBlob(state->blob, request, true);
+        break;
+    }
+    reply.delayMs = answer.reply.delayMs;
+    return reply;
+  });
 }
 
 void LoopbackAssetHost::publishUpdate(const std::string& name, const std::string& manifest,
@@ -289,6 +439,22 @@ std::vector<HttpExchange> LoopbackAssetHost::requestsFor(const std::string& rela
     if (ex.path == kReleaseFolder + relativePath) matching.push_back(std::move(ex));
   }
   return matching;
+}
+
+PathStats LoopbackAssetHost::stats(const std::string& relativePath) const {
+  std::lock_guard<std::mutex> lock(counters_->mutex);
+  auto it = counters_->byPath.find(relativePath);
+  return it == counters_->byPath.end() ? PathStats{} : it->second;
+}
+
+PathStats LoopbackAssetHost::releaseTotals() const {
+  std::lock_guard<std::mutex> lock(counters_->mutex);
+  PathStats total;
+  for (const auto& entry : counters_->byPath) {
+    total.requests += entry.second.requests;
+    total.bodyBytes += entry.second.bodyBytes;
+  }
+  return total;
 }
 
 void LoopbackAssetHost::stop() {

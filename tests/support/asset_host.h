@@ -110,6 +110,33 @@ std::string updateManifestText(const UpdateSpec& spec);
 
 // ---- the host ----
 
+// How the host answers one request for a blob at "blobs/<two>/<digest>".
+struct BlobAnswer {
+  enum class Kind {
+    Ranges,   // 206 with the asked range, 200 with the whole blob without a Range, 416 past its end
+    Whole,    // 200 with the whole blob, whatever the Range
+    Corrupt,  // as Ranges, from a copy of the blob with its first byte flipped
+    Reply,    // `reply` as it is
+  };
+  Kind kind = Kind::Ranges;
+  // Reply: the whole answer. Other kinds: its delayMs (a slow answer) applies.
+  HttpReply reply;
+
+  static BlobAnswer ranges();
+  static BlobAnswer whole();
+  static BlobAnswer corrupt();
+  static BlobAnswer slow(int delayMs);
+  static BlobAnswer status(int status, std::map<std::string, std::string> headers = {});
+  // The connection is closed without an answer.
+  static BlobAnswer dropped();
+};
+
+// Requests the host saw for a path and the body bytes it sent back.
+struct PathStats {
+  size_t requests = 0;
+  uint64_t bodyBytes = 0;
+};
+
 class LoopbackAssetHost {
  public:
   LoopbackAssetHost();
@@ -118,9 +145,14 @@ class LoopbackAssetHost {
   // "https://127.0.0.1:<port>/native/release/"
   std::string baseUrl() const;
 
-  // Serves latest.json, latest.json.sig, manifests/<sha>.json and every blob at
-  // blobs/<two>/<sha>, each 200.
+  // Serves latest.json, latest.json.sig and manifests/<sha>.json with 200, and
+  // every blob at blobs/<two>/<sha> with BlobAnswer::ranges().
   void publish(const BuiltRelease& release);
+  // Serves one blob with BlobAnswer::ranges().
+  void publishBlob(const std::string& wireSha256, std::string bytes);
+  // Answers the requests of a published blob with `answers` in turn; the last
+  // one repeats.
+  void scriptBlob(const std::string& wireSha256, std::vector<BlobAnswer> answers);
   // Serves "<name>.json" and "<name>.json.sig".
   void publishUpdate(const std::string& name, const std::string& manifest, const std::string& sig);
   // Serves `body` with 200 at a path below the release folder.
@@ -132,6 +164,10 @@ class LoopbackAssetHost {
   // Requests of every path, or of one path below the release folder, in order.
   std::vector<HttpExchange> requests() const;
   std::vector<HttpExchange> requestsFor(const std::string& relativePath) const;
+  // Requests and body bytes of one path below the release folder, and of every
+  // path below it together.
+  PathStats stats(const std::string& relativePath) const;
+  PathStats releaseTotals() const;
 
   // ---- remote configuration, under "/native/config/" ----
 
@@ -150,7 +186,15 @@ class LoopbackAssetHost {
   void stop();
 
  private:
+  struct Counters;
+  // Routes a path below the release folder, counting what it answers.
+  void route(const std::string& relativePath, LoopbackHttpsServer::Handler handler);
+
   std::unique_ptr<LoopbackHttpsServer> server_;
+  std::shared_ptr<Counters> counters_;
 };
+
+// The path of a blob below the release folder: "blobs/<first two>/<digest>".
+std::string blobPathOf(const std::string& wireSha256);
 
 }  // namespace vantrel::test

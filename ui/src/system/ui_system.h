@@ -3,16 +3,24 @@
 // menu, notices, texts and the frame render. Its state lives behind a pointer.
 // Constructed, it is not started: until the UI core starts, it keeps the
 // screen, window and menu state the scene asks about and draws nothing.
+//
+// The pre-game screen layer keeps, for the page shown, the texts, visibility,
+// style properties and attributes the scene set on its elements by id, and
+// the queue of actions the page's buttons raised; the documents themselves
+// come with the UI core, which draws what this state says.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/settings/settings_file.h"
 #include "ui/src/framework/window_id.h"
+#include "ui/src/system/platform_input.h"
+#include "ui/src/system/ui_hooks.h"
 
 namespace vantrel::ui {
 
@@ -23,8 +31,41 @@ class UiSystem {
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
+  // Starts the UI on the folder of its files with the drawable size and the
+  // safe-area insets (pixels) and loads the client settings from the data
+  // folder beside it ("<folder>/../settings.cfg"). False, with nothing started,
+  // when the folder does not exist.
+  bool init(const std::string& uiFolder, int width, int height, float insetLeft, float insetTop,
+            float insetRight, float insetBottom);
   // Closes documents and windows, releases textures, clears the screen layer.
   void shutdown();
+  // The desktop layout (true) or the touch layout; effective only before the
+  // document context exists, that is before init.
+  void setDesktopLayout(bool desktop);
+  bool isPc() const;
+  // Pixels per dp.
+  void setDpRatio(float ratio);
+  void setLanguage(const std::string& language);
+  // The platform services; null removes them.
+  void setTextInput(TextInput* input);
+  TextInput* textInput() const;
+  void setImagePicker(ImagePicker* picker);
+  ImagePicker* imagePicker() const;
+  // A logger for the label diagnostics lines; empty removes it.
+  void setLabelDiagnosticsLogger(std::function<void(const std::string& line)> logger);
+  void logLabelDiagnostics(const std::string& line) const;
+  // The two queries the windows ask the game: whether an item code is a wing
+  // costume, and the name and level shown for a reference id.
+  void setWingItemQuery(std::function<bool(const std::string& code)> query);
+  void setRefLabelQuery(std::function<bool(uint32_t id, std::string& name, int& level)> query);
+  bool isWingItem(const std::string& code) const;
+  bool refLabel(uint32_t id, std::string& name, int& level) const;
+  // The game's hooks, replaced whole.
+  void setHooks(UiHooks&& hooks);
+  const UiHooks& hooks() const;
+  // The target changed: the HUD's target card refreshes on the next update.
+  void markTargetChanged();
+  uint32_t targetChangeCount() const;
   // The drawable size in pixels, the safe-area insets in pixels and the pixels per dp.
   void setViewport(int width, int height, float insetLeft, float insetTop, float insetRight,
                    float insetBottom, float scale);
@@ -38,6 +79,30 @@ class UiSystem {
   // Whether the pre-game screen layer owns the display, and a request to leave or enter it.
   bool screensMode() const;
   void requestScreensMode(bool on);
+  // Elements of the current page by id: text, visibility, a style property
+  // ("width", "opacity", ...) and an attribute. Showing a page starts its
+  // elements afresh.
+  void screenSetText(const std::string& id, const std::string& text);
+  void screenSetVisible(const std::string& id, bool visible);
+  void screenSetProperty(const std::string& id, const std::string& name, const std::string& value);
+  void screenSetAttribute(const std::string& id, const std::string& name, const std::string& value);
+  // What the scene set: the text (empty when none), whether the element shows
+  // (true until hidden), a property and an attribute (empty when not set).
+  std::string screenText(const std::string& id) const;
+  bool screenVisible(const std::string& id) const;
+  std::string screenProperty(const std::string& id, const std::string& name) const;
+  std::string screenAttribute(const std::string& id, const std::string& name) const;
+  // A click on an element of the page with a data-action attribute queues its
+  // action word and argument; the scene takes them one at a time.
+  void queueScreenAction(const std::string& action, const std::string& argument);
+  bool zuvScreenAction(std::string& action, std::string& argument);
+  // The layout size in dp (the drawable size divided by the pixels per dp).
+  void layoutPair(float& width, float& height) const;
+  // Makes the picture at `path` (under the UI folder) available as the named
+  // texture; false when it cannot be read. releaseTexture drops it.
+  bool ensureImageTexture(const std::string& name, const std::string& path);
+  void releaseTexture(const std::string& name);
+  bool hasTexture(const std::string& name) const;
 
   // Game windows by id. closeTopWindow closes the most recently opened window
   // that is still open; false when none is.
