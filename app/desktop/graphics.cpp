@@ -110,6 +110,7 @@ void applyTextureSwitches() {
   // The UI creates its textures through the adapter as well, and copies and
   // pastes through the shell's clipboard.
   vantrel::ui::setTextureHooks(&vantrel::gpu::adapterCreateTexture2D, &vantrel::gpu::adapterIsTextureValid);
+  vantrel::ui::setTextureUpdateHook(&vantrel::gpu::adapterUpdateTexture2D);
   vantrel::ui::setUiClipboardHooks({&vantrel::ui::readClipboardText, &vantrel::ui::writeClipboardText});
   if (property("debug.vantrel.texbc") == "0") vantrel::gpu::setTextureBcAllowed(false);
   if (property("debug.vantrel.texglconv") == "0") vantrel::gpu::setGlEtcConversion(false);
