@@ -61,3 +61,23 @@ inline std::string cookUtf16(std::string_view ascii) {
 }
 
 }  // namespace vantrel::cook::testing
+
+namespace vantrel::cook::testing {
+
+// One tab-separated row of `width` cells with the given cells placed by column
+// number; the others are empty.
+inline std::string cookRow(size_t width, std::initializer_list<std::pair<size_t, std::string_view>> cells) {
+  std::vector<std::string_view> row(width);
+  for (const auto& [column, text] : cells) row.at(column) = text;
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) line.push_back('\t');
+    line += row[i];
+  }
+  return line;
+}
+
+// The folder of the game's text tables, relative to the root.
+inline const std::string kCookTextData = "media/server_dep/quillmar/textdata/";
+
+}  // namespace vantrel::cook::testing
