@@ -2,10 +2,11 @@
 
 #include <locale.h>
 
-#include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "assets/cook/model_lookup.h"
 #include "assets/cook/resource_paths.h"
 #include "assets/cook/text_decode.h"
 #include "core/text.h"
@@ -111,20 +112,49 @@ std::string cleanCell(std::string_view cell) {
   return std::string(trimmed);
 }
 
+uint32_t strtoul32(std::string_view text, int base, size_t* end) {
+  size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // strtoul takes a "0x" of its own in base 16 when a hex digit follows.
+  if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+    i += 2;
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  const size_t first = i;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'z')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z')
+      digit = c - 'A' + 10;
+    else
+      break;
+    if (digit >= base) break;
+    magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (magnitude > 0xFFFFFFFFull) {
+      overflow = true;
+      magnitude = 0xFFFFFFFFull;
+    }
+  }
+  if (end) *end = i == first ? 0 : i;
+  if (i == first) return 0;
+  if (overflow) return 0xFFFFFFFFu;
+  const auto value = static_cast<uint32_t>(magnitude);
+  return negative ? 0u - value : value;
+}
+
 uint32_t parseUnsigned(std::string_view cell) {
   const std::string_view trimmed = trimAsciiSpace(cell);
   if (trimmed.empty()) return 0;
-  int base = 10;
-  std::string digits(trimmed);
-  if (trimmed.size() >= 3 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
-    base = 16;
-    digits.erase(0, 2);
-  }
-  // strtoull reads 64 bits (and wraps a leading minus); the value is clamped
-  // to what 32 bits hold.
-  errno = 0;
-  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, base);
-  return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+  if (trimmed.size() >= 3 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X'))
+    return strtoul32(trimmed.substr(2), 16);
+  return strtoul32(trimmed, 10);
 }
 
 std::string forwardSlashes(std::string_view text) {

@@ -96,6 +96,19 @@ class GameData {
   const CharacterRow& character(size_t index) const { return characters[index]; }
   const CharacterRow* findCharacter(std::string_view code) const;
 
+  // The alternate model of the code, or of a code reached through link
+  // codes; null when none is stored.
+  const AlternateModel* findAlternateModel(std::string_view code) const;
+  // Distinct models of the character visual rows (kind 4) named `code`.
+  std::vector<std::string> visualModelsFor(std::string_view code) const;
+  // The first non-empty text18 of those rows.
+  std::string visualTextFor(std::string_view code) const;
+  // The first row whose first reference number has the parity's lowest bit;
+  // the first row of the list when none has. `rows` must not be empty.
+  size_t pickVisualRow(const std::vector<size_t>& rows, uint32_t parity) const;
+  // The visual values of the item's type key; {0, 0, 0, 250} without rows.
+  std::array<int32_t, 4> visualValuesFor(const ItemRow& item) const;
+
   size_t characterCount() const { return characters.size(); }
   size_t itemCount() const { return items.size(); }
   size_t visualRowCount() const { return visualRows.size(); }
@@ -117,6 +130,10 @@ double cellReal(std::string_view cell);         // as atof, in the "C" locale
 int32_t cellWhole(std::string_view cell);       // the real value truncated, saturated
 std::string cleanCell(std::string_view cell);   // trimmed; empty for "xxx" in any case
 uint32_t parseUnsigned(std::string_view cell);  // decimal or "0x" hex, clamped to 32 bits
+// strtoul as a 32-bit unsigned long reads `text`: blanks, a sign, digits of
+// `base`; a magnitude beyond 32 bits gives 4294967295, a minus sign negates
+// modulo 2^32. `end` receives the count of bytes read (0 when no digit).
+uint32_t strtoul32(std::string_view text, int base, size_t* end = nullptr);
 std::string forwardSlashes(std::string_view text);
 bool endsWithIgnoreCase(std::string_view text, std::string_view lowerSuffix);
 
