@@ -128,12 +128,14 @@ std::vector<NestEntry> CookDataAccess::readNestList(const std::string& path) con
 
 bool CookDataAccess::dataFileExists(const std::string& resourcePath) const {
   if (fileExists) return fileExists(resourcePath);
+  if (!isPlainRelativePath(resourcePath)) return false;
   std::error_code ec;
   return std::filesystem::exists(dataPath(root, resourcePath), ec);
 }
 
 std::string CookDataAccess::readDataFile(const std::string& resourcePath) const {
   if (readFile) return readFile(resourcePath);
+  if (!isPlainRelativePath(resourcePath)) return {};
   return readOrEmpty(dataPath(root, resourcePath));
 }
 

@@ -232,6 +232,9 @@ bool GameData::loadTableSet(const std::string& root, std::string_view name,
   }
   bool found = false;
   for (std::string_view file : listed) {
+    // The list names files of the text data folder: a name that climbs out of
+    // it or starts at the file system root is passed over.
+    if (!isPlainRelativePath(file)) continue;
     const std::string table = readTextData(root, asciiLower(file));
     if (table.empty()) continue;
     found = true;

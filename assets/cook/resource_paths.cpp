@@ -46,4 +46,16 @@ std::filesystem::path resolveResourcePath(const std::filesystem::path& root, std
   return current;
 }
 
+bool isPlainRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace vantrel::cook

@@ -14,4 +14,9 @@ namespace vantrel::cook {
 // path as written is returned, so a later open fails with it.
 std::filesystem::path resolveResourcePath(const std::filesystem::path& root, std::string_view relative);
 
+// Whether `path` stays below the folder it is joined to: not empty, no
+// leading "/" or "\", no ".." component. Paths named by game data are checked
+// with it before they are opened from disk.
+bool isPlainRelativePath(std::string_view path);
+
 }  // namespace vantrel::cook

@@ -54,6 +54,13 @@ TEST(CookGameData, CharacterTableListsOnDiskWhateverTheCase) {
   std::string error;
   ASSERT_TRUE(data.load(dir.path().string(), &error)) << error;
   ASSERT_EQ(data.characterCount(), 1u);
+
+  // A listed name may not climb out of the text data folder.
+  dir.write("outside.txt", characterLine("8", "MOB_OUTSIDE") + "\n");
+  dir.write(kCookTextData + "characterdata.txt",
+            "../../../../outside.txt\n" + (dir.path() / "outside.txt").string());
+  GameData escaped;
+  EXPECT_FALSE(escaped.load(dir.path().string(), &error));
   EXPECT_EQ(data.characters[0].modelPath, "res/Res/Mob/a.bsr");
   EXPECT_EQ(data.findCharacter("MOB_A"), &data.characters[0]);
   EXPECT_EQ(data.findCharacter("MOB_B"), nullptr);

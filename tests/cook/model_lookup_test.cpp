@@ -238,6 +238,11 @@ TEST(CookDataAccess, FilesUnderTheRootAndThroughCallbacks) {
   EXPECT_FALSE(access.dataFileExists("res/item/y.bsr"));
   EXPECT_EQ(access.readDataFile("res/item/x.bsr"), "model");
   EXPECT_EQ(access.readDataFile("res/item/y.bsr"), "");
+  // Paths named by game data stay below the data folder.
+  dir.write("secret.txt", "s");
+  EXPECT_FALSE(access.dataFileExists("../secret.txt"));
+  EXPECT_EQ(access.readDataFile("res\\..\\..\\secret.txt"), "");
+  EXPECT_EQ(access.readDataFile((dir.path() / "secret.txt").string()), "");
   EXPECT_EQ(access.readJobWeaponTypes((dir.path() / "weapons.json").string()),
             (JobWeaponTypes{{"MOB_A", 7}}));
   EXPECT_TRUE(access.readJobWeaponTypes("").empty());
