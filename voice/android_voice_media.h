@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/voice/party_voice_model.h"
+#include "game/voice/voice_session.h"
 
 namespace vantrel::voice {
 

@@ -80,7 +80,6 @@ bool WorldScene::noticeGate() {
 bool WorldScene::updatePrompt() {
   return false;
 }
-void WorldScene::loginStep() {}
 void WorldScene::characterStep() {}
 void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}

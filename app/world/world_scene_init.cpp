@@ -337,7 +337,7 @@ void WorldScene::prepareLogin() {
   if (loginPrepared) return;
   loginPrepared = true;
   loginFlow.configure(gatewayUrl, vantrel::build::caBundle());
-  loginFlow.dataDir = dataDir;
+  loginFlow.store = SessionStore(dataDir);
   loginFlow.desktopLayout = context.uiMode == 1;
 }
 

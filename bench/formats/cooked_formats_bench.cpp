@@ -13,7 +13,7 @@
 
 #include "assets/formats/actor_pack.h"
 #include "assets/formats/cooked_effect.h"
-#include "bench/formats/ratio_report.h"
+#include "bench/support/ratios.h"
 
 namespace {
 
@@ -179,6 +179,6 @@ BENCHMARK(BM_MemcpyCookedEffect)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   return vantrel::bench::runWithRatios(
-      argc, argv,
+      argc, argv, "cooked_formats",
       {{"BM_ParseActorPack", "BM_MemcpyActorPack"}, {"BM_ParseCookedEffect", "BM_MemcpyCookedEffect"}});
 }

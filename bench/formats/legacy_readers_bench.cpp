@@ -15,7 +15,7 @@
 #include "assets/formats/body_split.h"
 #include "assets/formats/dds.h"
 #include "assets/formats/legacy_mesh.h"
-#include "bench/formats/ratio_report.h"
+#include "bench/support/ratios.h"
 #include "tests/support/legacy_dds_writer.h"
 #include "tests/support/legacy_mesh_writer.h"
 
@@ -131,7 +131,7 @@ BENCHMARK(BM_MemcpyMeshBytes)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vantrel::bench::runWithRatios(argc, argv,
+  return vantrel::bench::runWithRatios(argc, argv, "legacy_readers",
                                        {{"BM_DecodeDdsDxt5", "BM_SquishDecompressDxt5"},
                                         {"BM_ReadLegacyMeshAndSplits", "BM_MemcpyMeshBytes"}});
 }

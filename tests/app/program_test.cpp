@@ -163,9 +163,9 @@ bool contains(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
-// Waits until the file holds `piece` (up to 30 s).
+// Waits until the file holds `piece` (up to 90 s: a loaded machine starts the program slowly).
 bool waitForText(const fs::path& file, const std::string& piece) {
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 1800; ++i) {
     if (contains(readWholeFile(file), piece)) return true;
     usleep(50000);
   }

@@ -1,7 +1,7 @@
 // Party voice preferences as the settings store them, and the microphone set-up.
 #include <gtest/gtest.h>
 
-#include "game/voice/party_voice_model.h"
+#include "game/voice/voice_session.h"
 
 using namespace vantrel::game;
 
@@ -37,7 +37,7 @@ TEST(PartyVoicePrefs, MicrophoneGainIsClampedAndHandedToTheBackend) {
     double stored;
   } cases[] = {{3.5, 2.0}, {1.25, 1.25}, {-0.5, 0.0}};
   for (const Case& c : cases) {
-    PartyVoiceModel voice;
+    VoiceSession voice;
     RecordingBackend backend;
     voice.setMicrophoneSetup("before", 1.0);  // no backend yet: only stored
     EXPECT_EQ(backend.device, "unset");

@@ -37,7 +37,7 @@ std::string normalizedVoiceName(std::string_view name);
 // Malformed pieces are skipped; a later piece for a name replaces an earlier one.
 std::map<std::string, VoicePeerPrefs> parseVoicePrefs(std::string_view text);
 
-class PartyVoiceModel {
+class VoiceSession {
  public:
   // The backend, owned by the platform layer; null removes it.
   void setMediaBackend(VoiceMediaBackend* backend) { backend_ = backend; }

@@ -1,9 +1,9 @@
-#include "game/data/text_files.h"
+#include "core/text_files.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace vantrel::game {
+namespace vantrel {
 
 bool readWholeFile(const std::filesystem::path& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -12,4 +12,4 @@ bool readWholeFile(const std::filesystem::path& path, std::string& text) {
   return !in.bad();
 }
 
-}  // namespace vantrel::game
+}  // namespace vantrel

@@ -1,4 +1,4 @@
-#include "game/voice/party_voice_model.h"
+#include "game/voice/voice_session.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ std::map<std::string, VoicePeerPrefs> parseVoicePrefs(std::string_view text) {
   return prefs;
 }
 
-void PartyVoiceModel::setMicrophoneSetup(const std::string& deviceId, double gain) {
+void VoiceSession::setMicrophoneSetup(const std::string& deviceId, double gain) {
   microphoneDevice = deviceId;
   inputGain = std::clamp(gain, 0.0, 2.0);
   if (backend_) {
