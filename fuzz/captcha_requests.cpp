@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 #include "app/desktop/cursors.h"
 #include "app/desktop/display.h"
 #include "app/desktop/fatal_handlers.h"

@@ -1,4 +1,4 @@
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
