@@ -257,12 +257,12 @@ std::optional<std::string> hostOf(std::string_view request) {
     if (end == std::string_view::npos || end == start) break;  // an unfinished line, or the blank one
     const std::string_view line = request.substr(start, end - start);
     const size_t colon = line.find(':');
-    if (colon == 5) {
-      std::string name(line.substr(0, 5));
+    if (colon == 4) {
+      std::string name(line.substr(0, 4));
       for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
       if (name == "host") {
         if (host) return std::nullopt;  // two Host lines: none of them counts
-        std::string_view value = line.substr(6);
+        std::string_view value = line.substr(5);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
         host = std::string(value);
