@@ -264,6 +264,7 @@ TEST_F(Bridge, StepOpensTheGatewayPageAndTakesTheToken) {
 
   // The same answer again: the step is closed. The page carries no key and
   // polls nothing; no result, no raise.
+  clock_ += 3 * kSecond;  // the token's page polled longer ago than 2.5 s
   Response again = get("/captcha?s=" + nonce + "&t=03AF");
   EXPECT_EQ(again.status, "HTTP/1.1 200 OK");
   EXPECT_NE(again.head.find("Content-Security-Policy: "), std::string::npos);
@@ -273,6 +274,11 @@ TEST_F(Bridge, StepOpensTheGatewayPageAndTakesTheToken) {
   EXPECT_FALSE(vantrel::pollBridgeEvent(e));
   EXPECT_EQ(raised(), 0);
   EXPECT_TRUE(ringHas("VantrelCaptcha: captcha answer for a step that is no longer open (ignored)"));
+  // An ignored answer's page polls nothing: it does not count as a waiting tab.
+  clock_ += 1 * kSecond;
+  CaptchaBridge::open("https://gw.example", "sitekey", "trade", 3, "");
+  EXPECT_EQ(fragmentValue(waitOpened(2), "a"), "trade");
+  EXPECT_TRUE(ringHas("VantrelCaptcha: captcha (trade, v3): default browser"));
 }
 
 TEST_F(Bridge, AnswersWithoutAUsableToken) {
@@ -400,7 +406,9 @@ TEST_F(Bridge, ClientThatClosesEarly) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(CaptchaBridge::port());
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string request = "GET /captcha?s=stale HTTP/1.1\r\nHost: " + listenerHost() + "\r\n\r\n";
+    // Half a head, then a reset: the listener's read fails, and its answer
+    // goes to a socket that is gone.
+    const std::string request = "GET /captcha?s=stale HTTP/1.1\r\nHost: " + listenerHost() + "\r\n";
     ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
     linger reset{1, 0};  // close with a reset: the answer's send fails
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
