@@ -69,8 +69,10 @@ void* findOwnWindow();
 
 // Opens an http:// or https:// URL (scheme exactly so, lower case) in the
 // user's browser through xdg-open, spawned with an argument list. Other texts,
-// and URLs holding control characters, are ignored; the outcome is not checked.
-void openExternalUrl(const std::string& url);
+// and URLs holding control characters, are ignored (EINVAL). 0 once xdg-open
+// started, else the errno of the failed start; what the browser does after
+// that is not checked.
+int openExternalUrl(const std::string& url);
 
 // Remembers the program path and arguments for relaunchSelf. The process entry
 // calls the first form with its argv; the second names the program explicitly.

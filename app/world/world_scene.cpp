@@ -9,6 +9,7 @@
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
+#include "app/world/captcha_presenter.h"
 #include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
@@ -242,6 +243,7 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
+  drainPlatformEvents(loginFlow, session);
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
     session.pump();
     session.flushIntents();

@@ -301,6 +301,8 @@ class WorldScene final : public Scene {
   LoginFlow::Character selectedCharacter;
   double connectStartedAt = 0.0;
   LoginFlow::Snapshot loginSnapshot;
+  // The login snapshot's captcha serial last opened in the browser.
+  int32_t lastCaptchaSerial = 0;
   vantrel::world::WorldRenderer worldRenderer;
   vantrel::render::ActorRenderer actorRenderer;
   vantrel::assets::WebActors webActors;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/boot/boot_steps.h"
+#include "app/world/captcha_presenter.h"
 #include "app/world/world_scene.h"
 #include "core/props.h"
 
@@ -28,6 +29,8 @@ void WorldScene::update(float dtSeconds) {
   const double t = now();
   pollDebugSwitches(t);
   BootStepTimer::instance().warnIfSlow(t);
+  // Captcha answers from the browser, for the registration or the session.
+  drainPlatformEvents(loginFlow, session);
 
   const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
   const int phaseAtStart = phase;

@@ -6,8 +6,6 @@
 
 namespace vantrel_app {
 
-void WorldScene::openCaptcha(const CaptchaGuard::Request&) {}
-
 void WorldScene::leaveWorld(bool) {}
 
 void WorldScene::logout() {}

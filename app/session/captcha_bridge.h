@@ -21,9 +21,6 @@ struct CaptchaBridgeHooks {
   // is not known), else an error code for the log. Default: the platform's URL
   // opener.
   std::function<int(const std::string& url)> openBrowser;
-  // Brings the main window to the front; called from the listener thread, so
-  // the shell should hand it to its main thread. Default: nothing.
-  std::function<void()> raiseWindow;
 };
 
 class CaptchaBridge {
@@ -43,17 +40,25 @@ class CaptchaBridge {
   static void shutdown();
   // The listener's port on 127.0.0.1, 0 while none runs.
   static uint16_t port();
+  // How many times, since the last call, an answer asked for the main window
+  // to come to the front. The listener thread calls no window function; the
+  // shell's main loop takes these and raises (or flashes) its window.
+  static int takeRaiseRequests();
 
   // Tests only: replaces the steady clock (ns); an empty function restores it.
   static void setClockForTesting(std::function<int64_t()> nowNs);
   // Tests only: the listener key that a served page polls "/next" with.
   static std::string listenerKeyForTesting();
+  // Tests only: asked before each wait of the listener thread; a non-zero
+  // errno makes that wait fail with it (EINTR is retried, anything else ends
+  // the listener). An empty function restores the real waits.
+  static void setWaitFailureForTesting(std::function<int()> errnoOfNextWait);
 };
 
 namespace captcha {
 
 // Keeps A-Z, a-z, 0-9, '-' and '_', in order, at most `limit` of them.
-std::string filterKeyChars(std::string_view text, size_t limit);
+std::string filterKeyChars(std::string_view text, size_t limit = SIZE_MAX);
 // The captcha provider's language for a UI language: zh variants "zh-CN",
 // "pt" "pt-PT", anything else its first two characters.
 std::string providerLanguage(std::string_view language);
@@ -63,13 +68,19 @@ std::string urlDecode(std::string_view text);
 std::string queryParam(std::string_view query, std::string_view name);
 // min(n, 32) bytes of system randomness as lower-case hex; none on failure.
 std::optional<std::string> randomHex(size_t n);
-// The page shown after an answer; it polls "/next" with the listener key.
+// The page shown after an answer. With a listener key it polls "/next" with
+// it, so that the tab can take the next step; without one it polls nothing.
 std::string resultPage(bool success, const std::string& listenerKey);
 // The whole HTTP answer to one request the listener received (its bytes up to
-// the end of the head): "GET /captcha?s=&t=&e=" ends the open step with its
-// token or error, "GET /next?k=" hands the polling page the next step; other
-// methods and paths are refused. Called by the listener thread.
+// the end of the head, or as many as arrived), given the listener's state: a
+// request that is not a GET is refused (405); one whose Host is not exactly
+// "127.0.0.1:<port>" is answered like an unknown path (404) and has no effect;
+// "GET /captcha?s=&t=&e=" ends the open step with its token or error, "GET
+// /next?k=" hands the polling page the next step. Called by the listener thread.
 std::string answerRequest(std::string_view request);
+// The value of the request head's one Host line (trimmed), or nothing when
+// the head has none, or more than one, among its complete lines.
+std::optional<std::string> hostOf(std::string_view request);
 
 }  // namespace captcha
 }  // namespace vantrel_app

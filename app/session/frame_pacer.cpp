@@ -1,4 +1,4 @@
-#include "app/frame_pacer.h"
+#include "app/session/frame_pacer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -53,9 +53,12 @@ struct Bridge {
   int wakeFd = -1;
   std::atomic<bool> stop{false};
 
+  std::atomic<int> raiseRequests{0};
+
   std::mutex hooksMutex;
   CaptchaBridgeHooks hooks;
   std::function<int64_t()> clock;
+  std::function<int()> waitFailure;
 
   ~Bridge() { stopListener(); }
 
@@ -105,17 +108,33 @@ CaptchaBridgeHooks hooks() {
 
 void openInBrowser(const std::string& url) {
   auto open = hooks().openBrowser;
-  int result = 0;
-  if (open) {
-    result = open(url);
-  } else {
-    vantrel::openExternalUrl(url);
-  }
+  // The platform's opener starts xdg-open with the URL as its one argument,
+  // never through a shell: the gateway base comes from the command line.
+  const int result = open ? open(url) : vantrel::openExternalUrl(url);
   if (result != 0) logPrint(kLogError, kTag, "the default browser could not be started (%d)", result);
 }
 
+// The listener thread must not touch the window: it leaves a request that the
+// shell's main loop takes.
 void bringWindowToFront() {
-  if (auto raise = hooks().raiseWindow) raise();
+  ++bridge().raiseRequests;
+}
+
+// poll(2) on the listening socket, or the failure a test asks for.
+int waitForListener(pollfd* fds, nfds_t count, int timeoutMs) {
+  std::function<int()> failure;
+  {
+    Bridge& b = bridge();
+    std::lock_guard lock(b.hooksMutex);
+    failure = b.waitFailure;
+  }
+  if (failure) {
+    if (const int error = failure(); error != 0) {
+      errno = error;
+      return -1;
+    }
+  }
+  return ::poll(fds, count, timeoutMs);
 }
 
 void closeStep(BridgeSession& session) {
@@ -156,17 +175,20 @@ std::string answerCaptcha(std::string_view query) {
   const std::string token = captcha::queryParam(query, "t");
   std::string error = captcha::filterKeyChars(captcha::queryParam(query, "e"), 64);
 
+  // Only the page of a matched answer carries the listener key and polls for
+  // the next step, so only a matched answer counts as a tab that polls: the
+  // key must not reach whoever merely guesses the path.
   bool matched = false;
   int32_t version = 0;
   std::string key;
   {
     std::lock_guard lock(b.mutex);
-    b.lastTabPoll = nowNs();
-    key = b.listenerKey;
     if (b.session.open && !nonce.empty() && nonce == b.session.nonce) {
       matched = true;
       version = b.session.version;
       closeStep(b.session);
+      b.lastTabPoll = nowNs();
+      key = b.listenerKey;
     }
   }
 
@@ -226,11 +248,41 @@ void handleConnection(int fd) {
 
 namespace captcha {
 
+std::optional<std::string> hostOf(std::string_view request) {
+  std::optional<std::string> host;
+  size_t start = request.find("\r\n");
+  while (start != std::string_view::npos) {
+    start += 2;
+    const size_t end = request.find("\r\n", start);
+    if (end == std::string_view::npos || end == start) break;  // an unfinished line, or the blank one
+    const std::string_view line = request.substr(start, end - start);
+    const size_t colon = line.find(':');
+    if (colon == 4) {
+      std::string name(line.substr(0, 4));
+      for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (name == "host") {
+        if (host) return std::nullopt;  // two Host lines: none of them counts
+        std::string_view value = line.substr(5);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        host = std::string(value);
+      }
+    }
+    start = end;
+  }
+  return host;
+}
+
 std::string answerRequest(std::string_view request) {
   const size_t lineEnd = request.find("\r\n");
   const std::string_view line =
       std::string_view(request).substr(0, lineEnd == std::string::npos ? request.size() : lineEnd);
   if (line.substr(0, 4) != "GET ") return httpResponse("405 Method Not Allowed", "text/plain", "", false);
+  // A page of another origin (or a name that was rebound to 127.0.0.1) says
+  // another Host: it gets nothing, as if the path did not exist.
+  const auto host = hostOf(request);
+  if (!host || *host != "127.0.0.1:" + std::to_string(bridge().port.load()))
+    return httpResponse("404 Not Found", "text/plain", "", false);
   std::string_view target = line.substr(4);
   target = target.substr(0, target.find(' '));
   const size_t question = target.find('?');
@@ -277,10 +329,12 @@ void acceptLoop(int listenFd, int wakeFd) {
   Bridge& b = bridge();
   for (;;) {
     pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, 250);
+    const int ready = waitForListener(fds, 2, 250);
+    const int waitError = ready < 0 ? errno : 0;
     if (b.stop) break;
-    const bool failed =
-        (ready < 0 && errno != EINTR) || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    // A wait interrupted by a signal is no failure of the listener.
+    const bool failed = (ready < 0 && waitError != EINTR) ||
+                        (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0);
     if (failed) {
       // The listener ends; the next open starts a new one.
       ::close(listenFd);
@@ -447,7 +501,9 @@ std::string resultPage(bool success, const std::string& listenerKey) {
       "body{display:flex;align-items:center;justify-content:center}div{font-size:56px}"
       "</style></head><body><div id=\"m\">";
   page += success ? "&#10004;" : "&#10006;";
-  page += "</div><script>";
+  page += "</div>";
+  if (listenerKey.empty()) return page + "</body></html>";
+  page += "<script>";
   page +=
       "try{history.replaceState(null,'','/done')}catch(e){}var n=0,t;function "
       "p(){if(++n>180){clearInterval(t);"
@@ -559,6 +615,16 @@ void CaptchaBridge::setClockForTesting(std::function<int64_t()> clock) {
   Bridge& b = bridge();
   std::lock_guard lock(b.hooksMutex);
   b.clock = std::move(clock);
+}
+
+int CaptchaBridge::takeRaiseRequests() {
+  return bridge().raiseRequests.exchange(0);
+}
+
+void CaptchaBridge::setWaitFailureForTesting(std::function<int()> errnoOfNextWait) {
+  Bridge& b = bridge();
+  std::lock_guard lock(b.hooksMutex);
+  b.waitFailure = std::move(errnoOfNextWait);
 }
 
 std::string CaptchaBridge::listenerKeyForTesting() {
