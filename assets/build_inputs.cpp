@@ -43,6 +43,23 @@ std::vector<std::string> releaseBaseUrls() {
   return {releaseBase(values::kAssetHost), releaseBase(values::kAltReleaseHost)};
 }
 
+std::string_view serviceDomain() {
+  return values::kServiceDomain;
+}
+
+std::vector<std::string> allowedHosts() {
+  std::vector<std::string> hosts;
+  std::string_view rest = values::kAllowedHosts;
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    if (!item.empty()) hosts.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return hosts;
+}
+
 std::string_view versionName() {
   return values::kVersionName;
 }

@@ -33,6 +33,11 @@ std::string assetBaseUrl();
 // host's "/native/release/" folders over https.
 std::vector<std::string> releaseBaseUrls();
 
+// The service's own domain: it and its sub-domains are allowed hosts.
+std::string_view serviceDomain();
+// The built-in list of further allowed hosts (VANTREL_ALLOWED_HOSTS).
+std::vector<std::string> allowedHosts();
+
 std::string_view versionName();
 int64_t versionCode();
 

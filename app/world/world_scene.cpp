@@ -112,6 +112,22 @@ bool WorldScene::init(const SceneContext& c) {
   logBootStep("scene init: remote config start");
   remoteConfigStart(remoteParams);
 
+  // The update check: the release base given with --assets, else the build's
+  // default release channel.
+  std::string releaseBase = property("debug.vantrel.assets");
+  if (releaseBase.empty()) releaseBase = vantrel::build::assetBaseUrl();
+  if (releaseBase.back() != '/') releaseBase += '/';
+  updateCheckParams = vantrel::assets::UpdateCheckConfig{};
+  updateCheckParams.baseUrl = releaseBase;
+  updateCheckParams.caBundle = vantrel::build::caBundle();
+  updateCheckParams.dataDir = dataDir;
+  updateCheckParams.currentVersionCode = versionCode;
+  updateCheckParams.channel = std::string(vantrel::build::releaseChannel());
+  updateCheckParams.kind = std::string(vantrel::build::updateManifestName());
+  updateCheck.setLanguage(c.locale);
+  logBootStep("scene init: update check start");
+  updateCheck.start(updateCheckParams);
+
   phase = WorldPhase::Boot;
   networkState = vantrel::networkState();
   // The development login enters the world of a game server on this computer.
