@@ -8,6 +8,7 @@
 
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
+#include "app/session/page_exit.h"
 #include "app/world/build_info.h"
 #include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
@@ -127,6 +128,20 @@ bool WorldScene::init(const SceneContext& c) {
   updateCheck.setLanguage(c.locale);
   logBootStep("scene init: update check start");
   updateCheck.start(updateCheckParams);
+
+  // The pack check watches the same release base for a newer pack; the
+  // desktop build names no native module folder.
+  vantrel::assets::PackCheckConfig packParams;
+  packParams.dataDir = dataDir;
+  packParams.modulesDir = modulesDir;
+  packParams.baseUrl = releaseBase;
+  packParams.caBundle = vantrel::build::caBundle();
+  packParams.channel = std::string(vantrel::build::releaseChannel());
+  packParams.appVersionCode = versionCode;
+  packParams.writePageExit = [](const std::string& folder, const std::string& reason, int64_t timeMs) {
+    writePageExit(folder, reason, timeMs);
+  };
+  packCheck.start(packParams);
 
   phase = WorldPhase::Boot;
   networkState = vantrel::networkState();

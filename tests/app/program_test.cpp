@@ -208,9 +208,11 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
+  // The one release request is the update check's manifest, which the
+  // unreachable release host never answers.
   EXPECT_TRUE(contains(
       all[all.size() - 2],
-      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+      " I/VantrelDesktop: ASSET_NET release_requests=1 release_bytes=0 shared_requests=0 shared_bytes=0 "
       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
