@@ -43,23 +43,6 @@ std::vector<std::string> releaseBaseUrls() {
   return {releaseBase(values::kAssetHost), releaseBase(values::kAltReleaseHost)};
 }
 
-std::string_view serviceDomain() {
-  return values::kServiceDomain;
-}
-
-std::vector<std::string> allowedHosts() {
-  std::vector<std::string> hosts;
-  std::string_view rest = values::kAllowedHosts;
-  while (!rest.empty()) {
-    const size_t comma = rest.find(',');
-    const std::string_view item = rest.substr(0, comma);
-    if (!item.empty()) hosts.emplace_back(item);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return hosts;
-}
-
 std::string_view versionName() {
   return values::kVersionName;
 }
@@ -122,6 +105,18 @@ std::string caBundle() {
   if (bundle.empty() && !assets::readFileBytes(kSystemBundle, bundle)) bundle.clear();
   if (!bundle.empty() && bundle.back() != '\n') bundle.push_back('\n');
   return bundle + extra;
+}
+
+std::string_view serviceDomain() {
+  return values::kServiceDomain;
+}
+
+std::string_view gameWebUrl() {
+  return values::kGameWebUrl;
+}
+
+std::string textureBaseUrl() {
+  return "https://" + std::string(values::kAssetHost) + "/game-assets/dediva/etc2/";
 }
 
 }  // namespace vantrel::build

@@ -33,11 +33,6 @@ std::string assetBaseUrl();
 // host's "/native/release/" folders over https.
 std::vector<std::string> releaseBaseUrls();
 
-// The service's own domain: it and its sub-domains are allowed hosts.
-std::string_view serviceDomain();
-// The built-in list of further allowed hosts (VANTREL_ALLOWED_HOSTS).
-std::vector<std::string> allowedHosts();
-
 std::string_view versionName();
 int64_t versionCode();
 
@@ -75,5 +70,14 @@ std::string caBundle();
 
 // True in builds that honour the run-time test overrides above.
 bool testOverridesEnabled();
+
+// The service's own domain (VANTREL_SERVICE_DOMAIN): it and its sub-domains
+// pass the address checks of pages and downloads.
+std::string_view serviceDomain();
+// Web address of the game host (VANTREL_GAME_WEB_URL, https): the base of help
+// and web requests when no gateway is configured.
+std::string_view gameWebUrl();
+// "https://<asset host>/game-assets/dediva/etc2/": the texture tree.
+std::string textureBaseUrl();
 
 }  // namespace vantrel::build

@@ -1,48 +1,55 @@
 #include "assets/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+
+#include "core/file_bytes.h"
 
 namespace vantrel::assets {
 
 namespace {
-
-constexpr size_t kReadBlock = 64u << 10;
 
 std::atomic<uint64_t> gTemporaryCounter{0};
 
 }  // namespace
 
 bool readFileBytes(const std::filesystem::path& path, std::string& out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::error_code ec;
-  const uintmax_t expected = std::filesystem::file_size(path, ec);
   std::string text;
-  if (!ec) text.reserve(static_cast<size_t>(expected));
-  char block[kReadBlock];
-  bool ok = true;
-  while (true) {
-    const size_t got = std::fread(block, 1, sizeof block, file);
-    text.append(block, got);
-    if (got < sizeof block) {
-      ok = !std::ferror(file);
-      break;
-    }
-  }
-  std::fclose(file);
-  if (!ok) return false;
+  if (readWholeFile(path, UINT64_MAX, text) != FileReadStatus::ok) return false;
   out = std::move(text);
   return true;
 }
 
+namespace {
+
+// The temporary file opened for writing; with a mode, created with exactly it
+// (fchmod also narrows a left-over file of the same name).
+std::FILE* openTemporary(const std::filesystem::path& temporary, std::filesystem::perms mode) {
+  if (mode == std::filesystem::perms::unknown) return std::fopen(temporary.c_str(), "wb");
+  const auto bits = static_cast<mode_t>(mode) & 07777;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, bits);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fchmod(fd, bits) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+  }
+  return file;
+}
+
+}  // namespace
+
 bool writeFileThrough(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                      const void* data, size_t count) {
+                      const void* data, size_t count, std::filesystem::perms mode) {
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = openTemporary(temporary, mode);
   if (!file) return false;
   bool ok = count == 0 || std::fwrite(data, 1, count, file) == count;
   ok = std::fflush(file) == 0 && ok;
@@ -57,11 +64,24 @@ bool writeFileThrough(const std::filesystem::path& target, const std::filesystem
   return ok;
 }
 
-bool writeFileAtomic(const std::filesystem::path& target, const void* data, size_t count) {
+namespace {
+
+std::filesystem::path uniqueTemporary(const std::filesystem::path& target, size_t count) {
   const uint64_t n = gTemporaryCounter.fetch_add(1);
   std::filesystem::path temporary = target;
   temporary += ".tmp" + std::to_string(n) + "_" + std::to_string(count);
-  return writeFileThrough(target, temporary, data, count);
+  return temporary;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::filesystem::path& target, const void* data, size_t count) {
+  return writeFileThrough(target, uniqueTemporary(target, count), data, count);
+}
+
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+                     std::filesystem::perms mode) {
+  return writeFileThrough(target, uniqueTemporary(target, bytes.size()), bytes.data(), bytes.size(), mode);
 }
 
 }  // namespace vantrel::assets

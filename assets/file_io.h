@@ -11,8 +11,9 @@
 namespace vantrel::assets {
 
 // Reads the whole file in binary mode, sized from the file's size and read in
-// 64 KiB blocks. False when the file cannot be opened or a read fails; an empty
-// file gives true and an empty text.
+// 64 KiB blocks (core/file_bytes.h). False when the file cannot be opened, is
+// not a regular file, a read fails or memory runs out; `out` is then unchanged.
+// An empty file gives true and an empty text.
 bool readFileBytes(const std::filesystem::path& path, std::string& out);
 
 // Writes `count` bytes to a unique temporary file beside `target`, named
@@ -25,9 +26,17 @@ inline bool writeFileAtomic(const std::filesystem::path& target, std::string_vie
   return writeFileAtomic(target, bytes.data(), bytes.size());
 }
 
+// The same write, with the temporary file (and so the target after the rename)
+// created with exactly the permissions `mode`, whatever the process umask: 0600
+// for a file that only its owner may read, such as a saved session.
+bool writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+                     std::filesystem::perms mode);
+
 // The same write through a temporary file of a name the caller chose. False on
-// any failure, with the temporary file deleted and the target untouched.
+// any failure, with the temporary file deleted and the target untouched. With
+// `mode` other than perms::unknown the temporary file gets exactly that mode.
 bool writeFileThrough(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                      const void* data, size_t count);
+                      const void* data, size_t count,
+                      std::filesystem::perms mode = std::filesystem::perms::unknown);
 
 }  // namespace vantrel::assets

@@ -59,6 +59,9 @@ class PackCheck {
 
   // Starts the worker once; a second start drops its configuration.
   void start(const PackCheckConfig& config);
+  bool started() const { return started_.load(); }
+  // The configuration of the start that ran the worker.
+  const PackCheckConfig& config() const { return config_; }
   // Stops and joins the worker and clears the started flag.
   void stop();
   // The version of the pack this process loaded.

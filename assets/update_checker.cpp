@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "assets/allowed_host.h"
+#include "assets/host_rules.h"
 #include "assets/build_inputs.h"
 #include "assets/file_io.h"
 #include "assets/remote_config_files.h"
@@ -95,6 +95,11 @@ void UpdateChecker::start(const UpdateCheckConfig& config) {
 void UpdateChecker::stop() {
   stop_.store(true);
   if (worker_.joinable()) worker_.join();
+}
+
+UpdateCheckConfig UpdateChecker::config() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_;
 }
 
 UpdateOffer UpdateChecker::offer() const {

@@ -53,6 +53,8 @@ class UpdateChecker {
   void start(const UpdateCheckConfig& config);
   // Waits for a running check (it is not interrupted).
   void stop();
+  // The parameters of the last start.
+  UpdateCheckConfig config() const;
   // A copy of the published offer.
   UpdateOffer offer() const;
   // The language of the release notes; empty is stored as "en". Takes effect at

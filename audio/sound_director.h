@@ -1,18 +1,47 @@
 // The sound director: sound cues of the UI, the world and combat on top of the
 // audio engine. Held by the world scene; no sound plays until audio starts.
+// Until the audio engine is in, the director keeps the names of the cues it
+// was asked for (the last few) and plays nothing.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vantrel_app {
 
 class SoundDirector {
  public:
+  static constexpr size_t kCuesKept = 32;
+
   // Joins the director's thread and stops the audio engine; nothing runs
   // before audio starts.
   void shutdown();
 
+  // The button click ("SND_BUTTON_CLICK").
+  void playClick();
+  // "SND_WINDOW_OPEN" or "SND_WINDOW_CLOSE".
+  void playWindow(bool open);
+  // A named UI sound.
+  void playUi(const std::string& name, const std::string& variant = "-", int value = 0);
+  // The cues asked for so far, oldest first.
+  const std::deque<std::string>& cues() const { return cues_; }
+
   std::string audioFolder;  // data folder + "/audio"
+  void* platformHost = nullptr;
+  // Reads a sound file the engine does not find on the device: the name as the
+  // sound tables give it ("sfx0/...", "env/...") and the bytes; false when it
+  // has none.
+  std::function<bool(const std::string& name, std::vector<uint8_t>& out)> fetch;
+  // Told of a sound the engine could not find anywhere; may be called from the
+  // engine's threads.
+  std::function<void(const std::string& name)> onMiss;
+
+ private:
+  void cue(const std::string& name);
+  std::deque<std::string> cues_;
 };
 
 }  // namespace vantrel_app

@@ -153,6 +153,10 @@ int memoryClassMiB() { return 0; }
 bool isLowRamDevice() { return false; }
 
 int64_t meminfoMiB(const char* name) {
+  return meminfoKiB(name) / 1024;
+}
+
+int64_t meminfoKiB(const char* name) {
   std::ifstream in(watch().meminfoPath);
   if (!in || !name) return 0;
   std::string prefix = std::string(name) + ":";
@@ -163,7 +167,7 @@ int64_t meminfoMiB(const char* name) {
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     int64_t kib = 0;
     if (std::from_chars(p, end, kib).ec != std::errc()) return 0;
-    return kib / 1024;
+    return kib;
   }
   return 0;
 }

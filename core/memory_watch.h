@@ -65,8 +65,9 @@ MemorySample sampleProcessMemory();
 std::vector<MemoryMapEntry> sampleMemoryMap();
 int memoryClassMiB();
 bool isLowRamDevice();
-// Field `name` of /proc/meminfo ("MemTotal") in MiB; 0 when the file or the
-// line is missing.
+// Field `name` of /proc/meminfo ("MemTotal") in KiB, and in MiB; 0 when the
+// file or the line is missing.
+int64_t meminfoKiB(const char* name);
 int64_t meminfoMiB(const char* name);
 
 // The profile's name as properties and the log write it.

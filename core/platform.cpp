@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -366,6 +367,19 @@ void requestQuit() {
     else h.quitPending = true;
   }
   if (quit) quit();
+}
+
+namespace {
+std::atomic<int> gExitCode{0};
+}
+
+void requestQuit(int exitCode) {
+  gExitCode.store(exitCode);
+  requestQuit();
+}
+
+int requestedExitCode() {
+  return gExitCode.load();
 }
 
 // ---- Version and device facts ----

@@ -86,6 +86,11 @@ void relaunchSelf();
 // Asks the main loop to end. A request made before the shell registers its quit
 // action is kept and delivered at registration.
 void requestQuit();
+// The same, and the process ends with `exitCode` (not 0: a failure the
+// program reports to whoever started it).
+void requestQuit(int exitCode);
+// The exit code the program ends with: 0 unless a quit with a code asked for one.
+int requestedExitCode();
 
 // ---- Version and device facts ----
 

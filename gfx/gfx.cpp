@@ -819,8 +819,10 @@ bool isTextureValid(uint16_t depth, bool cubeMap, uint16_t numLayers, TextureFor
   return validTextureArgs(c.caps, 1, 1, numLayers, format, flags);
 }
 
-TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers, TextureFormat format,
-                              uint64_t flags, const Memory* mem) {
+namespace {
+
+TextureHandle createTexture(uint16_t width, uint16_t height, uint8_t numMips, uint16_t numLayers,
+                            TextureFormat format, uint64_t flags, const Memory* mem) {
   Context& c = ctx();
   TextureHandle h;
   if (!c.initialized) {
@@ -833,10 +835,18 @@ TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uin
     release(mem);
     return h;
   }
-  TextureInfo info{width, height, numLayers, uint8_t(hasMips ? mipCount(width, height) : 1), format, flags};
+  const uint8_t chain = mipCount(width, height);
+  if (numMips == 0 || numMips > chain) {
+    GFX_TRACE("createTexture2D: %u mip levels outside 1..%u for %ux%u %s", unsigned(numMips), unsigned(chain),
+              unsigned(width), unsigned(height), formatInfo(format).name);
+    release(mem);
+    return h;
+  }
+  TextureInfo info{width, height, numLayers, numMips, format, flags};
   if (mem && mem->size < textureMemorySize(info)) {
-    GFX_TRACE("createTexture2D: %ux%u %s needs %u bytes, got %u", unsigned(width), unsigned(height),
-              formatInfo(format).name, textureMemorySize(info), mem->size);
+    GFX_TRACE("createTexture2D: %ux%u %s with %u mip levels needs %u bytes, got %u", unsigned(width),
+              unsigned(height), formatInfo(format).name, unsigned(numMips), textureMemorySize(info),
+              mem->size);
     release(mem);
     return h;
   }
@@ -852,6 +862,22 @@ TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uin
   }
   release(mem);
   return h;
+}
+
+}  // namespace
+
+uint8_t mipChainLength(uint16_t width, uint16_t height) {
+  return mipCount(width, height);
+}
+
+TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers,
+                              TextureFormat format, uint64_t flags, const Memory* mem) {
+  return createTexture(width, height, hasMips ? mipCount(width, height) : 1, numLayers, format, flags, mem);
+}
+
+TextureHandle createTexture2DLevels(uint16_t width, uint16_t height, uint8_t numMips, uint16_t numLayers,
+                                    TextureFormat format, uint64_t flags, const Memory* mem) {
+  return createTexture(width, height, numMips, numLayers, format, flags, mem);
 }
 
 void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
@@ -948,6 +974,9 @@ QueryResult getResult(OcclusionQueryHandle handle, int32_t* pixels) {
 void destroy(TextureHandle h) {
   Context& c = ctx();
   if (!c.initialized || !c.textures.release(h.idx)) return;
+  // A read-back still queued would write into memory its owner may free with
+  // the texture.
+  std::erase_if(c.frame.readBacks, [&](const ReadBack& r) { return r.texture == h; });
   const TextureInfo& t = c.registry.textures[h.idx];
   ((t.flags & kTextureRt) ? c.stats.rtMemoryUsed : c.stats.textureMemoryUsed) -= textureMemorySize(t);
   c.renderer->destroyTexture(h);

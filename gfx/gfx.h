@@ -337,8 +337,18 @@ void allocInstanceDataBuffer(InstanceDataBuffer* idb, uint32_t num, uint16_t str
 
 // 2D texture (layers 1) or 2D array. Memory holds every level of layer 0, then
 // every level of layer 1, and so on. Without memory the texture is allocated only.
+// hasMips asks for the full chain, down to 1x1. A texture of one layer can be
+// sampled as a 2D array of one layer as well.
 TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers, TextureFormat format,
                               uint64_t flags = 0, const Memory* mem = nullptr);
+// The same with an explicit number of levels, from 1 to the full chain: the
+// largest `numMips` levels, each half the size of the one before (never below
+// 1). Memory holds exactly those levels of each layer; sampling, updates and
+// read-backs reach only them. Another count is refused with a trace.
+TextureHandle createTexture2DLevels(uint16_t width, uint16_t height, uint8_t numMips, uint16_t numLayers,
+                                    TextureFormat format, uint64_t flags = 0, const Memory* mem = nullptr);
+// Levels of the full chain of a width x height texture (1 for 1x1 and for 0).
+uint8_t mipChainLength(uint16_t width, uint16_t height);
 // Updates a rectangle of one level of one layer; compressed rectangles are whole
 // blocks. pitch 0xFFFF: rows packed.
 void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t width,
@@ -346,7 +356,8 @@ void updateTexture2D(TextureHandle handle, uint16_t layer, uint8_t mip, uint16_t
 bool isTextureValid(uint16_t depth, bool cubeMap, uint16_t numLayers, TextureFormat format, uint64_t flags);
 // Copies a read-back texture's level into dst (RGBA8 rows, bottom row first when
 // originBottomLeft) during a later frame(); returns the frame number from which
-// dst holds the pixels.
+// dst holds the pixels. Destroying the texture before then cancels the copy, so
+// dst may be freed with it.
 uint32_t readTexture(TextureHandle handle, void* dst, uint8_t mip = 0);
 FrameBufferHandle createFrameBuffer(uint8_t num, const TextureHandle* attachments, bool destroyTextures = false);
 TextureHandle getTexture(FrameBufferHandle handle, uint8_t attachment = 0);

@@ -47,6 +47,16 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// 8-bit RGBA colour whose channels are already multiplied by alpha, as
+// vertices carry them; custom elements build these themselves.
+struct ColourPremultiplied {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 0;
+  friend bool operator==(const ColourPremultiplied&, const ColourPremultiplied&) = default;
+};
+
 // Opaque handles owned by the render interface; 0 means none.
 using TextureHandle = uint64_t;
 using CompiledGeometryHandle = uint64_t;

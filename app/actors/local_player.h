@@ -25,6 +25,16 @@ class LocalPlayer {
   void onMoveSent(uint32_t sequence);
   void onStopSent(uint32_t sequence, uint32_t stopForSequence);
 
+  // Where the own character stands: the dungeon region id (with bit 15; 0
+  // outdoors), the scene position relative to the centre region and the
+  // facing (`yaw` as the scene keeps it, `heading` in radians).
+  uint16_t caveId = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double yaw = 0.0;
+  double heading = 0.0;
+
   std::vector<MoveMessage> pendingMoves;
   bool movePending = false;
   uint32_t lastMoveSeq = 0;

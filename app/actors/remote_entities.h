@@ -4,15 +4,34 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace vantrel_app {
 
 class RemoteEntities {
  public:
+  // What the scene reads of an entity.
+  struct Info {
+    int64_t id = 0;
+    std::string kind;  // "player", "mob", "npc", "pet", "transport", ...
+    std::string name;
+    bool dead = false;
+    uint32_t refId = 0;  // the model reference id
+  };
+
   // Drops every entity and its actor.
-  void clear() { actors.clear(); }
+  void clear() {
+    actors.clear();
+    entities.clear();
+  }
+  // The entity of an id; null when none is known.
+  const Info* find(int64_t id) const {
+    auto it = entities.find(id);
+    return it == entities.end() ? nullptr : &it->second;
+  }
 
   std::map<int64_t, int> actors;  // entity id -> actor id
+  std::map<int64_t, Info> entities;
 };
 
 }  // namespace vantrel_app

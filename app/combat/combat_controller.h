@@ -4,6 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel_app {
 
@@ -26,15 +31,85 @@ struct PursuitMemory {
   bool rangeRejected = false;
 };
 
+// The own character's values as the controller keeps them.
+struct OwnCombatValues {
+  double hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  double level = 1;
+  double exp = 0;
+};
+
+// One entry of the controller's skill bar.
+struct SkillBarEntry {
+  double skillId = 0;
+  std::string code;
+  double cooldownMs = 0;  // the skill's full cool-down
+};
+
+// What the skill-info hook tells of a skill; the third text is non-empty when
+// the skill cannot be used now.
+struct SkillInfo {
+  bool valid = false;
+  std::string texts[3];
+};
+
+// The two numbers the controller keeps for an own status.
+struct StatusDetail {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
 class CombatController {
  public:
+  // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
+  double slotCooldown(int index, double now) const;
+  // slotCooldown over the entry's full cool-down, at most 1.
+  float slotCooldownFraction(int index, double now) const;
+  // {remaining, total} seconds of a skill code's cool-down, by the code or else
+  // its "group:" key.
+  std::pair<double, double> cooldownRemaining(const std::string& code, double now) const;
+  // The experience the controller's level needs (its level table), 1 when unknown.
+  double expToNextLevel() const;
+
+  OwnCombatValues own;
+  bool dead = false;
+  bool attacking = false;
+  double busyUntil = 0;  // seconds of the scene's clock
+  std::vector<SkillBarEntry> skillBar;
+  // Cool-down ends (seconds of the scene's clock) by key: a skill code,
+  // "group:" and a group number, or "cooltime"; with each key's full length.
+  std::map<std::string, double> cooldownEnds;
+  std::map<std::string, double> cooldownLengths;
+  std::map<std::string, std::string> groupKeyOf;  // skill code -> "group:N"
+  std::vector<double> levelTable;                 // experience needed, by level - 1
+  std::function<SkillInfo(double skillId)> skillInfoHook;
+  std::map<std::string, StatusDetail> statusDetails;
+
   // Called for every movement request the world scene sends. A stop clears the
   // memory (0). A pursuit of the remembered, still unbound target binds the
   // request and returns the target id; any other request replaces the memory
   // with a foreign movement (0).
   double notePursuitRequest(uint32_t requestSequence, bool pursuing, double pursuitTargetId, bool isStop);
 
+  // The current target (0 none).
+  void setTarget(int64_t id) { targetId = id; }
+  void clearTarget() { targetId = 0; }
+  // Starts a normal attack on the current target; false without one. The
+  // attack itself comes with the combat controller.
+  bool attackTarget() { return targetId != 0; }
+  // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
+  // target 0 means the current target. Until the controller's skill rules are
+  // in, the press is recorded and nothing is cast.
+  void pressSkill(uint32_t skillId, double now, int mode, int64_t target);
+  // Seconds of the cool-down of a skill key still to run at `now`; 0 when none.
+  double slotCooldownRemaining(const std::string& key, double now) const;
+
   PursuitMemory pursuit;
+  int64_t targetId = 0;
+  int32_t queuedSlot = -1;     // a press waiting for range, cool-down or the lock; -1 none
+  bool pendingAttack = false;  // an attack waits to be sent
+  bool pendingCast = false;    // a cast waits to be sent
+  uint32_t lastPressedSkill = 0;
+  int64_t lastPressTarget = 0;
   double actionLockUntil = 0.0;  // seconds: no new action before this time
 };
 

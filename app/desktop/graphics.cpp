@@ -42,7 +42,11 @@ class Callback final : public gfx::CallbackI {
              static_cast<int>(code), text ? text : "");
     if (code == gfx::Fatal::debugCheck) return;
     showMessageBox(MessageIcon::kError, "Vantrel - graphics error", text ? text : "");
-    std::exit(3);
+    // The scene's workers (configuration, update check, asset boot) still run
+    // here; static destructors under them would crash the way out. The log is
+    // flushed line by line, so nothing is lost by skipping them.
+    std::fflush(nullptr);
+    std::quick_exit(3);
   }
 
   void traceVargs(const char* /*file*/, uint16_t /*line*/, const char* format, va_list args) override {
@@ -106,6 +110,7 @@ void applyTextureSwitches() {
   // The UI creates its textures through the adapter as well, and copies and
   // pastes through the shell's clipboard.
   vantrel::ui::setTextureHooks(&vantrel::gpu::adapterCreateTexture2D, &vantrel::gpu::adapterIsTextureValid);
+  vantrel::ui::setTextureUpdateHook(&vantrel::gpu::adapterUpdateTexture2D);
   vantrel::ui::setUiClipboardHooks({&vantrel::ui::readClipboardText, &vantrel::ui::writeClipboardText});
   if (property("debug.vantrel.texbc") == "0") vantrel::gpu::setTextureBcAllowed(false);
   if (property("debug.vantrel.texglconv") == "0") vantrel::gpu::setGlEtcConversion(false);

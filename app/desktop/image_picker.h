@@ -3,9 +3,7 @@
 // `AndroidImagePicker` shows an open-file dialog (zenity) on a worker thread,
 // reads and decodes the chosen file, crops it to a centred square, scales it to
 // at most 128 by 128 pixels and queues the result.
-//
-// The interface lives here until the UI layer has a home for it; it is already
-// in the UI's namespace.
+// The interface is the UI's (ui/src/system/platform_input.h).
 #pragma once
 
 #include <condition_variable>
@@ -19,26 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "ui/src/system/platform_input.h"
+
 namespace vantrel::ui {
-
-struct PickedImage {
-  enum Status : int { Picked = 0, Cancelled = 1, Failed = 2 };
-  int status = Picked;
-  int width = 0;                // 0 unless picked
-  int height = 0;               // equal to the width; 0 unless picked
-  std::vector<uint8_t> pixels;  // width x height RGBA, rows top to bottom; empty unless picked
-};
-
-class ImagePicker {
- public:
-  virtual ~ImagePicker() = default;
-  // Starts one pick; exactly one result is queued for it later. True when a
-  // pick was started.
-  virtual bool pick() = 0;
-  // Moves the oldest queued result into `out`; false (and `out` untouched)
-  // when none is queued.
-  virtual bool pollResult(PickedImage& out) = 0;
-};
 
 // The open-file dialog. `choose` blocks until the player picks a file and
 // returns its path, or nothing when no file was chosen (closed, cancelled, the

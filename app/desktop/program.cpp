@@ -376,7 +376,7 @@ int runDesktop(int argc, char** argv) {
   SDL_DestroyWindow(shell.window);
   shell.window = nullptr;
   SDL_Quit();
-  return 0;
+  return vantrel::requestedExitCode();
 }
 
 }  // namespace vantrel::desktop

@@ -12,39 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "ui/src/system/platform_input.h"
+
 namespace vantrel::ui {
-
-struct TextInputEvent {
-  enum Kind : int { Changed = 0, Submit = 1, Closed = 2 };
-  int kind = Changed;
-  std::string text;    // the whole buffer as UTF-8 (empty for Closed)
-  int32_t caret = 0;   // in code points (0 for Closed)
-  bool fromTab = false;
-  int32_t anchor = 0;  // in code points (-1 for Closed)
-};
-
-// The platform text input as the UI sees it.
-class TextInput {
- public:
-  virtual ~TextInput() = default;
-  virtual void show(const std::string& text, const std::string& hint) = 0;
-  virtual void hide() = 0;
-  virtual void setText(const std::string& text) = 0;
-  virtual bool pollEvent(TextInputEvent& out) = 0;
-  virtual uint32_t session() = 0;
-  virtual float keyboardHeight() = 0;
-  virtual void setInputType(int type) = 0;
-  virtual void setMaxLength(int maxLength) = 0;
-  virtual bool reopen() = 0;
-  virtual bool latestText(std::string& out) = 0;
-  virtual void setSelection(int start, int end) = 0;
-};
-
-// Field kinds for setInputType.
-inline constexpr int kInputMultiLine = 0;
-inline constexpr int kInputPassword = 1;
-inline constexpr int kInputText = 2;
-inline constexpr int kInputNumber = 3;
 
 // The desktop implementation (named after the interface it stands in for). All
 // objects share one process-wide edit state; only one session exists at a time.

@@ -368,6 +368,11 @@ int GameSession::outboundSequence() const {
   return c ? c->outboundSequence() : 0;
 }
 
+double GameSession::roundTripMs() const {
+  const vantrel::net::RealtimeClient* c = liveClient();
+  return c ? c->rttMs() : -1.0;
+}
+
 double GameSession::serverNowMs() const {
   return systemNowMs() + clockSamples.offset();
 }

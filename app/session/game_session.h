@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -136,6 +137,11 @@ class GameSession {
   // The server's wall clock in ms, from the clock sample with the smallest round trip.
   double serverNowMs() const;
   bool hasClockSamples() const;
+  // The last server tick of the world feed (0 before one) and the ticks per second.
+  double serverTick() const { return latestSnapshotTick; }
+  double ticksPerSecond() const { return tickRate; }
+  // The realtime link's round trip in ms, -1 until measured or without a client.
+  double roundTripMs() const;
 
   // Copies taken under the session mutex.
   std::string statusText() const;
@@ -205,6 +211,8 @@ class GameSession {
   uint64_t characterId = 0;
   int32_t channelId = 0;
   std::string language;
+  // The character model id of the character in play, once a world entry told it.
+  std::optional<double> selectedModelId;
   bool devMode = false;
   std::thread worker;
   std::unique_ptr<vantrel::net::RealtimeClient> client;

@@ -273,6 +273,7 @@ void GameSession::onWorldEntered(const std::string& text, double receivedAt) {
     return;
   }
   carried = contains(text, "\"carried\":true");
+  if (record.refCharId) selectedModelId = *record.refCharId;
   if (carried) {
     // A carried entry leaves out what did not change.
     if (!contains(text, "\"learnedSkillIds\"")) {

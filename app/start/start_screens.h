@@ -18,7 +18,14 @@ class StartScreens {
   // Lays the current page out again at the next update (size or insets changed).
   void requestLayout() { relayoutPending = true; }
 
+  // The message the title page shows next (a login error); cleared when the
+  // boot screen hands over.
+  void clearPendingMessage() { pendingMessage.clear(); }
+
   bool relayoutPending = false;
+  std::string pendingMessage;
+  // The language gate applied a language this run.
+  bool languageApplied = false;
   bool desktopLayout = false;
   // Safe-area insets in dp.
   float insetLeft = 0.0f;

@@ -58,6 +58,27 @@ void SceneThreads::start(const std::string& name, std::function<void()> body) {
   }
 }
 
+bool SceneThreads::tryStart(const std::string& name, std::function<void()> body) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  joinFinishedLocked(lock);
+  auto done = std::make_shared<bool>(false);
+  auto task = std::make_shared<std::function<void()>>(std::move(body));
+  try {
+    std::thread thread([this, done, task] {
+      (*task)();
+      std::lock_guard<std::mutex> guard(mutex_);
+      *done = true;
+      finished_.notify_all();
+    });
+    entries_.push_back({name, std::move(thread), done});
+    return true;
+  } catch (const std::system_error& e) {
+    lock.unlock();
+    logPrint(kLogWarn, kTag, "thread %s could not start (%s)", name.c_str(), e.what());
+    return false;
+  }
+}
+
 std::vector<std::string> SceneThreads::waitAll(double boundSeconds) {
   std::unique_lock<std::mutex> lock(mutex_);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(boundSeconds);

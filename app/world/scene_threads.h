@@ -25,6 +25,9 @@ class SceneThreads {
   // Runs `body` on a new thread named `name`; threads that have finished are
   // joined first. A thread that cannot be created runs the body on the caller.
   void start(const std::string& name, std::function<void()> body);
+  // Runs `body` on a new thread named `name`; false, with the body not run,
+  // when no thread can be created (for work that must not block the caller).
+  bool tryStart(const std::string& name, std::function<void()> body);
   // Waits until every thread has finished or `boundSeconds` passed, joins the
   // finished ones and returns the names of those still running.
   std::vector<std::string> waitAll(double boundSeconds);

@@ -8,7 +8,6 @@
 
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
-#include "app/session/page_exit.h"
 #include "app/world/build_info.h"
 #include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
@@ -19,6 +18,8 @@
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/ui_providers.h"
+#include "ui/src/system/world_map_feed.h"
 
 // The linker keeps this object (and with it the registration below) because
 // the app layer asks every program for this symbol.
@@ -68,6 +69,18 @@ void WorldScene::showSystemLine(const SysLine& line) {
   ui.systemNotice(text);
 }
 
+WorldScene::~WorldScene() {
+  if (!installedProcessHooks) return;
+  vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
+  feed.mapShown = nullptr;
+  feed.mapWalkTo = nullptr;
+  feed.mapWalkToRegion = nullptr;
+  feed.worldFileReady = nullptr;
+  feed.partyMarkers = nullptr;
+  feed.pick = vantrel::ui::WorldMapPick{};
+  vantrel::ui::setEmojiFontProvider(nullptr);
+}
+
 double WorldScene::now() const {
   return clock ? clock() : vantrel::monotonicSeconds();
 }
@@ -77,85 +90,6 @@ void WorldScene::Footsteps::release() {
     if (gfx::isValid(texture)) gfx::destroy(texture);
     texture = gfx::TextureHandle{};
   }
-}
-
-// ---- Start-up ----
-
-bool WorldScene::init(const SceneContext& c) {
-  context = c;
-  dataDir = c.dataDir;
-  Milestones::instance().enabled.store(property("debug.vantrel.loadtimeline") == "1");
-  Milestones::instance().mark("boot_start");
-  session.gameState = &gameState;
-
-  versionCode = vantrel::appVersionCode();
-  if (versionCode < 1) versionCode = 2;
-  versionName = vantrel::appVersionName();
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo& info = ModuleInfo::instance();
-    info.appVersionName = versionName;
-    info.appVersionCode = versionCode;
-  }
-  {
-    std::lock_guard<std::mutex> lock(moduleInfoMutex());
-    ModuleInfo::instance().protocolMinor = 100;
-  }
-  logPrint(kLogInfo, kTag, "BuildInfo %s", buildInfoLine(currentModuleInfo()).c_str());
-
-  // The remote configuration: a cached document is adopted before this returns.
-  RemoteConfigParams remoteParams;
-  remoteParams.dataFolder = dataDir;
-  remoteParams.caBundle = vantrel::build::caBundle();
-  remoteParams.appVersionCode = versionCode;
-  remoteParams.appVersion = versionName;
-  remoteParams.locale = c.locale;
-  logBootStep("scene init: remote config start");
-  remoteConfigStart(remoteParams);
-
-  // The update check: the release base given with --assets, else the build's
-  // default release channel.
-  std::string releaseBase = property("debug.vantrel.assets");
-  if (releaseBase.empty()) releaseBase = vantrel::build::assetBaseUrl();
-  if (releaseBase.back() != '/') releaseBase += '/';
-  updateCheckParams = vantrel::assets::UpdateCheckConfig{};
-  updateCheckParams.baseUrl = releaseBase;
-  updateCheckParams.caBundle = vantrel::build::caBundle();
-  updateCheckParams.dataDir = dataDir;
-  updateCheckParams.currentVersionCode = versionCode;
-  updateCheckParams.channel = std::string(vantrel::build::releaseChannel());
-  updateCheckParams.kind = std::string(vantrel::build::updateManifestName());
-  updateCheck.setLanguage(c.locale);
-  logBootStep("scene init: update check start");
-  updateCheck.start(updateCheckParams);
-
-  // The pack check watches the same release base for a newer pack; the
-  // desktop build names no native module folder.
-  vantrel::assets::PackCheckConfig packParams;
-  packParams.dataDir = dataDir;
-  packParams.modulesDir = modulesDir;
-  packParams.baseUrl = releaseBase;
-  packParams.caBundle = vantrel::build::caBundle();
-  packParams.channel = std::string(vantrel::build::releaseChannel());
-  packParams.appVersionCode = versionCode;
-  packParams.writePageExit = [](const std::string& folder, const std::string& reason, int64_t timeMs) {
-    writePageExit(folder, reason, timeMs);
-  };
-  packCheck.start(packParams);
-
-  phase = WorldPhase::Boot;
-  networkState = vantrel::networkState();
-  // The development login enters the world of a game server on this computer.
-  devLogin = property("debug.vantrel.login") == "dev";
-  serverAddress = property("debug.vantrel.server");
-  if (devLogin) session.connectDevServer(serverAddress);
-  return true;
-}
-
-// Nothing on the surface can fail to come back before the UI system starts:
-// the frame needs only the renderer's views and debug text.
-bool WorldScene::initGpu() {
-  return true;
 }
 
 // ---- Surface ----

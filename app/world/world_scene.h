@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,9 +34,11 @@
 #include "app/flows/world_flows.h"
 #include "app/perf_telemetry.h"
 #include "app/scene.h"
+#include "app/session/captcha_guard.h"
 #include "app/session/game_session.h"
 #include "app/session/login_flow.h"
 #include "app/start/start_screens.h"
+#include "app/world/boot_screen.h"
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
@@ -43,6 +47,7 @@
 #include "app/world/frame_governors.h"
 #include "app/world/scene_post_chain.h"
 #include "app/world/scene_threads.h"
+#include "app/world/web_requests.h"
 #include "assets/pack_check.h"
 #include "assets/update_checker.h"
 #include "assets/web_actors.h"
@@ -125,7 +130,8 @@ class WorldScene final : public Scene {
   };
 
   WorldScene() = default;
-  ~WorldScene() override = default;
+  // Takes back the process-wide hooks that point at the scene.
+  ~WorldScene() override;
   WorldScene(const WorldScene&) = delete;
   WorldScene& operator=(const WorldScene&) = delete;
 
@@ -180,6 +186,61 @@ class WorldScene final : public Scene {
   // ---- Scene operations of its own ----
   // Sets up everything that lives on the rendering surface; true when the UI runs.
   bool initGpu();
+  // Once per scene: the device's memory, cores and renderer, the low-tier
+  // verdict, and the software-rendering notice when the UI runs.
+  void probeDevice();
+  // Once per scene: the login flow's gateway, CA bundle, data folder and layout.
+  void prepareLogin();
+  // Fills the UI's hook record and the world map feed's hooks and hands the
+  // record to the UI; every run replaces the whole record.
+  void installCallbacks();
+  // The settings store announced new settings.
+  void onSettingsChanged(const vantrel::game::Settings& next);
+  // The sound director's hooks: a sound file from the shared file cache (only
+  // with the remote module "websound"), and the group of a missing sound.
+  bool webSoundSource(const std::string& name, std::vector<uint8_t>& out);
+  void requestSoundGroup(const std::string& name);
+  // The UI font engine's emoji font: its local path once tier 0 is ready.
+  std::string emojiFontPath(bool allowDownload);
+  // The two UI queries: a wing costume item, and the name and level of a reference id.
+  bool isWingItem(const std::string& code);
+  bool refLabel(uint32_t id, std::string& name, int& level);
+
+  // The boot screen (phase 0).
+  void showBootArt();
+  void layoutBootLogo(bool force);
+  void animateBootIntro();
+  // Shows an update in progress, `perMille` of 1000 done.
+  void updateBootScreen(int perMille);
+  std::string updatingText();
+  // True while the boot screen must stay: the intro, the gateway probe, the fade-out.
+  bool gatewayWait();
+  // The assets are ready: loads the world data in stages and hands over to
+  // the login pages (or, in development login, to the connection).
+  void onAssetsReady();
+  // One stage (staged) or every stage of the world data load: -1 more to do,
+  // 0 failed, 1 loaded.
+  int loadWorldGpuStaged(bool staged);
+
+  // Scene operations the pre-world screens, the world and the HUD build; the
+  // interim bodies answer that nothing happened.
+  void openCaptcha(const CaptchaGuard::Request& request);
+  void leaveWorld(bool toCharacterSelect);
+  void logout();
+  void castImbue();
+  void weaponSwap(int slot);
+  bool skillUsable(uint32_t skillId, const std::string& name);
+  bool pcCommand(const std::string& verb);
+  // The current target as the HUD and the GM console see it.
+  struct TargetInfo {
+    int64_t id = 0;
+    std::string kind;  // "player", "mob", "npc", "pet", "transport"
+    std::string name;
+    bool dead = false;
+  };
+  bool lookupTarget(int64_t id, TargetInfo& out);
+  // The verbs of the HUD's buttons.
+  void hudButton(std::string_view verb);
   // Releases what lives on the GPU and in the UI; the session, the game state
   // and the login state stay. Returns whether the character is in the world.
   bool releaseGpu();
@@ -248,6 +309,18 @@ class WorldScene final : public Scene {
   vantrel::nav::NavWorld caveNav;
   bool caveNavLoaded = false;
   int worldLoadStage = 0;
+  // Boot art and intro: when the intro and the fade-out began (0: not yet), the
+  // next screen's fade-in (0 none, negative armed, positive its start).
+  double bootIntroStart = 0.0;
+  bool bootIntroDone = false;
+  double bootFadeOutStart = 0.0;
+  double screenFadeInStart = 0.0;
+  // The boot bar never moves back; the logo is laid out again when the width changes.
+  BootBar bootBar;
+  float bootLogoWidth = -1.0f;
+  // onAssetsReady ran; the world data could not be loaded after the pack finished.
+  bool assetsSeen = false;
+  bool worldLoadFailed = false;
   bool worldGpuReady = false;
   bool actorsReady = false;
   bool reenterWorld = false;
@@ -287,6 +360,21 @@ class WorldScene final : public Scene {
   bool fxReady = false;
   ScenePostChain postChain;
   bool uiStarted = false;
+  // The graphics set-up's once-flags and what they found.
+  gfx::VertexLayout colorLayout;
+  bool settingsProbed = false;
+  bool settingsFilePresent = false;
+  bool labelDiagnostics = false;
+  bool deviceProbed = false;
+  bool lowTierGpu = false;
+  int settingsRevision = 0;
+  bool textInputProbed = false;
+  bool keyboardBridgeReady = false;
+  bool imagePickerProbed = false;
+  bool imagePickerAvailable = false;
+  bool voiceStarted = false;
+  std::string voicePeerText;
+  bool loginPrepared = false;
   std::unordered_set<int64_t> presentedEntityIds;  // cleared with the GPU state
   std::unordered_set<int64_t> knownEntityIds;
   bool pointerIsMouse = false;
@@ -351,6 +439,7 @@ class WorldScene final : public Scene {
   bool backgroundHoldPending = false;
   int networkState = 1;
   int frameCap = 0;
+  bool batterySaver = false;
   double frameCapCheckedAt = -10.0;
   double lastBackPress = 0.0;
   double memoryHoldUntil = 0.0;
@@ -369,9 +458,33 @@ class WorldScene final : public Scene {
   double lastSwitchPoll = -1e9;
   // Threads the scene started itself; shutdown waits for them.
   SceneThreads threads;
+  // The UI could not start at init (outside development login).
+  bool uiStartFailed = false;
+  // The world map feed and the emoji font provider hold hooks of this scene.
+  bool installedProcessHooks = false;
+  // Shared service objects of the last hook installation.
+  std::shared_ptr<HelpRequestSender> helpSender;
+  std::shared_ptr<GmLevelCache> gmRoleCache;
+  std::shared_ptr<GmHttp> gmHttp;
+  // The world map window is open.
+  bool worldMapOpen = false;
+  // The state flag the snapshots report; -1 until the first report.
+  int snapshotStateFlag = -1;
+  // The death dialog's offer as the snapshots report it (its value and
+  // whether only standing up is offered).
+  int deathOfferValue = 0;
+  bool deathOfferStandingOnly = false;
+  // Sound groups the audio engine missed, for the asset store to fetch.
+  std::mutex soundGroupMutex;
+  std::set<std::string> requestedSoundGroups;
+  // The phase-1 prefetch around the start region ran.
+  bool startPrefetchDone = false;
 
  private:
   ActionHooks makeActionHooks();
+  // Outside development login: tells the player that the interface could not
+  // start and asks the shell to end the program with its own exit code.
+  void reportUiStartFailure();
   void showSystemLine(const SysLine& line);
   void sendPendingMoves();
 };

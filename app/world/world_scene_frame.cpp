@@ -1,7 +1,7 @@
 // The world scene's frame: the phase dispatch of the update, the render and
-// the debug overlay, and the input operations. The steps of the phases, the
-// world update and the input handling come with their own operations; until
-// then each answers with nothing to do.
+// the debug overlay, and the input operations. The steps of the later phases,
+// the world update and the input handling come with their own operations;
+// until then each answers with nothing to do.
 #include <algorithm>
 
 #include "app/boot/boot_steps.h"
@@ -39,6 +39,11 @@ void WorldScene::update(float dtSeconds) {
         bootScreenStep();
       break;
     case WorldPhase::Login:
+      // Once per run, the store starts on the region groups around the start.
+      if (!startPrefetchDone && assetBoot.phase.load() == AssetBoot::Ready) {
+        startPrefetchDone = true;
+        assetBoot.prefetchAround(188, 95, 1);
+      }
       if (!hold) loginStep();
       fadeInScreen();
       break;
@@ -75,9 +80,6 @@ bool WorldScene::noticeGate() {
 bool WorldScene::updatePrompt() {
   return false;
 }
-void WorldScene::bootScreenStep() {}
-void WorldScene::loginStep() {}
-void WorldScene::fadeInScreen() {}
 void WorldScene::characterStep() {}
 void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}

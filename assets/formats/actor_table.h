@@ -30,6 +30,7 @@ struct ItemRow {
   std::array<uint8_t, 4> typeCode{};
   int8_t race = -1;
   std::vector<std::string> parts;
+  std::string kind;  // the item's kind text ("avatar_wing" for a wing costume)
 };
 
 class ActorTable {

@@ -15,6 +15,7 @@
 #include "assets/formats/body_split.h"
 #include "assets/formats/dds.h"
 #include "assets/formats/legacy_mesh.h"
+#include "bench/support/ratios.h"
 #include "tests/support/legacy_dds_writer.h"
 #include "tests/support/legacy_mesh_writer.h"
 
@@ -127,42 +128,10 @@ void BM_MemcpyMeshBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyMeshBytes)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's CPU time per iteration (the median when repetitions
-// are asked for) for the closing comparison: CPU time, because the machines
-// that run this are shared and wall time follows their load.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!single && !median) continue;
-      const double scale = run.time_unit == benchmark::kMillisecond   ? 1e6
-                           : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                      : 1.0;
-      nanoseconds[run.run_name.function_name] = run.GetAdjustedCPUTime() * scale;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::pair<const char*, const char*> pairs[] = {
-      {"BM_DecodeDdsDxt5", "BM_SquishDecompressDxt5"},
-      {"BM_ReadLegacyMeshAndSplits", "BM_MemcpyMeshBytes"},
-  };
-  for (const auto& [ours, baseline] : pairs) {
-    auto a = reporter.nanoseconds.find(ours), b = reporter.nanoseconds.find(baseline);
-    if (a == reporter.nanoseconds.end() || b == reporter.nanoseconds.end()) continue;
-    std::printf("%-28s %10.3f ms CPU   %-26s %10.3f ms CPU   ratio %.2f\n", ours, a->second / 1e6, baseline,
-                b->second / 1e6, a->second / b->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return vantrel::bench::runWithRatios(argc, argv, "legacy_readers",
+                                       {{"BM_DecodeDdsDxt5", "BM_SquishDecompressDxt5"},
+                                        {"BM_ReadLegacyMeshAndSplits", "BM_MemcpyMeshBytes"}});
 }

@@ -201,6 +201,8 @@ struct CombatBatch {
 // object with an "events" array (a parsed object's "serverTick" is kept even
 // then); array elements that are not objects are skipped.
 bool parseCombatBatch(std::string_view text, CombatBatch& out);
+// The name the HUD's event feed reads the same batch under.
+using CombatEventList = CombatBatch;
 // One event object.
 CombatEvt parseCombatEvt(const net::Json& event);
 

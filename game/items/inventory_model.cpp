@@ -208,6 +208,19 @@ const ItemStack* InventoryModel::avatarAt(int index) const {
   return &*avatars[size_t(index)];
 }
 
+const ItemStack* InventoryModel::bestItemByCode(std::string_view code) const {
+  if (code.empty()) return nullptr;
+  const ItemStack* best = nullptr;
+  auto consider = [&](const ItemStack& stack) {
+    if (stack.codeName == code && (best == nullptr || stack.optLevel > best->optLevel)) best = &stack;
+  };
+  for (const ItemStack& stack : items)
+    if (stack.slot >= kFirstBagSlot) consider(stack);
+  for (const ItemStack& stack : items)
+    if (stack.slot >= 0 && stack.slot < kFirstBagSlot) consider(stack);
+  return best;
+}
+
 int InventoryModel::firstFreeSlot() const {
   // A walk over the held slots, not over the size: O(items).
   int candidate = kFirstBagSlot;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json.h"
@@ -51,6 +52,10 @@ class InventoryModel {
 
   const ItemStack* atSlot(int slot) const;
   const ItemStack* avatarAt(int index) const;
+  // The carried stack with that code and the highest optLevel, bag slots (13
+  // and up) searched before the equipment slots (0-12), the first found on
+  // ties; null for an empty code or none carried.
+  const ItemStack* bestItemByCode(std::string_view code) const;
   int firstFreeSlot() const;
   int equipSlotFor(const ItemStack& stack) const;
   bool isEquippable(const ItemStack& stack) const;

@@ -38,6 +38,18 @@ struct PartyMember {
   void apply(const net::Json& object, bool full);
 };
 
+// Current over maximum clamped to 0..1; 0 when the maximum is not positive.
+inline float partyHpFraction(const PartyMember& m) {
+  if (!(m.maxHp > 0)) return 0.0f;
+  double f = m.hp / m.maxHp;
+  return f > 1.0 ? 1.0f : f > 0.0 ? static_cast<float>(f) : 0.0f;
+}
+inline float partyMpFraction(const PartyMember& m) {
+  if (!(m.maxMp > 0)) return 0.0f;
+  double f = m.mp / m.maxMp;
+  return f > 1.0 ? 1.0f : f > 0.0 ? static_cast<float>(f) : 0.0f;
+}
+
 struct PendingPartyInvite {
   int32_t inviterEntityId = 0;
   std::string inviterName;

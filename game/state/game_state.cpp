@@ -76,6 +76,7 @@ void GameState::reset() {
   party.reset();
   partyMatch.reset();
   character.reset();
+  ownHwan = OwnHwan{false, 0, 0, ownHwan.changeCounter + 1};
   chat.reset();
   shop.reset();
   storage.reset();

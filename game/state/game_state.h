@@ -14,23 +14,23 @@
 #include "game/data/npc_names.h"
 #include "game/data/quest_log.h"
 #include "game/intents/intent.h"
+#include "game/items/cooldown_model.h"
+#include "game/items/inventory_model.h"
+#include "game/items/shop_model.h"
+#include "game/items/storage_model.h"
 #include "game/model/character/auto_potion.h"
 #include "game/model/character/character_model.h"
 #include "game/model/character/flight_model.h"
 #include "game/model/character/request_trackers.h"
 #include "game/model/events/npc_services_model.h"
 #include "game/model/social/social_models.h"
-#include "game/items/cooldown_model.h"
-#include "game/items/inventory_model.h"
-#include "game/items/shop_model.h"
-#include "game/items/storage_model.h"
 #include "game/skills/quick_slot.h"
 #include "game/skills/skill_model.h"
 #include "game/social/chat_model.h"
 #include "game/social/party_match.h"
 #include "game/social/party_model.h"
 #include "game/state/unique_tracker.h"
-#include "game/voice/party_voice_model.h"
+#include "game/voice/voice_session.h"
 
 namespace vantrel::game {
 
@@ -71,8 +71,17 @@ struct BagSelection {
 };
 
 struct TimedUse {
-  std::string key;    // cooldown key or notice code
+  std::string key;  // cooldown key or notice code
   double sentAtMs = 0;
+};
+
+// The own character's Berserk (hwan) state as the last own snapshot gave it;
+// changeCounter moves with every write.
+struct OwnHwan {
+  bool active = false;
+  double level = 0;
+  double endTick = 0;
+  int32_t changeCounter = 0;
 };
 
 // The monotonic clock of request bookkeeping, in milliseconds.
@@ -87,9 +96,10 @@ class GameState {
   InventoryModel inventory;
   SkillModel skills;
   PartyModel party;
-  PartyVoiceModel partyVoice;
+  VoiceSession partyVoice;
   PartyMatchModel partyMatch;
-  CharacterModel character;
+  CharacterState character;
+  OwnHwan ownHwan;
   ChatModel chat;
   ShopModel shop;
   StorageModel storage;

@@ -135,6 +135,7 @@ void worldEntry(GameState& s, const Json& msg, double nowMs) {
     s.chat.setOwnName(s.ownName);
   }
   if (const Json* lv = jr::member(msg, "level"); jr::isNumber(lv)) s.level = jr::integer<int32_t>(lv);
+  s.character.applyRecord(msg);
 
   const Json* channel = jr::member(msg, "channelId");
   const double characterId = jr::number(jr::member(msg, "characterId"), -1);
@@ -393,6 +394,7 @@ bool dispatch(GameState& s, uint16_t c, const Json& msg, double nowMs) {
       inventoryChanged(s, msg, nowMs);
       return true;
     case code::CharacterChanged:
+      s.character.applyRecord(msg);
       s.skills.applySkillPoints(msg);
       if (const Json* gold = jr::member(msg, "gold"); isText(gold)) applyGoldText(s, gold->stringValue);
       return true;

@@ -48,6 +48,9 @@ struct GlTexture {
   GLenum internalFormat = 0, format = 0, type = 0;
   bool compressed = false;  // uploaded as compressed blocks
   bool emulated = false;    // decoded to RGBA8 on upload
+  // A one-layer 2D array view of a plain 2D texture, made the first time a
+  // program samples it through a 2D array sampler.
+  GLuint arrayView = 0;
   TextureInfo info;
 };
 
@@ -140,6 +143,8 @@ class GlRenderer final : public RendererI {
   void clearView(const ViewState& v, const GLint rect[4]);
   bool bindStreams(const Frame& f, const DrawCall& d);
   void bindTextures(const DrawCall& d, GlProgram& p);
+  // The texture name to bind for a sampler of `samplerType`.
+  GLuint textureFor(GlTexture& t, GLenum samplerType);
   void uploadUniforms(GlProgram& p, const float* model, const ViewState& v, const float* viewProj);
   void applyUniformSets(const Frame& f, const DrawCall& d);
   void setScissor(bool on, const GLint* rect);

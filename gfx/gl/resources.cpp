@@ -60,7 +60,8 @@ Predefined predefinedOf(const std::string& name) {
 bool isSamplerType(GLenum type) {
   switch (type) {
     case GL_SAMPLER_2D: case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_SHADOW: case GL_SAMPLER_2D_ARRAY_SHADOW:
-    case GL_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
+    case GL_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_2D: case GL_INT_SAMPLER_2D_ARRAY:
+    case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
       return true;
     default:
       return false;
@@ -328,7 +329,8 @@ void GlRenderer::updateTexture(TextureHandle h, uint16_t layer, uint8_t mip, uin
 void GlRenderer::destroyTexture(TextureHandle h) {
   GlTexture& t = textures_[h.idx];
   for (int s = 0; s < kMaxTextureStages; ++s)
-    if (bound_.textures[s] == t.id) bound_.textures[s] = 0;
+    if (bound_.textures[s] == t.id || (t.arrayView && bound_.textures[s] == t.arrayView)) bound_.textures[s] = 0;
+  if (t.arrayView) glDeleteTextures(1, &t.arrayView);
   if (t.id) glDeleteTextures(1, &t.id);
   if (t.renderbuffer) glDeleteRenderbuffers(1, &t.renderbuffer);
   t = {};

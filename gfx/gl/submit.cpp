@@ -222,19 +222,23 @@ void GlRenderer::bindTextures(const DrawCall& d, GlProgram& p) {
   for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
     const Binding& b = d.bindings[stage];
     if (!isValid(b.texture)) continue;
-    const GlTexture& t = textures_[b.texture.idx];
+    GlTexture& t = textures_[b.texture.idx];
     if (!t.id) continue;
     // Point the program's sampler uniform at this stage.
+    GLenum samplerType = 0;
     for (uint16_t ui : p.samplers) {
       GlUniform& u = p.uniforms[ui];
-      if (u.handle == b.sampler.idx && u.unit != stage) {
+      if (u.handle != b.sampler.idx) continue;
+      samplerType = u.type;
+      if (u.unit != stage) {
         glUniform1i(u.location, stage);
         u.unit = stage;
       }
     }
-    if (bound_.textures[stage] != t.id) {
-      glBindTextureUnit(stage, t.id);
-      bound_.textures[stage] = t.id;
+    const GLuint id = textureFor(t, samplerType);
+    if (bound_.textures[stage] != id) {
+      glBindTextureUnit(stage, id);
+      bound_.textures[stage] = id;
     }
     uint32_t flags = b.flags == kSamplerUseTextureFlags ? uint32_t(t.info.flags) : b.flags;
     GLuint sampler = samplerFor(flags);
@@ -243,6 +247,19 @@ void GlRenderer::bindTextures(const DrawCall& d, GlProgram& p) {
       bound_.samplers[stage] = sampler;
     }
   }
+}
+
+GLuint GlRenderer::textureFor(GlTexture& t, GLenum samplerType) {
+  const bool arraySampler = samplerType == GL_SAMPLER_2D_ARRAY || samplerType == GL_SAMPLER_2D_ARRAY_SHADOW ||
+                            samplerType == GL_INT_SAMPLER_2D_ARRAY ||
+                            samplerType == GL_UNSIGNED_INT_SAMPLER_2D_ARRAY;
+  if (!arraySampler || t.target != GL_TEXTURE_2D) return t.id;
+  if (!t.arrayView) {
+    // Texture views need a fresh name that was never bound.
+    glGenTextures(1, &t.arrayView);
+    glTextureView(t.arrayView, GL_TEXTURE_2D_ARRAY, t.id, t.internalFormat, 0, t.info.mips, 0, 1);
+  }
+  return t.arrayView;
 }
 
 void GlRenderer::uploadUniforms(GlProgram& p, const float* model, const ViewState& v, const float* viewProj) {

@@ -180,6 +180,7 @@ class NoopRenderer final : public RendererI {
       if (flags == kSamplerUseTextureFlags && isValid(d.bindings[s].texture))
         flags = uint32_t(reg.textures[d.bindings[s].texture.idx].flags);
       r.samplerFlags[s] = isValid(d.bindings[s].texture) ? flags : 0;
+      r.textureMips[s] = isValid(d.bindings[s].texture) ? reg.textures[d.bindings[s].texture.idx].mips : 0;
     }
     for (uint32_t i = d.uniformBegin; i < d.uniformEnd; ++i) {
       const UniformSet& s = f.uniformSets[i];

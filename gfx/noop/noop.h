@@ -29,6 +29,7 @@ struct SubmitRecord {
   uint8_t indexSize = 0;  // bytes per index (2 or 4); 0 without an index buffer
   TextureHandle textures[kMaxTextureStages];
   uint32_t samplerFlags[kMaxTextureStages] = {};  // resolved: creation flags when 0xFFFFFFFF was given
+  uint8_t textureMips[kMaxTextureStages] = {};    // mip levels of each bound texture, 0 for none
   std::vector<UniformRecord> uniforms;
   float model[16] = {};
   OcclusionQueryHandle query;

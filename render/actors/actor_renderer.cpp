@@ -22,4 +22,9 @@ const vantrel::actor::ActorTable* ActorRenderer::actorTable() const {
   return impl_->table.get();
 }
 
+std::atomic<bool>& petAnimationSpeedSwitch() {
+  static std::atomic<bool> on{true};
+  return on;
+}
+
 }  // namespace vantrel::render

@@ -3,6 +3,7 @@
 // scene holds one for the whole run.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "assets/formats/actor_table.h"
@@ -28,5 +29,9 @@ class ActorRenderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The process-wide switch of the pets' own animation speed; on unless the
+// world scene's set-up turns it off.
+std::atomic<bool>& petAnimationSpeedSwitch();
 
 }  // namespace vantrel::render

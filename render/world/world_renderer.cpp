@@ -4,6 +4,8 @@ namespace vantrel::world {
 
 struct WorldRenderer::Impl {
   bool gpuReady = false;
+  int originX = 0;
+  int originZ = 0;
 };
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -16,6 +18,11 @@ void WorldRenderer::release() {
 
 bool WorldRenderer::isInitialized() const {
   return impl_->gpuReady;
+}
+
+void WorldRenderer::origin(int* x, int* z) const {
+  if (x) *x = impl_->originX;
+  if (z) *z = impl_->originZ;
 }
 
 }  // namespace vantrel::world

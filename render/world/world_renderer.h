@@ -19,6 +19,9 @@ class WorldRenderer {
   void release();
   // True after a successful init, false after release.
   bool isInitialized() const;
+  // The world's origin region (x and z index); either pointer may be null.
+  // (0, 0) until a world is loaded.
+  void origin(int* x, int* z) const;
 
  private:
   struct Impl;

@@ -114,7 +114,8 @@ void buildBox(const DrawBox& d, Mesh& mesh) {
 
 }  // namespace
 
-void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vector2f uv0, Vector2f uv1) {
+void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, ColourPremultiplied colour, Vector2f uv0,
+                  Vector2f uv1) {
   int base = static_cast<int>(mesh.vertices.size());
   Vector2f corners[4] = {origin, {origin.x + size.x, origin.y}, {origin.x + size.x, origin.y + size.y}, {origin.x, origin.y + size.y}};
   Vector2f uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
@@ -122,10 +123,19 @@ void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vec
     Vertex v;
     v.position = corners[i];
     v.texCoord = uvs[i];
-    premultiply(v, colour);
+    v.colour[0] = colour.r;
+    v.colour[1] = colour.g;
+    v.colour[2] = colour.b;
+    v.colour[3] = colour.a;
     mesh.vertices.push_back(v);
   }
   mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vector2f uv0, Vector2f uv1) {
+  Vertex v;
+  premultiply(v, colour);
+  GenerateQuad(mesh, origin, size, ColourPremultiplied{v.colour[0], v.colour[1], v.colour[2], v.colour[3]}, uv0, uv1);
 }
 
 Geometry::~Geometry() {

@@ -24,6 +24,9 @@ struct Mesh {
 // Appends a quad; colour straight (premultiplied here).
 void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, Colour colour, Vector2f uv0 = {0, 0},
                   Vector2f uv1 = {1, 1});
+// Appends a quad whose colour is already premultiplied (taken as it is).
+void GenerateQuad(Mesh& mesh, Vector2f origin, Vector2f size, ColourPremultiplied colour, Vector2f uv0 = {0, 0},
+                  Vector2f uv1 = {1, 1});
 
 // Compiled geometry owned by the caller; released when destroyed.
 class Geometry {

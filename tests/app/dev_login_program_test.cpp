@@ -1,16 +1,20 @@
 // The real program with the development login against the loopback
-// development server: it enters the world, stays there, and ends cleanly when
-// asked to quit.
+// development server: once tier 0 is on the device (a bundled release beside
+// the program) it goes from the boot screen straight to the connection,
+// enters the world, stays there, and ends cleanly when asked to quit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "assets/build_inputs.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/dev_game_server.h"
 
@@ -19,14 +23,25 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel::test;
 
+// A data folder with a bundled release: tier 0 is ready without an asset host.
+fs::path devLoginDataFolder(const fs::path& data) {
+  fs::create_directories(data);
+  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
+  return data;
+}
+
 TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   const fs::path root = fs::path(::testing::TempDir()) / ("devlogin-" + std::to_string(::getpid()));
   fs::remove_all(root);
   const std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
   vantrel::test::DevGameServer server;
-  const fs::path data = root / "data";
-  const pid_t pid = spawnProgram(
-      {"--data", data.string(), "--login", "dev", "--server", server.address(), "--quit-after", "120"}, env);
+  // A game server address alone, with no gateway or login mode, is the
+  // development login.
+  const fs::path data = devLoginDataFolder(root / "data");
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--prop", "debug.vantrel.server=" + server.address(), "--prop",
+                    "debug.vantrel.bundled=1", "--quit-after", "120"},
+                   env);
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -39,12 +54,18 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
 
   const std::string log = readWholeFile(logFile);
   size_t at = 0;
-  for (const char* line :
-       {"I/VantrelWorld: stage: auth (POST /auth/dev)\n", "I/VantrelWorld: stage: connecting\n",
-        "I/VantrelWorld: stage: socket open, ClientHello sent\n",
-        "I/VantrelWorld: stage: ServerHello, entering world\n", "I/VantrelWorld: stage: in world\n",
-        "I/VantrelWorld: WorldEntered entity=7001 region=24999 pos=(950.5,12.2,1320.8) tickRate=20 "
-        "serial=1\n"}) {
+  const std::string handOver =
+      "I/VantrelWorld: assets ready: phase 3 dev=1 gateway=" + std::string(vantrel::build::gatewayUrl()) +
+      "\n";
+  for (const std::string& line : std::vector<std::string>{
+           "I/VantrelBoot: boot step: asset store: tier 0 ready (bundled)",
+           "I/VantrelBoot: boot step: boot screen shown",
+           "I/VantrelBoot: boot step: assets ready: loading the world data",
+           "I/VantrelWorld: stage: auth (POST /auth/dev)\n", handOver, "I/VantrelWorld: stage: connecting\n",
+           "I/VantrelWorld: stage: socket open, ClientHello sent\n",
+           "I/VantrelWorld: stage: ServerHello, entering world\n", "I/VantrelWorld: stage: in world\n",
+           "I/VantrelWorld: WorldEntered entity=7001 region=24999 pos=(950.5,12.2,1320.8) "
+           "tickRate=20 serial=1\n"}) {
     const size_t found = log.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << log;
     if (found != std::string::npos) at = found;
@@ -60,9 +81,10 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
 
   // Asked to quit while it may still be logging in or connecting, it ends
   // just as cleanly.
-  const fs::path quick = root / "quick";
-  const pid_t early = spawnProgram(
-      {"--data", quick.string(), "--login", "dev", "--server", server.address(), "--quit-after", "1"}, env);
+  const fs::path quick = devLoginDataFolder(root / "quick");
+  const pid_t early = spawnProgram({"--data", quick.string(), "--login", "dev", "--server", server.address(),
+                                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
+                                   env);
   ASSERT_GT(early, 0);
   EXPECT_EQ(waitProgramExit(early, 60), 0);
   const std::string quickLog = readWholeFile(quick / "logs" / "vantrel.log");

@@ -20,6 +20,7 @@
 #include "app/desktop/options.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/asset_host.h"
+#include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
 
 namespace {
@@ -162,9 +163,9 @@ bool contains(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
-// Waits until the file holds `piece` (up to 30 s).
+// Waits until the file holds `piece` (up to 90 s: a loaded machine starts the program slowly).
 bool waitForText(const fs::path& file, const std::string& piece) {
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 1800; ++i) {
     if (contains(readWholeFile(file), piece)) return true;
     usleep(50000);
   }
@@ -441,20 +442,202 @@ TEST_F(Program, AdoptsTheRemoteConfigurationAndStartsFromItsCacheWithoutTheHost)
   env["VANTREL_TEST_CA_BUNDLE"] = (root_ / "ca.pem").string();
   const fs::path data = root_ / "config";
 
-  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // Each run lasts until the log shows the configuration adopted, however
+  // slowly the machine gets there, and then is asked to quit.
+  const fs::path logFile = data / "logs" / "vantrel.log";
+  const auto runUntilLogged = [&](const std::string& line) {
+    const pid_t pid = spawnProgram({"--data", data.string(), "--quit-after", "120"}, env);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return;
+    EXPECT_TRUE(waitForText(logFile, line)) << readWholeFile(logFile);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitProgramExit(pid, 60), 0);
+  };
+
+  runUntilLogged(" I/VantrelConfig: config adopted: revision 17\n");
   EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.json"), text);
   EXPECT_EQ(readWholeFile(data / "remoteconfig" / "remote_config.rev"), "17");
-  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(log, " I/VantrelConfig: config adopted: revision 17\n")) << log;
   ASSERT_EQ(host.configRequestsFor("latest.json").size(), 1u);
 
   host.stop();
-  ProgramRun again = runProgram({"--data", data.string(), "--quit-after", "2"}, env);
-  EXPECT_EQ(again.exitCode, 0) << again.err;
-  const std::string second = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(second, " I/VantrelConfig: config adopted: revision 17 (cache)\n")) << second;
+  fs::remove(logFile);
+  runUntilLogged(" I/VantrelConfig: config adopted: revision 17 (cache)\n");
+  const std::string second = readWholeFile(logFile);
   EXPECT_FALSE(contains(second, "config adopted: revision 17\n")) << second;
+}
+
+// ---- The world scene's start in the real program ----
+
+// The messages of the log lines under `tag`, in order.
+std::vector<std::string> tagged(const std::string& log, const std::string& tag) {
+  std::vector<std::string> out;
+  const std::string marker = "/" + tag + ": ";
+  for (const std::string& line : lines(log)) {
+    const size_t at = line.find(marker);
+    if (at == 14) out.push_back(line.substr(at + marker.size()));
+  }
+  return out;
+}
+
+std::vector<std::string> bootSteps(const std::string& log) {
+  std::vector<std::string> out;
+  for (const std::string& line : tagged(log, "VantrelBoot"))
+    if (line.rfind("boot step: ", 0) == 0) out.push_back(line.substr(11, line.find(" (+") - 11));
+  return out;
+}
+
+TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
+  const fs::path data = root_ / "start";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_EQ(bootSteps(log),
+            (std::vector<std::string>{"scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+                                      "scene init: remote config start", "scene init: update check start",
+                                      "scene init: update guard start", "scene init: asset boot start",
+                                      "scene init: done (frame loop next)", "boot screen shown"}));
+  EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
+  EXPECT_FALSE(contains(log, "init failed"));
+  // The shipped boot page is unpacked into the data folder.
+  EXPECT_TRUE(contains(log, "ui bootstrap: 1 files, 1 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(fs::is_regular_file(data / "ui" / "screens" / "boot.rml"));
+
+  const std::vector<std::string> world = tagged(log, "VantrelWorld");
+  auto line = [&](const std::string& prefix) {
+    for (const std::string& l : world)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return std::string();
+  };
+  const std::string build = line("BuildInfo ");
+  EXPECT_EQ(build.rfind(
+                "BuildInfo apk=1.0.19-desktop(119) module=dev abi=1 data=0 config=0 protocol=100 commit=", 0),
+            0u)
+      << build;
+  EXPECT_EQ(line("UI ready, "), "UI ready, locale en, dp ratio 1.00, keyboard bridge ready");
+  // On the desktop the renderer description stays empty.
+  const std::string device = line("gpu renderer: ");
+  EXPECT_EQ(device.rfind("gpu renderer: , RAM ", 0), 0u) << device;
+  EXPECT_EQ(device.substr(device.size() - 6), " cores") << device;
+  EXPECT_EQ(line("release channel "), "release channel https://assets.vantrel.game/native/release/");
+  EXPECT_TRUE(contains(log, "exit\n"));
+
+  // A second start writes nothing of the unchanged boot page.
+  ProgramRun again =
+      runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  const std::string second = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(second, "ui bootstrap: 1 files, 0 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(contains(second, "I/VantrelWorld: release channel https://a.test/x/ (debug.vantrel.assets)\n"));
+}
+
+TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
+  const fs::path data = root_ / "noui";
+  fs::create_directories(data);
+  std::ofstream(data / "ui") << "a file where the interface folder belongs";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env_);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_TRUE(contains(run.err, "The game interface could not start: its files in " + data.string() + "/ui"))
+      << run.err;
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
+  EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
+  // init never stops early: every later step ran before the run ended.
+  EXPECT_EQ(bootSteps(log),
+            (std::vector<std::string>{"scene init: gpu + ui", "scene init: gpu + ui returned",
+                                      "scene init: remote config start", "scene init: update check start",
+                                      "scene init: update guard start", "scene init: asset boot start",
+                                      "scene init: done (frame loop next)"}));
+  EXPECT_TRUE(contains(log, "exit\n"));
+}
+
+// ---- Past the boot screen: a bundled release as the tier-0 source ----
+
+// The "y.yy s total" of the boot step `step`, or -1 when it was not logged.
+double bootStepTotalSeconds(const std::string& log, const std::string& step) {
+  for (const std::string& line : tagged(log, "VantrelBoot")) {
+    if (line.rfind("boot step: " + step + " (+", 0) != 0) continue;
+    const size_t close = line.rfind(" s total)");
+    const size_t open = line.rfind(", ", close);
+    if (close == std::string::npos || open == std::string::npos) return -1;
+    return std::stod(line.substr(open + 2, close - open - 2));
+  }
+  return -1;
+}
+
+// A data folder with a bundled release beside the program: tier 0 is ready at
+// once, without an asset host.
+fs::path bundledDataFolder(const fs::path& data) {
+  fs::create_directories(data);
+  std::ofstream(data / "bundle.json") << R"({"release":{"version":7},"totals":{"files":2}})";
+  return data;
+}
+
+TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
+  const fs::path ca = root_ / "gateway-ca.pem";
+  std::ofstream(ca) << vantrel::test::trustedIdentity().caPem;
+  env_["VANTREL_TEST_CA_BUNDLE"] = ca.string();
+  vantrel::test::LoopbackHttpsServer gateway;
+  vantrel::test::HttpReply notFound;
+  notFound.status = 404;
+  gateway.route("/auth/login", notFound);
+  const std::string gatewayUrl = gateway.url("");
+  const uint16_t closedGatewayPort = [] {
+    vantrel::test::LoopbackHttpsServer probe;
+    const uint16_t port = probe.port();
+    probe.stop();
+    return port;
+  }();
+
+  // Both runs at once: one against a port nothing listens on, one against the stub.
+  const fs::path closedData = bundledDataFolder(root_ / "closed-gateway");
+  const pid_t closedRun = spawnProgram(
+      {"--data", closedData.string(), "--gateway", "https://127.0.0.1:" + std::to_string(closedGatewayPort),
+       "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
+      env_);
+  ASSERT_GT(closedRun, 0);
+  const fs::path data = bundledDataFolder(root_ / "gateway");
+  const pid_t gatewayRun = spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
+                                         "debug.vantrel.bundled=1", "--quit-after", "120"},
+                                        env_);
+  ASSERT_GT(gatewayRun, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!contains(readWholeFile(data / "logs" / "vantrel.log"), "boot step: world data loaded: login") &&
+         std::chrono::steady_clock::now() < until)
+    usleep(50000);
+  kill(gatewayRun, SIGTERM);
+  ASSERT_EQ(waitProgramExit(gatewayRun, 60), 0);
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  const std::vector<std::string> steps = bootSteps(log);
+  const std::vector<std::string> expected = {
+      "scene init: asset boot start",         "asset store: tier 0 ready (bundled)",
+      "scene init: done (frame loop next)",   "boot screen shown",
+      "assets ready: loading the world data", "world data loaded: login"};
+  auto next = steps.begin();
+  for (const std::string& step : expected) {
+    next = std::find(next, steps.end(), step);
+    EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+  }
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: assets ready: phase 1 dev=0 gateway=" + gatewayUrl + "\n"))
+      << log;
+  // The intro plays to its end before the gateway may let the boot screen go.
+  const double shown = bootStepTotalSeconds(log, "boot screen shown");
+  const double login = bootStepTotalSeconds(log, "world data loaded: login");
+  ASSERT_GE(shown, 0) << log;
+  ASSERT_GE(login, 0) << log;
+  EXPECT_GE(login - shown, 7.5) << log;
+  bool probed = false;
+  for (const auto& request : gateway.requests())
+    probed |= request.method == "GET" && request.path == "/auth/login";
+  EXPECT_TRUE(probed);
+
+  // An unreachable gateway keeps the boot screen: the world data is loaded but
+  // the login pages never come.
+  EXPECT_EQ(waitProgramExit(closedRun, 60), 0);
+  const std::string closedLog = readWholeFile(closedData / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(closedLog, "boot step: assets ready: loading the world data")) << closedLog;
+  EXPECT_FALSE(contains(closedLog, "assets ready: phase")) << closedLog;
+  EXPECT_FALSE(contains(closedLog, "world data loaded: login")) << closedLog;
+  EXPECT_TRUE(contains(closedLog, "exit\n")) << closedLog;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "core/memory_watch.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "scene_test_windows.h"
 #include "session_fixture.h"
 
 namespace vantrel_app {
@@ -90,18 +92,18 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   LogCapture log;
+  const auto data =
+      std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "ui");
   WorldScene scene;
   SceneContext c;
-  const std::filesystem::path data =
-      std::filesystem::path(::testing::TempDir()) / ("world-init-" + std::to_string(::getpid()));
   c.dataDir = data.string();
   c.width = 800;
   EXPECT_TRUE(scene.init(c));
   EXPECT_EQ(scene.dataDir, data.string());
   // The remote configuration started with the scene, its device id in the data folder.
   EXPECT_TRUE(std::filesystem::is_regular_file(data / "remoteconfig" / "device_id"));
-  EXPECT_TRUE(remoteConfigStop());
-  std::filesystem::remove_all(data);
   EXPECT_EQ(scene.context.width, 800);
   EXPECT_EQ(scene.phase, WorldPhase::Boot);
   EXPECT_GE(scene.versionCode, 1);
@@ -109,8 +111,9 @@ TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
   EXPECT_EQ(info.protocolMinor, 100);
   EXPECT_EQ(info.appVersionCode, scene.versionCode);
   const auto lines = log.lines("VantrelWorld");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "BuildInfo " + buildInfoLine(info));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "BuildInfo " + buildInfoLine(info)), 1);
+  scene.shutdown();
+  std::filesystem::remove_all(data);
 }
 
 TEST(WorldSceneLifecycle, TrimLevels) {
@@ -221,6 +224,7 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
   scene.uiStarted = true;
   scene.phase = WorldPhase::InWorld;
   scene.ui.requestScreensMode(true);
+  SceneTestWindows windows(scene.ui, {WindowId::Bag, WindowId::Chat});
   scene.ui.openWindow(WindowId::Bag);
   scene.ui.openWindow(WindowId::Chat);
   auto press = [&] {

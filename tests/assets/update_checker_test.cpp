@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/allowed_host.h"
+#include "assets/host_rules.h"
 #include "tests/app/log_capture.h"
 #include "tests/assets/scratch.h"
 #include "tests/support/asset_host.h"
@@ -266,41 +266,6 @@ TEST(UpdateDecisionFile, NumbersReadSaturating) {
   } cases[] = {{"120", 120}, {"", 0},  {"abc", 0}, {"  42\n", 42}, {"99999999999999999999", INT64_MAX},
                {"-5", -5},   {"7x", 7}};
   for (const auto& c : cases) EXPECT_EQ(decisionNumberFromText(c.text), c.value) << c.text;
-}
-
-TEST(AllowedHost, HostRule) {
-  const std::vector<std::string> extra = {"cdn.partner.net"};
-  const struct {
-    const char* url;
-    bool allowed;
-  } cases[] = {
-      {"https://vantrel.game/x", true},
-      {"https://vantrel.game", true},
-      {"https://Downloads.VANTREL.game/x", true},  // sub-domain, lower-cased first
-      {"https://a.b.vantrel.game/", true},
-      {"https://cdn.partner.net/file", true},
-      {"https://evilvantrel.game/", false},       // no dot before the domain
-      {"https://vantrel.game.evil.net/", false},  // continues after it
-      {"https://.vantrel.game/", false},          // too short to be a sub-domain
-      {"https://vantrel.game:443/", false},       // port
-      {"https://user@vantrel.game/", false},
-      {"https://vantrel.game?x/", false},
-      {"https://vantrel.game#x", false},
-      {"https://van trel.game/", false},
-      {"https://vantrel.game\\x/", false},
-      {"http://vantrel.game/", false},
-      {"HTTPS://vantrel.game/", false},
-      {"https:///x", false},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(isAllowedHost(c.url, "vantrel.game", extra), c.allowed) << c.url;
-}
-
-TEST(AllowedHost, BuildDefaults) {
-  EXPECT_TRUE(isAllowedHost("https://vantrel.game/download"));
-  EXPECT_TRUE(isAllowedHost("https://assets.vantrel.game/native/release/x"));
-  EXPECT_FALSE(isAllowedHost("https://127.0.0.1:8443/x"));
-  EXPECT_FALSE(isAllowedHost("https://example.org/x"));
 }
 
 }  // namespace

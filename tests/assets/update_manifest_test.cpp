@@ -15,7 +15,7 @@ using fixture::harnessKeys;
 using fixture::readFile;
 using fixture::ScratchDir;
 
-const std::string kSha(64, 'a');
+const std::string kUpdateSha(64, 'a');
 
 // An update manifest as raw JSON members, so each test case can change one.
 struct Doc {
@@ -25,7 +25,7 @@ struct Doc {
       {"latestVersionCode", "7"},
       {"minVersionCode", "5"},
       {"url", R"("https://release.vantrel.game/x.tar.zst")"},
-      {"sha256", "\"" + kSha + "\""}};
+      {"sha256", "\"" + kUpdateSha + "\""}};
   Doc& set(const std::string& key, const std::string& raw) {
     for (auto& m : members) {
       if (m.first == key) {
@@ -125,7 +125,7 @@ TEST(UpdateManifest, FillsTheRecord) {
   EXPECT_EQ(m.minVersionCode, 5);
   EXPECT_EQ(m.latestVersionName, "1.0.20-desktop");
   EXPECT_EQ(m.url, "https://release.vantrel.game/x.tar.zst");
-  EXPECT_EQ(m.sha256, kSha);
+  EXPECT_EQ(m.sha256, kUpdateSha);
   EXPECT_EQ(m.size, 123);
   ASSERT_EQ(m.notes.size(), 3u);  // the over-long key and text and the number are left out
   EXPECT_EQ(m.notes.at("es").size(), 2000u);

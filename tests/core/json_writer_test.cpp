@@ -17,7 +17,7 @@ using vantrel::net::JsonKind;
 using vantrel::net::JsonVal;
 using vantrel::net::JsonWriter;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kWriterNaN = std::numeric_limits<double>::quiet_NaN();
 const std::string kFffd = "\xEF\xBF\xBD";
 
 std::string jsonQuoted(std::string_view text) {
@@ -136,7 +136,7 @@ TEST(JsonDocument, BuildsObjectsInCallOrder) {
   doc.setRoot(root);
   EXPECT_TRUE(doc.obj_add(root, "five", doc.number(5.0)));
   EXPECT_TRUE(doc.obj_add(root, "quarter", doc.number(0.25)));
-  EXPECT_TRUE(doc.obj_add(root, "nan", doc.number(kNaN)));
+  EXPECT_TRUE(doc.obj_add(root, "nan", doc.number(kWriterNaN)));
   EXPECT_TRUE(doc.obj_add(root, "emptyText", doc.str("")));
   EXPECT_TRUE(doc.obj_add(root, "emptyRaw", doc.raw("")));
   EXPECT_TRUE(doc.obj_add(root, "slots", doc.raw(R"([{"slot":1},{"slot":2}])")));

@@ -19,6 +19,7 @@
 #include "assets/formats/legacy_mesh.h"
 #include "assets/formats/legacy_skeleton.h"
 #include "assets/formats/resource_file.h"
+#include "tests/formats/allocation_meter.h"
 #include "tests/support/legacy_dds_writer.h"
 #include "tests/support/legacy_effect_writer.h"
 #include "tests/support/legacy_mesh_writer.h"
@@ -104,6 +105,22 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
   release(p);
 }
 
+namespace vantrel::test {
+
+int64_t peakAllocation(const std::function<void()>& run, int64_t limit) {
+  Meter& m = meter();
+  m.live = 0;
+  m.peak = 0;
+  m.limit = limit;
+  m.active = true;
+  run();
+  m.active = false;
+  m.limit = INT64_MAX;
+  return m.peak;
+}
+
+}  // namespace vantrel::test
+
 namespace vantrel::legacy {
 namespace {
 
@@ -115,17 +132,8 @@ constexpr int64_t kMultiple = 32;
 constexpr int64_t kSlack = 64 * 1024;
 constexpr size_t kInputBytes = 1 << 20;
 
-// The peak of the bytes allocated while `read` runs, its result included.
 int64_t peakOf(const std::function<void()>& read, int64_t limit = INT64_MAX) {
-  Meter& m = meter();
-  m.live = 0;
-  m.peak = 0;
-  m.limit = limit;
-  m.active = true;
-  read();
-  m.active = false;
-  m.limit = INT64_MAX;
-  return m.peak;
+  return peakAllocation(read, limit);
 }
 
 struct Input {

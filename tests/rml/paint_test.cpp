@@ -1,6 +1,8 @@
 // Paint order, transforms and decorators: what is drawn on top is what is hit,
 // through stacking layers, rotations and scales; sprites and gradients reach
 // the render interface with the right texture coordinates and colours.
+#include <array>
+
 #include "rml_fixture.h"
 
 namespace vantrel::rml::test {
@@ -157,6 +159,36 @@ TEST_F(RmlTest, DrawingPathCompilesOnceAndMovesByTranslation) {
   context->Update();
   context->Render();
   EXPECT_EQ(render.live, 0);
+}
+
+}  // namespace
+}  // namespace vantrel::rml::test
+
+namespace vantrel::rml::test {
+namespace {
+
+// The two quad generators: a straight colour is premultiplied once, a
+// premultiplied one is taken as it is (premultiplying it again would darken
+// every half-transparent custom element).
+TEST(GenerateQuadColours, StraightIsPremultipliedOncePremultipliedIsKept) {
+  Mesh mesh;
+  GenerateQuad(mesh, {1, 2}, {10, 20}, Colour{200, 100, 50, 128}, {0.25f, 0.5f}, {0.75f, 1});
+  GenerateQuad(mesh, {0, 0}, {4, 4}, ColourPremultiplied{100, 50, 25, 128});
+  ASSERT_EQ(mesh.vertices.size(), 8u);
+  EXPECT_EQ(mesh.indices, (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+  const Vertex& straight = mesh.vertices[2];
+  EXPECT_EQ(straight.position, (Vector2f{11, 22}));
+  EXPECT_EQ(straight.texCoord, (Vector2f{0.75f, 1}));
+  EXPECT_EQ((std::array<int, 4>{straight.colour[0], straight.colour[1], straight.colour[2], straight.colour[3]}),
+            (std::array<int, 4>{100, 50, 25, 128}));
+  for (int i = 4; i < 8; ++i) {
+    const Vertex& v = mesh.vertices[i];
+    EXPECT_EQ((std::array<int, 4>{v.colour[0], v.colour[1], v.colour[2], v.colour[3]}),
+              (std::array<int, 4>{100, 50, 25, 128}));
+  }
+  EXPECT_EQ(mesh.vertices[1].texCoord, (Vector2f{0.75f, 0.5f}));
+  EXPECT_EQ(mesh.vertices[5].texCoord, (Vector2f{1, 0}));
+  EXPECT_EQ(mesh.vertices[7].position, (Vector2f{0, 4}));
 }
 
 }  // namespace

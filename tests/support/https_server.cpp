@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -115,23 +116,83 @@ struct LoopbackHttpsServer::Impl {
     }
   }
 
-  void serveConnection(tcp::socket socket) {
+  void serveConnection(tcp::socket accepted) {
     beast::error_code ec;
+    // Each connection on an io_context of its own, so a TLS forward can run its
+    // relay there without touching any other connection.
+    asio::io_context local;
+    tcp::socket socket(local);
+    const int fd = accepted.release(ec);
+    if (ec) return;
+    socket.assign(tcp::v4(), fd, ec);
+    if (ec) return;
     if (options.tls) {
       ssl::stream<tcp::socket> stream(std::move(socket), tls);
       stream.handshake(ssl::stream_base::server, ec);
       if (ec) return;
-      exchangeLoop(stream);
+      exchangeLoop(stream, local);
       stream.shutdown(ec);
       stream.next_layer().close(ec);
     } else {
-      exchangeLoop(socket);
+      exchangeLoop(socket, local);
       socket.close(ec);
     }
   }
 
+  // Forwards an upgrade request and relays bytes both ways until either side
+  // ends; false when the server behind does not answer.
   template <class Stream>
-  void exchangeLoop(Stream& stream) {
+  bool relay(Stream& stream, beast::flat_buffer& buffer, const http::request<http::string_body>& req,
+             uint16_t port, asio::io_context& local) {
+    beast::error_code ec;
+    tcp::socket backend(local);
+    backend.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+    if (ec) return false;
+    std::ostringstream head;
+    head << req;
+    asio::write(backend, asio::buffer(head.str()), ec);
+    if (!ec && buffer.size() > 0) asio::write(backend, buffer.data(), ec);
+    buffer.consume(buffer.size());
+    if (ec) return true;
+
+    bool done = false;
+    auto finish = [&] {
+      if (done) return;
+      done = true;
+      beast::error_code ignored;
+      backend.shutdown(tcp::socket::shutdown_both, ignored);
+      backend.close(ignored);
+      beast::get_lowest_layer(stream).shutdown(tcp::socket::shutdown_both, ignored);
+    };
+    std::array<char, 16384> up{};
+    std::array<char, 16384> down{};
+    std::function<void()> clientToBackend = [&] {
+      stream.async_read_some(asio::buffer(up), [&](beast::error_code e, size_t n) {
+        if (e) return finish();
+        asio::async_write(backend, asio::buffer(up.data(), n), [&](beast::error_code e2, size_t) {
+          if (e2) return finish();
+          clientToBackend();
+        });
+      });
+    };
+    std::function<void()> backendToClient = [&] {
+      backend.async_read_some(asio::buffer(down), [&](beast::error_code e, size_t n) {
+        if (e) return finish();
+        asio::async_write(stream, asio::buffer(down.data(), n), [&](beast::error_code e2, size_t) {
+          if (e2) return finish();
+          backendToClient();
+        });
+      });
+    };
+    clientToBackend();
+    backendToClient();
+    local.restart();
+    local.run();
+    return true;
+  }
+
+  template <class Stream>
+  void exchangeLoop(Stream& stream, asio::io_context& local) {
     beast::flat_buffer buffer;
     while (true) {
       beast::error_code ec;
@@ -160,13 +221,18 @@ struct LoopbackHttpsServer::Impl {
         ++active;
         maxActive = std::max(maxActive, active);
       }
-      if constexpr (std::is_same_v<Stream, tcp::socket>) {
-        if (forwardTo != 0 && beast::websocket::is_upgrade(req)) {
+      if (forwardTo != 0 && beast::websocket::is_upgrade(req)) {
+        bool relayed = true;
+        if constexpr (std::is_same_v<Stream, tcp::socket>)
           forward(stream, req, buffer, forwardTo);
+        else
+          relayed = relay(stream, buffer, req, forwardTo, local);
+        {
           std::lock_guard<std::mutex> lock(mutex);
           --active;
-          return;
         }
+        if (!relayed) answer(stream, req, HttpReply{502, {}, "no server behind the forward"});
+        return;
       }
       HttpReply reply = handler ? handler(ex) : HttpReply{404, {}, "not found"};
       bool keep = answer(stream, req, reply);

@@ -56,9 +56,11 @@ class LoopbackHttpsServer {
   // route for a path wins. Unrouted paths get 404 "not found".
   void route(const std::string& path, Handler handler);
   void route(const std::string& path, HttpReply reply);
-  // Plain servers only: a WebSocket upgrade request (recorded like any other)
-  // and everything after it on its connection go to 127.0.0.1:<port>, so that
-  // a WebSocket server answers on this server's address. 0 stops forwarding.
+  // A WebSocket upgrade request (recorded like any other) and everything after
+  // it on its connection go to the plain server on 127.0.0.1:<port>, so that a
+  // WebSocket server answers on this server's address. Over TLS the server
+  // ends TLS here: a wss:// client talks to a plain ws:// server behind it.
+  // 0 stops forwarding.
   void forwardUpgrades(uint16_t port);
 
   uint16_t port() const;

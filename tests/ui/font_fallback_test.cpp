@@ -16,6 +16,7 @@ namespace {
 using fontfallback::ShapingFontEngine;
 
 TEST(FontFallbackGroups, OrderNamesFlagsAndExtras) {
+  fontfallback::resetFallbackFonts();  // tests that draw text earlier in this program try groups
   const auto& groups = fontFallbackGroups();
   ASSERT_EQ(groups.size(), 6u);
   const char* names[] = {"vantrel-fb-cjk",    "vantrel-fb-symbols", "vantrel-fb-arabic",

@@ -5,11 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "core/json.h"
 #include "game/intents/intent.h"
 
 namespace vantrel::game {
 
-class CharacterModel {
+class InventoryModel;
+
+// The murderer (PK) state of the own character.
+struct PvpState {
+  int32_t state = 0;  // 2: murderer
+  double murderPoints = 0;
+  double pkGrade = 0;
+  double dailyPk = 0;
+  bool known = false;
+};
+
+class CharacterState {
  public:
   int32_t level = 1;
   int32_t strength = 0;
@@ -22,6 +34,11 @@ class CharacterModel {
   double mp = 0;
   double maxHp = 0;
   double maxMp = 0;
+  PvpState pvp;
+  double hwanGauge = 0;
+  double hwanLevel = 0;
+  double hwanEndsTick = 0;  // server tick at which an active berserk ends
+  bool hwanActive = false;
   int64_t refCharId = 0;
   int32_t race = -1;
   std::string notice;  // pending notice text
@@ -33,8 +50,15 @@ class CharacterModel {
   }
   // AssignStatIntent for "strength" or "intellect".
   Intent assignStatIntent(const std::string& stat) const;
-  void reset() { *this = CharacterModel{}; }
+  // Folds the character fields of a world entry or a character record in:
+  // level, points, skill experience, the PK fields and "hwan"; absent members
+  // keep their values.
+  void applyRecord(const net::Json& record);
+  void reset() { *this = CharacterState{}; }
 };
+
+// The code of the item at an equipment or bag slot, empty when none.
+std::string equippedCode(const InventoryModel& inventory, int slot);
 
 // Catalog type ids 3, 1, 7 with a fourth id of 1 to 3 (the suit's job).
 inline bool isJobSuit(const std::array<uint8_t, 4>& t) {

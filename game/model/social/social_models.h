@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,14 +89,46 @@ struct CommunityModel {
   }
 };
 
+// One companion's state. The table fields are not read from the server: the
+// HUD bridge fills them from its HUD tables while `level` is below 1.
+struct CompanionInfo {
+  uint8_t kind = 0;  // 0 pickup pet, 1 growth pet, 2 transport, 3 mount
+  uint32_t cosId = 0;
+  std::string codeName;
+  std::string name;
+  int32_t level = 0;
+  double hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+  double hgp = 0, maxHgp = 0;
+  double experience = 0, requiredExperience = 0;
+  bool active = false;
+  bool riding = false;
+  bool dead = false;
+  // From the HUD tables' record for codeName.
+  int32_t tableLevel = 0;     // at least 1 once filled
+  uint32_t tableValueA = 0;   // the record's first value
+  double tableMaxHp = 0;      // the record's second value
+  double tableValueC = 0;
+  double tableValueD = 0;
+  bool tableFilled = false;   // the mount's record copied its table values
+};
+
+// The four companions; a slot that holds a record is present.
 struct CompanionModel {
   double pickupPetId = 0;
   double growthPetId = 0;
   double transportId = 0;
   double mountId = 0;
+  std::optional<CompanionInfo> pickupPet;
+  std::optional<CompanionInfo> growthPet;
+  std::optional<CompanionInfo> transport;
+  std::optional<CompanionInfo> mount;
   int32_t changeCounter = 0;
   void reset() {
     pickupPetId = growthPetId = transportId = mountId = 0;
+    pickupPet.reset();
+    growthPet.reset();
+    transport.reset();
+    mount.reset();
     ++changeCounter;
   }
 };

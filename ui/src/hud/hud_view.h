@@ -3,9 +3,9 @@
 // element included; the setters do nothing for a null element, so writers
 // never check.
 //
-// FIXME: only the lookup and the two setters exist so far; the record, the
-// bind step, the change caches and the frame update come with the HUD's own
-// work.
+// FIXME: only the lookup, the two setters, the minimap menu and the channel
+// panel exist so far; the record, the bind step, the change caches and the
+// frame update come with the HUD's own work.
 #pragma once
 
 #include <string>
@@ -29,6 +29,17 @@ class HudView {
   void setStyle(rml::Element* element, const std::string& name, const std::string& value);
   // The element's content, made safe with ui::rmlSafeTextView.
   void setRml(rml::Element* element, std::string_view text);
+
+  // Shows or hides the minimap menu ("mmmenu"); answers whether it is shown.
+  bool setMinimapMenuOpen(bool open);
+  // The channel panel's rows ("chpanel"), written when they differ from the
+  // last ones; shown while count is above 0, emptied and hidden at 0.
+  void setChannelPanel(const std::string& rows, int count);
+
+  bool minimapMenuOpen = false;
+  std::string channelPanelRows;
+  int channelPanelCount = 0;
+  bool layoutWanted = false;  // the HUD must be laid out again
 
  private:
   std::unordered_map<std::string, rml::Element*, game::Fnv1a64, std::equal_to<>> elementCache_;

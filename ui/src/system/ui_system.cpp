@@ -1,6 +1,21 @@
 #include "ui/src/system/ui_system.h"
 
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "game/data/catalog.h"
+#include "game/data/packs.h"
+#include "game/model/character/skill_tree.h"
+#include "game/state/game_state.h"
+#include "rml/core.h"
+#include "rml/log.h"
+#include "ui/src/framework/item_names.h"
+#include "ui/src/framework/rml_utils.h"
+#include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel::ui {
 
@@ -12,29 +27,227 @@ std::atomic<UiSystem::FocusTraceSink> gFocusTraceSink{nullptr};
 
 }  // namespace
 
-struct UiSystem::Impl {
-  int width = 0;
-  int height = 0;
-  float insets[4] = {0, 0, 0, 0};
-  float scale = 1.0f;
-  std::string screen;
-  bool screensMode = false;
-  std::vector<WindowId> openWindows;  // in the order they were opened
-  bool menuOpen = false;
-  vantrel::game::SettingsStore settings;
-  std::string language = "en";
-  std::vector<std::string> notices;
-};
+UiSystem::Impl::Impl() {
+  host.settings = &settings;
+  host.language = language;
+}
+
+void UiSystem::Impl::fillHost(rml::Context* context) {
+  host.context = context;
+  contextName = context ? context->GetName() : std::string();
+  host.strings = strings.get();
+  host.game = game;
+  host.flows = flows;
+  host.catalog = game ? game->catalog : nullptr;
+  host.settings = &settings;
+  host.uiHooks = &hooks;
+  host.language = language;
+  host.metrics.scale = dpScale();
+  host.metrics.width = surfaceWidthDp();
+  host.metrics.height = surfaceHeightDp();
+  host.metrics.insetLeft = insets[0] / dpScale();
+  host.metrics.insetTop = insets[1] / dpScale();
+  host.metrics.safeWidth = std::max(0.0f, float(width) - insets[0] - insets[2]) / dpScale();
+  host.metrics.safeHeight = std::max(0.0f, float(height) - insets[1] - insets[3]) / dpScale();
+  host.metrics.desktop = pcLayout;
+
+  // No named textures exist before the UI start-up builds its render
+  // interface: the image services answer "not made".
+  host.ensureImage = [](const std::string&, const std::string&) { return false; };
+  host.setUiHidden = [this](bool hidden) { hideRequest = hidden ? 1 : -1; };
+  host.openWindow = [this](WindowId id) { openWindow(id); };
+  host.closeWindow = [this](WindowId id) { closeWindow(id); };
+  host.toggleWindow = [this](WindowId id) { toggleWindow(id); };
+  host.isWindowOpen = [this](WindowId id) {
+    const Window* window = findWindow(id);
+    return window && window->isOpen();
+  };
+  host.systemNotice = [this](const std::string& text) {
+    notices.push_back(text);
+    if (notices.size() > kNoticesKept) notices.erase(notices.begin());
+  };
+  host.setDynamicImage = [](const std::string&, int, int, const unsigned char*) {};
+  host.setLanguage = [this](const std::string& code) {
+    language = code;
+    host.language = code;
+  };
+  host.raiseWindow = [this](WindowId id) { bringToFront(id); };
+  host.useInventoryItem = [this](int slot) {
+    Window* bag = findWindow(WindowId::Bag);
+    return bag && bag->useItem(slot);
+  };
+  host.windowScale = [this](WindowId id) { return placements[uint8_t(id)].scale; };
+  host.windowRect = [this](WindowId id, float& x, float& y, float& w, float& h) {
+    const Window* window = findWindow(id);
+    Bounds r;
+    if (!window || !window->isOpen() || !windowRect(window, r) || !(r.w > 0)) return false;
+    const float u = dpScale();
+    x = r.x / u, y = r.y / u, w = r.w / u, h = r.h / u;
+    return true;
+  };
+  host.windowCommand = [this](const std::string& verb) { windowCommand(verb); };
+  host.hideUi = [this] { hideRequest = 1; };
+  host.askConfirm = [this](const std::string& text, std::function<void(bool)> answer) {
+    ui::askConfirm(host, text, std::move(answer));
+  };
+  host.askConfirmAlways = [this](const std::string& text, std::function<void(bool)> answer) {
+    ui::askConfirmAlways(host, text, std::move(answer));
+  };
+}
+
+void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
+  Window* added = window.get();
+  roster.push_back(std::move(window));
+  if (added->id == WindowId::Overlay) overlay = static_cast<Overlay*>(added);
+  if (!added->ensureLoaded()) {
+    rml::logMessage(rml::LogType::Warning, "UI: cannot load a game window document");
+    return;
+  }
+  documentIndex[added->document] = added;
+}
+
+void UiSystem::setHudData(const HudData& data) {
+  impl_->hud = data;
+  ++impl_->hudUpdates;
+}
+
+const HudData& UiSystem::hudData() const {
+  return impl_->hud;
+}
+uint32_t UiSystem::hudUpdates() const {
+  return impl_->hudUpdates;
+}
+const HudLayout& UiSystem::hudLayout() const {
+  return impl_->hudLayout;
+}
+void UiSystem::setHudLayout(const HudLayout& layout) {
+  impl_->hudLayout = layout;
+}
+const vantrel::game::SkillTree* UiSystem::skillTree() const {
+  return impl_->skillTree.get();
+}
+void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
+  impl_->skillTree = std::move(tree);
+}
+
+bool UiSystem::actionTexts(int action, std::string& first, std::string& second) const {
+  auto it = impl_->actionTexts.find(action);
+  if (it == impl_->actionTexts.end()) return false;
+  first = it->second.first;
+  second = it->second.second;
+  return true;
+}
+
+void UiSystem::setActionText(int action, std::string first, std::string second) {
+  impl_->actionTexts[action] = {std::move(first), std::move(second)};
+}
 
 UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
 
 UiSystem::~UiSystem() = default;
 
+bool UiSystem::init(const std::string& uiFolder, int width, int height, float insetLeft, float insetTop,
+                    float insetRight, float insetBottom) {
+  std::error_code ec;
+  if (uiFolder.empty() || !std::filesystem::is_directory(uiFolder, ec)) return false;
+  impl_->folder = uiFolder;
+  impl_->settings.load(std::filesystem::path(uiFolder) / ".." / "settings.cfg");
+  setViewport(width, height, insetLeft, insetTop, insetRight, insetBottom, impl_->scale);
+  return true;
+}
+
 void UiSystem::shutdown() {
-  impl_->screen.clear();
-  impl_->screensMode = false;
-  impl_->openWindows.clear();
-  impl_->menuOpen = false;
+  Impl& m = *impl_;
+  m.screen.clear();
+  m.screensMode = false;
+  m.elements.clear();
+  m.actions.clear();
+  m.textures.clear();
+  m.host.confirmQueue.clear();
+  // The documents go with the context when the engine was shut down first.
+  rml::Context* context =
+      m.host.context && rml::GetContext(m.contextName) == m.host.context ? m.host.context : nullptr;
+  for (auto& window : m.roster)
+    if (window->document && context) context->UnloadDocument(window->document);
+  m.roster.clear();
+  m.documentIndex.clear();
+  m.overlay = nullptr;
+  m.attached = false;
+  m.menuOpen = false;
+  m.channelListOpen = false;
+}
+
+void UiSystem::setDesktopLayout(bool desktop) {
+  setPcMode(desktop);
+}
+
+bool UiSystem::isPc() const {
+  return impl_->pcLayout;
+}
+
+void UiSystem::setDpRatio(float ratio) {
+  if (ratio > 0.0f) impl_->scale = ratio;
+}
+
+void UiSystem::setLanguage(const std::string& language) {
+  impl_->language = language.empty() ? "en" : language;
+  impl_->host.language = impl_->language;
+}
+
+void UiSystem::setTextInput(TextInput* input) {
+  impl_->textInput = input;
+}
+
+TextInput* UiSystem::textInput() const {
+  return impl_->textInput;
+}
+
+void UiSystem::setImagePicker(ImagePicker* picker) {
+  impl_->imagePicker = picker;
+}
+
+ImagePicker* UiSystem::imagePicker() const {
+  return impl_->imagePicker;
+}
+
+void UiSystem::setLabelDiagnosticsLogger(std::function<void(const std::string&)> logger) {
+  impl_->labelLogger = std::move(logger);
+}
+
+void UiSystem::logLabelDiagnostics(const std::string& line) const {
+  if (impl_->labelLogger) impl_->labelLogger(line);
+}
+
+void UiSystem::setWingItemQuery(std::function<bool(const std::string&)> query) {
+  impl_->wingQuery = std::move(query);
+}
+
+void UiSystem::setRefLabelQuery(std::function<bool(uint32_t, std::string&, int&)> query) {
+  impl_->refLabelQuery = std::move(query);
+}
+
+bool UiSystem::isWingItem(const std::string& code) const {
+  return impl_->wingQuery && impl_->wingQuery(code);
+}
+
+bool UiSystem::refLabel(uint32_t id, std::string& name, int& level) const {
+  return impl_->refLabelQuery && impl_->refLabelQuery(id, name, level);
+}
+
+void UiSystem::setHooks(UiHooks&& hooks) {
+  impl_->hooks = std::move(hooks);
+}
+
+const UiHooks& UiSystem::hooks() const {
+  return impl_->hooks;
+}
+
+void UiSystem::markTargetChanged() {
+  ++impl_->targetChanges;
+}
+
+uint32_t UiSystem::targetChangeCount() const {
+  return impl_->targetChanges;
 }
 
 void UiSystem::setViewport(int width, int height, float insetLeft, float insetTop, float insetRight,
@@ -56,12 +269,91 @@ bool UiSystem::showScreen(const std::string& name) {
   if (name.empty()) return false;
   impl_->screen = name;
   impl_->screensMode = true;
+  impl_->elements.clear();
+  impl_->actions.clear();
   return true;
 }
 
 void UiSystem::hideScreen() {
   impl_->screen.clear();
   impl_->screensMode = false;
+  impl_->elements.clear();
+  impl_->actions.clear();
+}
+
+void UiSystem::screenSetText(const std::string& id, const std::string& text) {
+  if (!impl_->screen.empty()) impl_->elements[id].text = text;
+}
+
+void UiSystem::screenSetVisible(const std::string& id, bool visible) {
+  if (!impl_->screen.empty()) impl_->elements[id].visible = visible;
+}
+
+void UiSystem::screenSetProperty(const std::string& id, const std::string& name, const std::string& value) {
+  if (!impl_->screen.empty()) impl_->elements[id].properties[name] = value;
+}
+
+void UiSystem::screenSetAttribute(const std::string& id, const std::string& name, const std::string& value) {
+  if (!impl_->screen.empty()) impl_->elements[id].attributes[name] = value;
+}
+
+std::string UiSystem::screenText(const std::string& id) const {
+  auto it = impl_->elements.find(id);
+  return it == impl_->elements.end() ? std::string() : it->second.text;
+}
+
+bool UiSystem::screenVisible(const std::string& id) const {
+  auto it = impl_->elements.find(id);
+  return it == impl_->elements.end() || it->second.visible;
+}
+
+std::string UiSystem::screenProperty(const std::string& id, const std::string& name) const {
+  auto it = impl_->elements.find(id);
+  if (it == impl_->elements.end()) return {};
+  auto p = it->second.properties.find(name);
+  return p == it->second.properties.end() ? std::string() : p->second;
+}
+
+std::string UiSystem::screenAttribute(const std::string& id, const std::string& name) const {
+  auto it = impl_->elements.find(id);
+  if (it == impl_->elements.end()) return {};
+  auto a = it->second.attributes.find(name);
+  return a == it->second.attributes.end() ? std::string() : a->second;
+}
+
+void UiSystem::queueScreenAction(const std::string& action, const std::string& argument) {
+  if (!impl_->screen.empty()) impl_->actions.emplace_back(action, argument);
+}
+
+bool UiSystem::zuvScreenAction(std::string& action, std::string& argument) {
+  if (impl_->actions.empty()) return false;
+  action = std::move(impl_->actions.front().first);
+  argument = std::move(impl_->actions.front().second);
+  impl_->actions.pop_front();
+  return true;
+}
+
+void UiSystem::layoutPair(float& width, float& height) const {
+  const float scale = impl_->scale > 0.0f ? impl_->scale : 1.0f;
+  width = static_cast<float>(impl_->width) / scale;
+  height = static_cast<float>(impl_->height) / scale;
+}
+
+bool UiSystem::ensureImageTexture(const std::string& name, const std::string& path) {
+  if (name.empty() || impl_->folder.empty()) return false;
+  if (impl_->textures.count(name)) return true;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(impl_->folder) / path, ec)) return false;
+  impl_->textures.insert(name);
+  return true;
+}
+
+void UiSystem::releaseTexture(const std::string& name) {
+  impl_->textures.erase(name);
+}
+
+bool UiSystem::hasTexture(const std::string& name) const {
+  return impl_->textures.count(name) != 0;
 }
 
 const std::string& UiSystem::currentScreen() const {
@@ -76,35 +368,72 @@ void UiSystem::requestScreensMode(bool on) {
   impl_->screensMode = on;
 }
 
+void UiSystem::setPcMode(bool desktop) {
+  if (!impl_->attached) impl_->pcLayout = desktop;
+}
+
+void UiSystem::setFlows(game::FlowModels* flows) {
+  impl_->flows = flows;
+  impl_->host.flows = flows;
+}
+
 bool UiSystem::openWindow(WindowId id) {
-  auto& open = impl_->openWindows;
-  open.erase(std::remove(open.begin(), open.end(), id), open.end());
-  open.push_back(id);
-  return true;
+  if (!impl_->attached) return false;
+  impl_->openWindow(id);
+  const Window* window = impl_->findWindow(id);
+  return window && window->isOpen();
 }
 
 bool UiSystem::isOpen(WindowId id) const {
-  const auto& open = impl_->openWindows;
-  return std::find(open.begin(), open.end(), id) != open.end();
+  const Window* window = impl_->findWindow(id);
+  return window && window->isOpen();
 }
 
 void UiSystem::closeWindow(WindowId id) {
-  auto& open = impl_->openWindows;
-  open.erase(std::remove(open.begin(), open.end(), id), open.end());
+  impl_->closeWindow(id);
 }
 
 bool UiSystem::closeTopWindow() {
-  if (impl_->openWindows.empty()) return false;
-  impl_->openWindows.pop_back();
-  return true;
+  return impl_->closeTopmostWindow();
+}
+
+void UiSystem::closeBuffOrbit() {
+  impl_->closeBuffOrbit();
 }
 
 bool UiSystem::overlayMenuOpen() const {
-  return impl_->menuOpen;
+  return impl_->overlay ? impl_->overlay->menuOpen : impl_->menuOpen;
 }
 
 void UiSystem::showMenu(bool open) {
-  impl_->menuOpen = open;
+  if (impl_->overlay)
+    impl_->overlay->openMenu(open);
+  else
+    impl_->menuOpen = open;
+}
+
+std::string UiSystem::itemNameByCode(const std::string& code) const {
+  const Impl& m = *impl_;
+  const game::GameCatalog* catalog = m.game ? m.game->catalog : nullptr;
+  if (!m.attached || !catalog) return code;
+  auto named = [&](const SpecialItemName& row) {
+    std::string name = m.strings ? std::string(m.strings->lookup(row.key, row.key)) : std::string(row.key);
+    return name.empty() || name == row.key ? std::string(row.english) : name;
+  };
+  if (const unsigned amount = veskCardAmount(code)) return replaceN(named(kVeskCardName), int(amount));
+  for (const SpecialItemName* row : {&kDimensionResetName, &kCharacterRenameName, &kGuildRenameName})
+    if (code == row->code) return named(*row);
+  for (const SpecialItemName& row : kUnlimitedNames)
+    if (code == row.code) return named(row);
+  if (code == kSkillResetName.code) return named(kSkillResetName);
+  for (const SpecialItemName& row : kLaterNames)
+    if (code == row.code) return named(row);
+  const std::optional<game::ItemInfo> item = catalog->itemByCodeName(code);
+  if (item && item->nameIndex != 0xFFFFFFFFu && m.host.names) {
+    const std::string_view name = m.host.names->text(item->nameIndex);
+    if (!name.empty()) return std::string(name);
+  }
+  return code;
 }
 
 vantrel::game::SettingsStore& UiSystem::settingsStore() {
@@ -119,8 +448,10 @@ float UiSystem::uiScale() const {
   return impl_->scale;
 }
 
-std::string UiSystem::text(const std::string& key, const std::vector<std::string>&) const {
-  return key;
+std::string UiSystem::text(const std::string& key, const std::vector<std::string>& args) const {
+  std::string text = impl_->strings ? std::string(impl_->strings->lookup(key, key)) : key;
+  if (!args.empty()) text = game::formatText(text, args);
+  return text;
 }
 
 void UiSystem::systemNotice(const std::string& text) {
@@ -142,5 +473,20 @@ void UiSystem::setFocusTraceSink(FocusTraceSink sink) {
 UiSystem::FocusTraceSink UiSystem::focusTraceSink() {
   return gFocusTraceSink.load();
 }
+
+#if VANTREL_TEST_HOOKS
+void UiSystem::attachWindowsForTest(rml::Context* context, game::GameState* game,
+                                    std::vector<std::unique_ptr<Window>> windows) {
+  Impl& m = *impl_;
+  m.host.confirmQueue.clear();
+  m.roster.clear();
+  m.documentIndex.clear();
+  m.overlay = nullptr;
+  m.game = game;
+  m.fillHost(context);
+  for (auto& window : windows) m.addWindow(std::move(window));
+  m.attached = true;
+}
+#endif
 
 }  // namespace vantrel::ui

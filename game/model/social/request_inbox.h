@@ -1,0 +1,34 @@
+// Requests from other players waiting for an answer (party invitations and
+// the like), each with its requester and the time it lapses. The prompt window
+// shows them; the world flows hold the inbox.
+//
+// FIXME: only adding, removing by kind and the list exist so far; expiry,
+// answering and the other adders come with the world flows' social models.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::game {
+
+struct InboxRequest {
+  int kind = 0;  // 5: party invitation
+  uint32_t requesterId = 0;
+  std::string requesterName;
+  double expiresAt = 0;  // ms of the inbox's clock
+};
+
+class RequestInbox {
+ public:
+  // Appends a request lapsing at `expiresAt`.
+  void add(int kind, uint32_t requesterId, const std::string& requesterName, double expiresAt);
+  // Removes every request of that kind.
+  void removeKind(int kind);
+  const std::vector<InboxRequest>& entries() const { return entries_; }
+
+ private:
+  std::vector<InboxRequest> entries_;
+};
+
+}  // namespace vantrel::game

@@ -1,0 +1,121 @@
+// A HUD bridge bound to real neighbours (game state with a small catalog,
+// combat controller, UI system, local player, game session) for the bridge's
+// tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/actors/local_player.h"
+#include "app/combat/combat_controller.h"
+#include "app/session/game_session.h"
+#include "app/world/feedback/hud_bridge.h"
+#include "game/data/catalog.h"
+#include "game/data/catalog_writer.h"
+#include "game/model/character/skill_tree.h"
+#include "game/state/game_state.h"
+#include "ui/src/system/ui_system.h"
+
+namespace hud_rig {
+
+// Catalog ids and codes of the rig.
+inline constexpr uint32_t kPotionId = 1001;      // stackable, icon 11
+inline constexpr uint32_t kSwordId = 1002;       // weapon class byte 3, rarity 2, icon 12
+inline constexpr uint32_t kBowId = 1003;         // weapon class byte 6, icon 13
+inline constexpr uint32_t kFireSkillId = 501;    // "SKILL_FIRE": icon 21, 10 s cool-down, 50 MP
+inline constexpr uint32_t kSpiritSkillId = 502;  // "SKILL_SPIRIT_X": icon 30
+
+inline std::shared_ptr<vantrel::game::GameCatalog> makeCatalog() {
+  vantrel::game::CatalogSource src;
+  vantrel::game::CatalogItemRow potion;
+  potion.id = kPotionId;
+  potion.iconIndex = 11;
+  potion.codeName = "ITEM_POTION";
+  potion.typeIds = {3, 3, 1, 1};
+  potion.maxStack = 50;
+  vantrel::game::CatalogItemRow sword;
+  sword.id = kSwordId;
+  sword.iconIndex = 12;
+  sword.codeName = "ITEM_SWORD";
+  sword.typeIds = {3, 1, 6, 3};
+  sword.attr1 = 2;
+  sword.maxStack = 1;
+  vantrel::game::CatalogItemRow bow = sword;
+  bow.id = kBowId;
+  bow.iconIndex = 13;
+  bow.codeName = "ITEM_BOW";
+  bow.typeIds = {3, 1, 6, 6};
+  bow.attr1 = 0;
+  src.items = {potion, sword, bow};
+  vantrel::game::CatalogEntryRow fire;
+  fire.id = kFireSkillId;
+  fire.iconIndex = 21;
+  fire.codeName = "SKILL_FIRE";
+  fire.value0 = 10000;
+  fire.value1 = 50;
+  vantrel::game::CatalogEntryRow spirit;
+  spirit.id = kSpiritSkillId;
+  spirit.iconIndex = 30;
+  spirit.codeName = "SKILL_SPIRIT_X";
+  src.entries = {fire, spirit};
+  auto bytes = std::make_shared<std::vector<uint8_t>>(vantrel::game::encodeCatalogPack(src));
+  auto catalog = std::make_shared<vantrel::game::GameCatalog>();
+  catalog->take(bytes, bytes->data(), bytes->size());
+  return catalog;
+}
+
+struct Rig {
+  std::shared_ptr<vantrel::game::GameCatalog> catalog = makeCatalog();
+  vantrel::game::GameState gs;
+  vantrel_app::CombatController combat;
+  vantrel::ui::UiSystem ui;
+  vantrel_app::LocalPlayer player;
+  vantrel_app::GameSession session;
+  std::string name = "Hero";
+  double ownId = 100;
+  int32_t regionX = 100, regionZ = 90;
+  vantrel_app::HudBridge bridge;
+
+  explicit Rig(bool withSession = true) {
+    gs.setCatalog(catalog.get());
+    combat.own = {500, 1000, 80, 200, 20, 0};
+    vantrel_app::HudBridge::Bindings b;
+    b.gameState = &gs;
+    b.combat = &combat;
+    b.ownPosition = &player;
+    b.session = withSession ? &session : nullptr;
+    b.ui = &ui;
+    b.ownName = &name;
+    b.ownId = &ownId;
+    b.regionX = &regionX;
+    b.regionZ = &regionZ;
+    bridge.bind(std::move(b));
+  }
+
+  // Puts a stack at a slot (equipment 0-12, bag 13 and up).
+  void put(int slot, const std::string& code, uint32_t refId, int quantity = 1, int optLevel = 0) {
+    vantrel::game::ItemStack s;
+    s.slot = slot;
+    s.codeName = code;
+    s.refItemId = refId;
+    s.quantity = quantity;
+    s.optLevel = optLevel;
+    auto& items = gs.inventory.items;
+    auto at = std::find_if(items.begin(), items.end(), [&](const auto& o) { return o.slot >= slot; });
+    if (at != items.end() && at->slot == slot)
+      *at = s;
+    else
+      items.insert(at, s);
+    gs.inventory.slotIndex.clear();
+    for (size_t i = 0; i < items.size(); ++i) gs.inventory.slotIndex[items[i].slot] = i;
+  }
+
+  void learn(uint32_t skillId) {
+    gs.skills.learnedSkillIds.insert(skillId);
+    gs.skills.skillsStale = true;
+  }
+
+  const vantrel::ui::HudData& hud() const { return ui.hudData(); }
+};
+
+}  // namespace hud_rig
