@@ -76,6 +76,10 @@ void openExternalUrl(const std::string& url);
 // calls the first form with its argv; the second names the program explicitly.
 void saveStartArguments(int argc, char** argv);
 void saveStartArguments(const std::string& executable, std::vector<std::string> argv);
+// The program path saved at start, else executablePath(). Unlike
+// /proc/self/exe it still names the program file after an update has replaced
+// it, so the updater finds the program folder and file name through it.
+std::string startExecutablePath();
 
 // Starts a new copy of the program with the saved arguments plus "--restarted"
 // (unless one argument is exactly that), then asks the main loop to quit; with
@@ -95,7 +99,7 @@ int requestedExitCode();
 // ---- Version and device facts ----
 
 void setAppVersion(int64_t code, const std::string& name);
-int64_t appVersionCode();   // 2 until setAppVersion
+int64_t appVersionCode();      // 2 until setAppVersion
 std::string appVersionName();  // "0.2-desktop" until setAppVersion
 // Installed physical memory in KiB, 0 when unknown.
 int64_t totalMemoryKiB();
@@ -127,11 +131,13 @@ bool pollBridgeEvent(BridgeEvent& out);
 // a bridge a captcha request is answered at once with "CAPTCHA_UNAVAILABLE".
 struct CaptchaHooks {
   std::function<void(const std::string& locale)> setLanguage;
-  std::function<void(const std::string& baseUrl, const std::string& siteKey, const std::string& action, int version)>
+  std::function<void(const std::string& baseUrl, const std::string& siteKey, const std::string& action,
+                     int version)>
       start;
 };
 void setCaptchaHooks(CaptchaHooks hooks);
 void setCaptchaLanguage(const std::string& locale);
-void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action, int version);
+void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action,
+                  int version);
 
 }  // namespace vantrel

@@ -22,6 +22,7 @@
 #include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
+#include "assets/self_updater.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
 #include "core/platform.h"
@@ -160,6 +161,9 @@ bool WorldScene::init(const SceneContext& c) {
   updateCheckParams = check;
   logBootStep("scene init: update check start");
   startService("update check", [&] { updateCheck.start(std::move(check)); });
+
+  // The self-updater removes what an earlier swap left behind.
+  vantrel::assets::selfUpdateAvailable();
 
   // 17-18. The pack check and the module folder (no module loader on the desktop).
   vantrel::assets::PackCheckConfig pack;
