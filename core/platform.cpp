@@ -172,11 +172,7 @@ std::wstring utf8ToWide(const std::string& text) {
   size_t n = text.size(), i = 0;
   while (i < n) {
     unsigned char b = s[i];
-    size_t len = b < 0x80                   ? 1
-                 : (b >= 0xC2 && b <= 0xDF) ? 2
-                 : (b >= 0xE0 && b <= 0xEF) ? 3
-                 : (b >= 0xF0 && b <= 0xF4) ? 4
-                                            : 0;
+    size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
     if (len == 0) {
       out.push_back(static_cast<wchar_t>(kReplacement));
       ++i;
@@ -216,9 +212,7 @@ void setAssetRoot(const std::string& folder) {
   gAssetRoot = folder;
 }
 
-void* assetManager() {
-  return &gAssetManager;
-}
+void* assetManager() { return &gAssetManager; }
 
 AssetDir* openAssetDir(void*, const char* folder) {
   fs::path dir = assetPath(folder);
@@ -247,9 +241,7 @@ const char* nextAssetFileName(AssetDir* dir) {
   return dir->names[dir->next++].c_str();
 }
 
-void closeAssetDir(AssetDir* dir) {
-  delete dir;
-}
+void closeAssetDir(AssetDir* dir) { delete dir; }
 
 Asset* openAsset(void*, const char* path, int) {
   fs::path file = assetPath(path);
@@ -271,17 +263,11 @@ Asset* openAsset(void*, const char* path, int) {
   return asset;
 }
 
-int64_t assetLength(const Asset* asset) {
-  return asset ? static_cast<int64_t>(asset->data.size()) : 0;
-}
+int64_t assetLength(const Asset* asset) { return asset ? static_cast<int64_t>(asset->data.size()) : 0; }
 
-const void* assetBuffer(const Asset* asset) {
-  return asset ? asset->data.data() : nullptr;
-}
+const void* assetBuffer(const Asset* asset) { return asset ? asset->data.data() : nullptr; }
 
-void closeAsset(Asset* asset) {
-  delete asset;
-}
+void closeAsset(Asset* asset) { delete asset; }
 
 // ---- Window, web pages, restart and quit ----
 
@@ -357,8 +343,7 @@ void relaunchSelf() {
   // replaced it; /proc/self/exe would then point at the old, deleted one.
   if (exe.empty()) exe = executablePath();
   if (exe.empty()) {
-    logPrint(kLogError, kBridgeTag, "restart: the exe path is not known (%lu)",
-             static_cast<unsigned long>(errno));
+    logPrint(kLogError, kBridgeTag, "restart: the exe path is not known (%lu)", static_cast<unsigned long>(errno));
     return;
   }
   if (args.empty()) args.push_back(exe);
@@ -371,8 +356,7 @@ void relaunchSelf() {
     logPrint(kLogError, kBridgeTag, "restart: CreateProcess failed (%lu)", static_cast<unsigned long>(errno));
     return;
   }
-  logPrint(kLogInfo, kBridgeTag, "restart: new process %lu started, closing this one",
-           static_cast<unsigned long>(pid));
+  logPrint(kLogInfo, kBridgeTag, "restart: new process %lu started, closing this one", static_cast<unsigned long>(pid));
 
   std::function<void()> quit;
   {
@@ -388,10 +372,8 @@ void requestQuit() {
   std::function<void()> quit;
   {
     std::lock_guard<std::mutex> lock(h.mutex);
-    if (h.quit)
-      quit = h.quit;
-    else
-      h.quitPending = true;
+    if (h.quit) quit = h.quit;
+    else h.quitPending = true;
   }
   if (quit) quit();
 }
@@ -434,13 +416,9 @@ int64_t totalMemoryKiB() {
   return static_cast<int64_t>(static_cast<unsigned long long>(info.totalram) * unit / 1024);
 }
 
-int networkState() {
-  return 1;
-}
+int networkState() { return 1; }
 
-int batteryLevel() {
-  return -1;
-}
+int batteryLevel() { return -1; }
 
 // ---- Bridge events and the captcha hooks ----
 
@@ -488,17 +466,14 @@ void setCaptchaLanguage(const std::string& locale) {
   if (setLanguage) setLanguage(locale);
 }
 
-void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action,
-                  int version) {
+void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action, int version) {
   std::function<void(const std::string&, const std::string&, const std::string&, int)> start;
   {
     std::lock_guard<std::mutex> lock(bridge().mutex);
     start = bridge().captcha.start;
   }
-  if (start)
-    start(baseUrl, siteKey, action, version);
-  else
-    postCaptchaResult("", version, "CAPTCHA_UNAVAILABLE");
+  if (start) start(baseUrl, siteKey, action, version);
+  else postCaptchaResult("", version, "CAPTCHA_UNAVAILABLE");
 }
 
 }  // namespace vantrel

@@ -99,7 +99,7 @@ int requestedExitCode();
 // ---- Version and device facts ----
 
 void setAppVersion(int64_t code, const std::string& name);
-int64_t appVersionCode();      // 2 until setAppVersion
+int64_t appVersionCode();   // 2 until setAppVersion
 std::string appVersionName();  // "0.2-desktop" until setAppVersion
 // Installed physical memory in KiB, 0 when unknown.
 int64_t totalMemoryKiB();
@@ -131,13 +131,11 @@ bool pollBridgeEvent(BridgeEvent& out);
 // a bridge a captcha request is answered at once with "CAPTCHA_UNAVAILABLE".
 struct CaptchaHooks {
   std::function<void(const std::string& locale)> setLanguage;
-  std::function<void(const std::string& baseUrl, const std::string& siteKey, const std::string& action,
-                     int version)>
+  std::function<void(const std::string& baseUrl, const std::string& siteKey, const std::string& action, int version)>
       start;
 };
 void setCaptchaHooks(CaptchaHooks hooks);
 void setCaptchaLanguage(const std::string& locale);
-void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action,
-                  int version);
+void startCaptcha(const std::string& baseUrl, const std::string& siteKey, const std::string& action, int version);
 
 }  // namespace vantrel
