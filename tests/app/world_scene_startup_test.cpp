@@ -203,6 +203,10 @@ TEST_F(SceneStart, BootStepsServicesAndLinesOfAStart) {
   EXPECT_EQ(scene->updateCheckParams.baseUrl, boot.assetBaseUrl);
   EXPECT_TRUE(scene->packCheck.started());
   EXPECT_EQ(scene->packCheck.config().baseUrl, boot.assetBaseUrl);
+  // A restart into a newer pack marks the exit in the session store's record.
+  ASSERT_TRUE(scene->packCheck.config().writePageExit);
+  scene->packCheck.config().writePageExit(data.string(), "update", 1765958400123);
+  EXPECT_EQ(SessionStore(data.string()).takeExitReason(1765958400123 + 1000), "update");
   EXPECT_EQ(scene->sound.audioFolder, data.string() + "/audio");
   EXPECT_TRUE(scene->session.captchaRequestHandler);
   EXPECT_EQ(scene->session.gameState, &scene->gameState);
