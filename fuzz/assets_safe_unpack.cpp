@@ -40,13 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(package, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
   const vantrel::assets::UnpackLimits limits{1000, 16u << 20};
-  const vantrel::assets::UnpackResult result = vantrel::assets::unpackZip(package.string(), stage.string(), limits);
+  const vantrel::assets::UnpackResult result =
+      vantrel::assets::unpackZip(package.string(), stage.string(), limits);
   if (result.ok && !result.error.empty()) __builtin_trap();
   if (result.bytes > limits.maxBytes) __builtin_trap();
 
   for (const auto& entry : fs::directory_iterator(root))
     if (entry.path() != package && entry.path() != stage) __builtin_trap();
-  if (fs::exists(scratch() / "escaped") || fs::exists(root.parent_path().parent_path() / "escaped")) __builtin_trap();
+  if (fs::exists(scratch() / "escaped") || fs::exists(root.parent_path().parent_path() / "escaped"))
+    __builtin_trap();
   for (const auto& entry : fs::recursive_directory_iterator(stage)) {
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0) __builtin_trap();

@@ -44,7 +44,8 @@ const std::string& package() {
     entries.push_back({"vantrel-7/vantrel", vantrel::test::PackageEntry::Type::File, "#!/bin/sh\n", 0755});
     for (size_t i = 0; i < kPackageFiles; ++i)
       entries.push_back({"vantrel-7/data-" + std::to_string(i / 8) + "/part" + std::to_string(i) + ".bin",
-                         vantrel::test::PackageEntry::Type::File, randomBytes(kFileBytes, i), 0644, "", true});
+                         vantrel::test::PackageEntry::Type::File, randomBytes(kFileBytes, i), 0644, "",
+                         true});
     return vantrel::test::zipPackage(entries);
   }();
   return bytes;

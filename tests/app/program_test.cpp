@@ -662,10 +662,12 @@ TEST_F(Program, ChecksTheReleaseHostForAnUpdate) {
   const fs::path data = root_ / "update-check";
   const fs::path logFile = data / "logs" / "vantrel.log";
 
-  const pid_t pid = spawnProgram({"--data", data.string(), "--assets", host.baseUrl(), "--quit-after", "120"}, env_);
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--assets", host.baseUrl(), "--quit-after", "120"}, env_);
   ASSERT_GT(pid, 0);
-  const std::string line = " I/VantrelUpdate: check: status=ok kind=optional cache=0 current=" +
-                           std::to_string(current) + " latest=" + std::to_string(current + 1) + "\n";
+  const std::string line =
+      " I/VantrelUpdate: check: status=ok kind=optional cache=0 current=" + std::to_string(current) +
+      " latest=" + std::to_string(current + 1) + "\n";
   EXPECT_TRUE(waitForText(logFile, line)) << readWholeFile(logFile);
   kill(pid, SIGTERM);
   EXPECT_EQ(waitProgramExit(pid, 60), 0);

@@ -48,13 +48,6 @@ std::string zipPackage(const std::vector<PackageEntry>& entries) {
         archive_entry_set_filetype(entry, AE_IFLNK);
         archive_entry_set_symlink(entry, e.linkTarget.c_str());
         break;
-      case PackageEntry::Type::Hardlink:
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_hardlink(entry, e.linkTarget.c_str());
-        break;
-      case PackageEntry::Type::Fifo:
-        archive_entry_set_filetype(entry, AE_IFIFO);
-        break;
     }
     archive_entry_set_perm(entry, e.mode);
     check(a, archive_write_header(a, entry), "header");

@@ -1,6 +1,8 @@
 // Release packages (zip) for the self-updater's tests and benchmark, written
 // with libarchive: files with modes, folders, and the unsafe entries a hostile
-// package could carry (absolute or ".." paths, links, special files).
+// package could carry (absolute or ".." paths, symbolic links). Zip keeps no
+// hard links, and libarchive's zip reader hands special files over as plain
+// ones, so neither can be written here.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 namespace vantrel::test {
 
 struct PackageEntry {
-  enum class Type { File, Folder, Symlink, Hardlink, Fifo };
+  enum class Type { File, Folder, Symlink };
   std::string path;  // as stored in the package, unchecked
   Type type = Type::File;
   std::string content;     // files
