@@ -107,9 +107,10 @@ BENCHMARK(BM_CopyAndOpenSslSha256)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::vector<vantrel::bench::RatioPair> pairs = {
-      {"BM_StageReleasePackage/real_time", "BM_CopyAndOpenSslSha256/real_time"}};
+  std::vector<vantrel::bench::RatioPair> pairs = {{"BM_StageReleasePackage", "BM_CopyAndOpenSslSha256"}};
   vantrel::bench::RatioReporter reporter(pairs);
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios("bench_assets_self_update_bench");
+  benchmark::Shutdown();
   return 0;
 }
