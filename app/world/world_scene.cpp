@@ -11,6 +11,7 @@
 #include "app/world/build_info.h"
 #include "app/world/captcha_presenter.h"
 #include "assets/build_inputs.h"
+#include "assets/self_updater.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
 #include "core/crash.h"
@@ -406,6 +407,7 @@ void WorldScene::setSafeArea(float left, float top, float right, float bottom) {
 void WorldScene::shutdown() {
   updateCheck.stop();
   packCheck.stop();
+  vantrel::assets::shutdownSelfUpdate();
   remoteConfigStop();
   sound.shutdown();
   webActors.stop();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/desktop/options.h"
+#include "assets/build_inputs.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
@@ -209,9 +210,11 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
+  // The one release request is the update check's manifest, which the
+  // unreachable release host never answers.
   EXPECT_TRUE(contains(
       all[all.size() - 2],
-      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
+      " I/VantrelDesktop: ASSET_NET release_requests=1 release_bytes=0 shared_requests=0 shared_bytes=0 "
       "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
       << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
@@ -636,6 +639,41 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   EXPECT_FALSE(contains(closedLog, "assets ready: phase")) << closedLog;
   EXPECT_FALSE(contains(closedLog, "world data loaded: login")) << closedLog;
   EXPECT_TRUE(contains(closedLog, "exit\n")) << closedLog;
+}
+
+// The update check of the real program against the loopback release host: the
+// signed manifest offers the next build at an address on the service's own
+// domain, and the program ends normally with its workers joined.
+TEST_F(Program, ChecksTheReleaseHostForAnUpdate) {
+  vantrel::test::LoopbackAssetHost host;
+  const int64_t current = vantrel::build::versionCode();
+  vantrel::test::UpdateSpec update;
+  update.latestVersionCode = current + 1;
+  update.minVersionCode = 1;
+  update.latestVersionName = "next";
+  update.url = "https://" + std::string(vantrel::build::serviceDomain()) + "/download/vantrel-next.zip";
+  update.size = 4096;
+  const std::string manifest = vantrel::test::updateManifestText(update);
+  host.publishUpdate(std::string(vantrel::build::updateManifestName()), manifest,
+                     vantrel::test::harnessKey().signatureText(manifest));
+  std::ofstream(root_ / "release-ca.pem") << vantrel::test::trustedIdentity().caPem;
+  env_["VANTREL_TEST_TRUSTED_KEY"] = vantrel::test::harnessKey().trustSpec();
+  env_["VANTREL_TEST_CA_BUNDLE"] = (root_ / "release-ca.pem").string();
+  const fs::path data = root_ / "update-check";
+  const fs::path logFile = data / "logs" / "vantrel.log";
+
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--assets", host.baseUrl(), "--quit-after", "120"}, env_);
+  ASSERT_GT(pid, 0);
+  const std::string line =
+      " I/VantrelUpdate: check: status=ok kind=optional cache=0 current=" + std::to_string(current) +
+      " latest=" + std::to_string(current + 1) + "\n";
+  EXPECT_TRUE(waitForText(logFile, line)) << readWholeFile(logFile);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(waitProgramExit(pid, 60), 0);
+  const std::string log = readWholeFile(logFile);
+  EXPECT_TRUE(contains(lines(log).back(), " I/VantrelDesktop: exit")) << log;
+  EXPECT_EQ(host.requestsFor(std::string(vantrel::build::updateManifestName()) + ".json").size(), 1u);
 }
 
 }  // namespace

@@ -198,11 +198,15 @@ TEST_F(SceneStart, BootStepsServicesAndLinesOfAStart) {
   EXPECT_EQ(boot.textureBaseUrl, "https://assets.vantrel.game/game-assets/dediva/etc2/");
   EXPECT_FALSE(boot.bundled);
   EXPECT_EQ(scene->assetBoot.networkType.load(), 1);
-  EXPECT_EQ(scene->updateCheck.config().kind, "apk");
-  EXPECT_EQ(scene->updateCheck.offer().state, 1);
+  EXPECT_EQ(scene->updateCheck.config().kind, "linux-x86_64");
+  EXPECT_GE(scene->updateCheck.offer().state, 1);  // started; the check may already be over
   EXPECT_EQ(scene->updateCheckParams.baseUrl, boot.assetBaseUrl);
   EXPECT_TRUE(scene->packCheck.started());
   EXPECT_EQ(scene->packCheck.config().baseUrl, boot.assetBaseUrl);
+  // A restart into a newer pack marks the exit in the session store's record.
+  ASSERT_TRUE(scene->packCheck.config().writePageExit);
+  scene->packCheck.config().writePageExit(data.string(), "update", 1765958400123);
+  EXPECT_EQ(SessionStore(data.string()).takeExitReason(1765958400123 + 1000), "update");
   EXPECT_EQ(scene->sound.audioFolder, data.string() + "/audio");
   EXPECT_TRUE(scene->session.captchaRequestHandler);
   EXPECT_EQ(scene->session.gameState, &scene->gameState);
@@ -229,7 +233,7 @@ TEST_F(SceneStart, AFailedUiStartStillStartsEverythingThenEndsTheRun) {
   expected.erase(expected.begin() + 1);  // no "ui ready"
   EXPECT_EQ(bootSteps(), expected);
   EXPECT_TRUE(scene->packCheck.started());
-  EXPECT_EQ(scene->updateCheck.offer().state, 1);
+  EXPECT_GE(scene->updateCheck.offer().state, 1);  // started; the check may already be over
   // The player is told, with the place of the log, and the run ends with its own code.
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(data.string() + "/ui"), std::string::npos) << boxes[0];
