@@ -120,13 +120,24 @@ bool AssetBoot::backgroundAllowed(Priority priority) const {
   return wifiOnly.load() ? type == 1 : type != 0;
 }
 
-std::string AssetBoot::resolveReleaseChannel(const std::string& base) {
-  if (config_.fallbackBaseUrls.empty()) return base;
-  std::vector<std::string> candidates{config_.assetBaseUrl};
-  candidates.insert(candidates.end(), config_.fallbackBaseUrls.begin(), config_.fallbackBaseUrls.end());
-  const std::shared_ptr<vantrel::net::HttpTransport> transport = makeTransport(6, 10);
+bool tierDownloadFailed(const AssetStore::Progress& progress) {
+  return progress.failedFiles != 0 && progress.activeTasks == 0 && progress.queuedForeground == 0;
+}
+
+std::string resolveReleaseChannelAmong(const std::string& base, const std::string& configured,
+                                       const std::vector<std::string>& fallbacks, const std::string& caBundle,
+                                       const std::function<bool()>& stopped) {
+  if (fallbacks.empty()) return base;
+  std::vector<std::string> candidates{configured};
+  candidates.insert(candidates.end(), fallbacks.begin(), fallbacks.end());
+  vantrel::net::HttpTransportOptions options;
+  options.caBundle = caBundle;
+  options.connectTimeoutSecs = 6;
+  options.transferTimeoutSecs = 10;
+  options.compress = true;
+  const std::shared_ptr<vantrel::net::HttpTransport> transport = vantrel::net::makeHttpTransport(options);
   for (const std::string& candidate : candidates) {
-    if (stopRequested.load() || !transport) break;
+    if ((stopped && stopped()) || !transport) break;
     vantrel::net::HttpRequest request;
     request.method = "GET";
     request.url = candidate + "latest.json";
@@ -141,6 +152,11 @@ std::string AssetBoot::resolveReleaseChannel(const std::string& base) {
              answer.error.c_str());
   }
   return base;
+}
+
+std::string AssetBoot::resolveReleaseChannel(const std::string& base) {
+  return resolveReleaseChannelAmong(base, config_.assetBaseUrl, config_.fallbackBaseUrls, config_.caBundle,
+                                    [this] { return stopRequested.load(); });
 }
 
 void AssetBoot::reportFailure(const std::string& reason) {
@@ -301,9 +317,7 @@ void AssetBoot::run() {
         status_.bytesDone = p.bytesDone;
         status_.bytesTotal = p.bytesTotal;
       }
-      // Failed only when nothing is running and nothing waits in the
-      // foreground queues: a worker between two tasks is not the end.
-      if (p.failedFiles != 0 && p.activeTasks == 0 && p.queuedForeground == 0) {
+      if (tierDownloadFailed(p)) {
         failed = true;
         break;
       }

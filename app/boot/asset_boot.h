@@ -168,6 +168,17 @@ class AssetBoot {
   Status status_;
 };
 
+// The tier-0 download has failed: files failed, no task runs and none waits in
+// the foreground queues (a worker between two tasks is not the end).
+bool tierDownloadFailed(const vantrel::assets::AssetStore::Progress& progress);
+
+// The release channel resolution over a configured base URL and its fallbacks
+// (probes with 6 s / 10 s time-outs through transports trusting `caBundle`);
+// `stopped` ends it after the current request.
+std::string resolveReleaseChannelAmong(const std::string& base, const std::string& configured,
+                                       const std::vector<std::string>& fallbacks, const std::string& caBundle,
+                                       const std::function<bool()>& stopped);
+
 // The texture streamer's fetch hook: a GET through a transport of the calling
 // thread, with "X-Vantrel-Module" set to `moduleVersion` (unless that is empty)
 // in place of a caller's header of that name, following at most 3 redirects to

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/build_inputs.h"
+#include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/dev_game_server.h"
 
@@ -23,25 +24,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel::test;
 
-// A data folder with a bundled release: tier 0 is ready without an asset host.
-fs::path devLoginDataFolder(const fs::path& data) {
-  fs::create_directories(data);
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
-  return data;
-}
-
 TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   const fs::path root = fs::path(::testing::TempDir()) / ("devlogin-" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
+  std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
   vantrel::test::DevGameServer server;
+  // A bundled release in the data folder: tier 0 is ready without the network.
+  BundledReleaseFolder bundle;
+  const fs::path data = root / "data";
+  ASSERT_TRUE(bundle.install(data));
+  for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
   // A game server address alone, with no gateway or login mode, is the
   // development login.
-  const fs::path data = devLoginDataFolder(root / "data");
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--prop", "debug.vantrel.server=" + server.address(), "--prop",
-                    "debug.vantrel.bundled=1", "--quit-after", "120"},
-                   env);
+  const pid_t pid = spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--prop",
+                                  "debug.vantrel.server=" + server.address(), "--prop",
+                                  "debug.vantrel.bundled=1", "--quit-after", "120"},
+                                 env);
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -81,10 +79,13 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
 
   // Asked to quit while it may still be logging in or connecting, it ends
   // just as cleanly.
-  const fs::path quick = devLoginDataFolder(root / "quick");
-  const pid_t early = spawnProgram({"--data", quick.string(), "--login", "dev", "--server", server.address(),
-                                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
-                                   env);
+  BundledReleaseFolder quickBundle;
+  const fs::path quick = root / "quick";
+  ASSERT_TRUE(quickBundle.install(quick));
+  const pid_t early =
+      spawnProgram({"--data", quick.string(), "--assets", quickBundle.host.baseUrl(), "--login", "dev",
+                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
+                   env);
   ASSERT_GT(early, 0);
   EXPECT_EQ(waitProgramExit(early, 60), 0);
   const std::string quickLog = readWholeFile(quick / "logs" / "vantrel.log");

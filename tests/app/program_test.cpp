@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/desktop/options.h"
+#include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
@@ -209,11 +210,15 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(
-      all[all.size() - 2],
-      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  // The boot asks the build's asset host (which does not answer here); the
+  // line has no " blocked=" field without --assets-offline.
+  EXPECT_TRUE(contains(all[all.size() - 2], " I/VantrelDesktop: ASSET_NET release_requests="))
       << all[all.size() - 2];
+  EXPECT_TRUE(
+      contains(all[all.size() - 2],
+               " shared_requests=0 shared_bytes=0 bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0"))
+      << all[all.size() - 2];
+  EXPECT_EQ(all[all.size() - 2].find(" blocked="), std::string::npos) << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
 
@@ -562,14 +567,6 @@ double bootStepTotalSeconds(const std::string& log, const std::string& step) {
   return -1;
 }
 
-// A data folder with a bundled release beside the program: tier 0 is ready at
-// once, without an asset host.
-fs::path bundledDataFolder(const fs::path& data) {
-  fs::create_directories(data);
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":7},"totals":{"files":2}})";
-  return data;
-}
-
 TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   const fs::path ca = root_ / "gateway-ca.pem";
   std::ofstream(ca) << vantrel::test::trustedIdentity().caPem;
@@ -587,16 +584,24 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   }();
 
   // Both runs at once: one against a port nothing listens on, one against the stub.
-  const fs::path closedData = bundledDataFolder(root_ / "closed-gateway");
+  // Each run over a data folder with a bundled release: tier 0 is ready at
+  // once, without the network.
+  BundledReleaseFolder closedBundle;
+  const fs::path closedData = root_ / "closed-gateway";
+  ASSERT_TRUE(closedBundle.install(closedData));
+  BundledReleaseFolder bundle;
+  const fs::path data = root_ / "gateway";
+  ASSERT_TRUE(bundle.install(data));
+  for (const auto& [key, value] : bundle.programEnvironment(ca)) env_[key] = value;
   const pid_t closedRun = spawnProgram(
       {"--data", closedData.string(), "--gateway", "https://127.0.0.1:" + std::to_string(closedGatewayPort),
-       "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
+       "--assets", closedBundle.host.baseUrl(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
       env_);
   ASSERT_GT(closedRun, 0);
-  const fs::path data = bundledDataFolder(root_ / "gateway");
-  const pid_t gatewayRun = spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
-                                         "debug.vantrel.bundled=1", "--quit-after", "120"},
-                                        env_);
+  const pid_t gatewayRun =
+      spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--assets", bundle.host.baseUrl(),
+                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "120"},
+                   env_);
   ASSERT_GT(gatewayRun, 0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (!contains(readWholeFile(data / "logs" / "vantrel.log"), "boot step: world data loaded: login") &&
