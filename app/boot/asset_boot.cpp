@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <system_error>
 
 #include "app/boot/boot_steps.h"
 #include "assets/trusted_keys.h"
@@ -239,10 +240,18 @@ void AssetBoot::run() {
         std::lock_guard<std::mutex> lock(statusMutex_);
         status_.offline = false;
       }
-      setPhase(Ready);
+      // The step and milestone go first: phase 4 lets the world scene load
+      // its data and end the boot-step log at once.
       Milestones::instance().mark("tier0_ready");
       logBootStep("asset store: tier 0 ready (bundled)");
-      if (config_.auditMode != "0") auditThread = std::thread([this] { auditMain(); });
+      setPhase(Ready);
+      if (config_.auditMode != "0") {
+        try {
+          auditThread = std::thread([this] { auditMain(); });
+        } catch (const std::system_error& e) {
+          logPrint(kLogWarn, kTag, "integrity audit: thread could not start (%s)", e.what());
+        }
+      }
       bundledBackground();
       return;
     }
@@ -338,12 +347,14 @@ void AssetBoot::run() {
     status_.offline = false;
     status_.bytesDone = status_.bytesTotal;
   }
-  setPhase(Ready);
-  Milestones::instance().mark("tier0_ready");
-  logBootStep("asset store: tier 0 ready");
+  // The lines go first: phase 4 lets the world scene load its data and end
+  // the boot-step log at once.
   logPrint(kLogInfo, kTag, "tier 0 ready (release version %lld, installed %.1f MB)",
            static_cast<long long>(store->manifestVersion()),
            static_cast<double>(store->installedBytes()) / kMiB);
+  Milestones::instance().mark("tier0_ready");
+  logBootStep("asset store: tier 0 ready");
+  setPhase(Ready);
 }
 
 }  // namespace vantrel_app

@@ -41,10 +41,12 @@ class AssetBootProgram : public ::testing::Test {
   std::string runUntil(const fs::path& data, std::vector<std::string> args, const std::string& until) {
     std::vector<std::string> all = {"--data", data.string(), "--quit-after", "150"};
     all.insert(all.end(), args.begin(), args.end());
+    const fs::path logFile = data / "logs" / "vantrel.log";
+    std::error_code ec;
+    fs::remove(logFile, ec);  // the wait below reads this run's log only
     const pid_t pid = spawnProgram(all, env_);
     EXPECT_GT(pid, 0);
     if (pid <= 0) return {};
-    const fs::path logFile = data / "logs" / "vantrel.log";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (readWholeFile(logFile).find(until) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)

@@ -103,8 +103,10 @@ class AssetBootTest : public ::testing::Test {
     return c;
   }
   std::vector<std::string> assetLines() const { return log.lines("VantrelAssets"); }
+  // The status record's phase, reset by every start (the atomic keeps its last value until the store thread
+  // sets it).
   bool reaches(int32_t phase, double seconds = 60) {
-    return bootEventually([&] { return boot.phase.load() == phase; }, seconds);
+    return bootEventually([&] { return boot.status().phase == phase; }, seconds);
   }
 
   fs::path dir_;
@@ -225,7 +227,8 @@ TEST_F(AssetBootTest, ACompleteTierZeroAfterTheSyncIsReadyWithoutADownload) {
   boot.stop();
   boot.start(config(host.baseUrl()));
   ASSERT_TRUE(reaches(AssetBoot::Ready));
-  EXPECT_EQ(countLinesStartingWith(assetLines(), "sync: ok updated=0 cache=0 version=4"), 1u);
+  EXPECT_EQ(countLinesStartingWith(assetLines(), "sync: ok updated=0 cache=0 version=4"), 1u)
+      << ::testing::PrintToString(assetLines());
   EXPECT_EQ(countLinesStartingWith(assetLines(), "download "), downloads);
 }
 
@@ -268,21 +271,27 @@ TEST_F(AssetBootTest, NetworkReturningAsksForFailedFilesAgainOnce) {
   boot.backgroundReady = true;
   boot.start(config(host.baseUrl()));
   ASSERT_TRUE(reaches(AssetBoot::Ready));
+  // Tier 1 was asked for in the background at the end of the boot, and failed.
   ASSERT_TRUE(bootEventually([&] { return boot.store->progress().failedFiles == 1; }));
-  const size_t asked = host.requestsFor(extraBlob).size();
-  ASSERT_GE(asked, 1u);
+  EXPECT_EQ(host.requestsFor(extraBlob).size(), 1u);
+  // The first tick's background check asks for tier 1 again (a background job).
   boot.tick(0);
   EXPECT_EQ(boot.nextBackgroundCheck, 30.0);
-  // With the network gone at one tick and back at the next, failed files are
-  // queued again at once, the host's refusal included.
+  ASSERT_TRUE(bootEventually(
+      [&] { return host.requestsFor(extraBlob).size() == 2 && boot.store->progress().failedFiles == 1; }));
+  // With the network gone at one tick and back (metered) at the next, failed
+  // files are queued again at once at priority 1: background work may not use
+  // a metered network while downloads are limited to unmetered ones, so only
+  // that retry reaches the host.
   boot.setNetworkState(0, false);
   boot.tick(1);
   EXPECT_EQ(boot.lastNetworkType, 0);
+  EXPECT_EQ(boot.nextBackgroundCheck, 30.0);
   boot.setNetworkState(2, false);
   boot.tick(2);
   EXPECT_EQ(boot.lastNetworkType, 2);
   EXPECT_EQ(boot.nextBackgroundCheck, 32.0);  // the background check ran with it
-  ASSERT_TRUE(bootEventually([&] { return host.requestsFor(extraBlob).size() > asked; }));
+  ASSERT_TRUE(bootEventually([&] { return host.requestsFor(extraBlob).size() == 3; }));
   // A later tick with the network still up neither retries nor checks.
   boot.tick(3);
   EXPECT_EQ(boot.nextBackgroundCheck, 32.0);
@@ -330,6 +339,9 @@ TEST_F(AssetBootTest, BundledAuditModes) {
     EXPECT_EQ(boot.phase.load(), AssetBoot::Ready);
     EXPECT_TRUE(boot.bundledComplete.load());
     EXPECT_EQ(boot.auditThread.joinable(), c.audits);
+    // Bundled mode always keeps the whole game.
+    boot.applyDownloadSettings(false, true);
+    EXPECT_TRUE(boot.keepData.load());
     boot.stop();
     EXPECT_FALSE(fs::exists(dir_ / "data" / ".audit" / "state.tsv"));
   }
@@ -501,7 +513,7 @@ TEST(AssetBootRules, BackgroundGate) {
   }
 }
 
-TEST(AssetBootRules, BundledModeKeepsKeepDataOn) {
+TEST(AssetBootRules, SettingsFlagsAndNoUpkeepBeforeReady) {
   AssetBoot boot;
   boot.applyDownloadSettings(false, false);
   EXPECT_FALSE(boot.keepData.load());
