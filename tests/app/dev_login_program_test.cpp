@@ -57,7 +57,6 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
       "\n";
   for (const std::string& line : std::vector<std::string>{
            "I/VantrelBoot: boot step: asset store: tier 0 ready (bundled)",
-           "I/VantrelBoot: boot step: boot screen shown",
            "I/VantrelBoot: boot step: assets ready: loading the world data",
            "I/VantrelWorld: stage: auth (POST /auth/dev)\n", handOver, "I/VantrelWorld: stage: connecting\n",
            "I/VantrelWorld: stage: socket open, ClientHello sent\n",
@@ -68,6 +67,7 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
     EXPECT_NE(found, std::string::npos) << line << log;
     if (found != std::string::npos) at = found;
   }
+  EXPECT_NE(log.find("I/VantrelBoot: boot step: boot screen shown"), std::string::npos) << log;
   EXPECT_EQ(log.find("dev-token-1"), std::string::npos);
   EXPECT_EQ(log.find("still runs"), std::string::npos) << log;
   EXPECT_TRUE(log.size() > 5 && log.compare(log.size() - 5, 5, "exit\n") == 0) << log;
@@ -78,13 +78,14 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   EXPECT_EQ(connection->closeCode(), 1000);
 
   // Asked to quit while it may still be logging in or connecting, it ends
-  // just as cleanly.
+  // just as cleanly. (3 s: the store thread opens and verifies the bundled
+  // release before the boot hands over.)
   BundledReleaseFolder quickBundle;
   const fs::path quick = root / "quick";
   ASSERT_TRUE(quickBundle.install(quick));
   const pid_t early =
       spawnProgram({"--data", quick.string(), "--assets", quickBundle.host.baseUrl(), "--login", "dev",
-                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
+                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "3"},
                    env);
   ASSERT_GT(early, 0);
   EXPECT_EQ(waitProgramExit(early, 60), 0);

@@ -489,16 +489,41 @@ std::vector<std::string> bootSteps(const std::string& log) {
   return out;
 }
 
+// The boot steps of the main thread: without those of the asset store thread,
+// which interleave with them as the threads run.
+std::vector<std::string> mainThreadBootSteps(const std::string& log) {
+  std::vector<std::string> out;
+  for (std::string& step : bootSteps(log))
+    if (step.rfind("asset store", 0) != 0) out.push_back(std::move(step));
+  return out;
+}
+
+// The asset store thread's first steps, in order, against a host that does not answer.
+void expectStoreThreadSteps(const std::string& log) {
+  std::vector<std::string> store;
+  for (std::string& step : bootSteps(log))
+    if (step.rfind("asset store", 0) == 0) store.push_back(std::move(step));
+  const std::vector<std::string> first = {"asset store thread: running", "asset store: open",
+                                          "asset store: opened", "asset store: manifest sync",
+                                          "asset store: manifest synced"};
+  ASSERT_GE(store.size(), first.size()) << log;
+  EXPECT_EQ(std::vector<std::string>(store.begin(), store.begin() + static_cast<long>(first.size())), first);
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_EQ(bootSteps(log),
-            (std::vector<std::string>{"scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
-                                      "scene init: remote config start", "scene init: update check start",
-                                      "scene init: update guard start", "scene init: asset boot start",
-                                      "scene init: done (frame loop next)", "boot screen shown"}));
+  EXPECT_EQ(
+      mainThreadBootSteps(log),
+      (std::vector<std::string>{
+          "scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+          "scene init: remote config start", "scene init: update check start",
+          "scene init: update guard start", "scene init: asset boot start",
+          "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
+          "asset boot: store thread spawned", "scene init: done (frame loop next)", "boot screen shown"}));
+  expectStoreThreadSteps(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
   // The shipped boot page is unpacked into the data folder.
@@ -545,11 +570,13 @@ TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
   EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
   EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
   // init never stops early: every later step ran before the run ended.
-  EXPECT_EQ(bootSteps(log),
-            (std::vector<std::string>{"scene init: gpu + ui", "scene init: gpu + ui returned",
-                                      "scene init: remote config start", "scene init: update check start",
-                                      "scene init: update guard start", "scene init: asset boot start",
-                                      "scene init: done (frame loop next)"}));
+  EXPECT_EQ(
+      mainThreadBootSteps(log),
+      (std::vector<std::string>{
+          "scene init: gpu + ui", "scene init: gpu + ui returned", "scene init: remote config start",
+          "scene init: update check start", "scene init: update guard start", "scene init: asset boot start",
+          "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
+          "asset boot: store thread spawned", "scene init: done (frame loop next)"}));
   EXPECT_TRUE(contains(log, "exit\n"));
 }
 
@@ -611,14 +638,18 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   ASSERT_EQ(waitProgramExit(gatewayRun, 60), 0);
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   const std::vector<std::string> steps = bootSteps(log);
-  const std::vector<std::string> expected = {
-      "scene init: asset boot start",         "asset store: tier 0 ready (bundled)",
-      "scene init: done (frame loop next)",   "boot screen shown",
-      "assets ready: loading the world data", "world data loaded: login"};
-  auto next = steps.begin();
-  for (const std::string& step : expected) {
-    next = std::find(next, steps.end(), step);
-    EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+  // The store thread finds the bundled release ready while the boot screen may
+  // or may not be up yet; the world data waits for it.
+  for (const std::vector<std::string>& expected : std::vector<std::vector<std::string>>{
+           {"scene init: asset boot start", "scene init: done (frame loop next)", "boot screen shown",
+            "assets ready: loading the world data", "world data loaded: login"},
+           {"scene init: asset boot start", "asset store: tier 0 ready (bundled)",
+            "assets ready: loading the world data"}}) {
+    auto next = steps.begin();
+    for (const std::string& step : expected) {
+      next = std::find(next, steps.end(), step);
+      EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+    }
   }
   EXPECT_TRUE(contains(log, "I/VantrelWorld: assets ready: phase 1 dev=0 gateway=" + gatewayUrl + "\n"))
       << log;
