@@ -50,7 +50,6 @@ struct BootFixture {
     spec.groups = {core};
     release = test::buildRelease(spec);
     host.publish(release);
-    ::setenv("VANTREL_TEST_TRUSTED_KEY", test::harnessKey().trustSpec().c_str(), 1);
   }
 };
 
@@ -72,6 +71,11 @@ void BM_ColdTier0Boot(benchmark::State& state) {
     config.dataDir = data.string();
     config.assetBaseUrl = f.host.baseUrl();
     config.caBundle = test::trustedIdentity().caPem;
+    // The harness key through the store's configuration: a release build
+    // reads no test key from the environment.
+    boot.seams.storeConfig = [](assets::AssetStore::Config& store) {
+      store.trustedKeys = {assets::TrustedKey{"k1", test::harnessKey().publicKey()}};
+    };
     boot.start(std::move(config));
     while (boot.phase.load() != vantrel_app::AssetBoot::Ready) {
       if (boot.phase.load() == vantrel_app::AssetBoot::Failed) {
