@@ -481,6 +481,14 @@ class WorldScene final : public Scene {
   std::set<std::string> requestedSoundGroups;
   // The phase-1 prefetch around the start region ran.
   bool startPrefetchDone = false;
+  // The asset boot's device tick: when it last ran, and the clock time from
+  // which background work may run (0: none; the loading screen sets it 10 s
+  // after it hides, a teleport or channel switch clears it).
+  double lastDeviceTick = -1e9;
+  double backgroundReadyAt = 0.0;
+  // Every 2 s: power saving, network type, the download settings and the
+  // background flag to the asset boot, then its upkeep.
+  void deviceTick(double t);
 
  private:
   ActionHooks makeActionHooks();

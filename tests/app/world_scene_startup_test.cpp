@@ -25,6 +25,7 @@
 #include "log_capture.h"
 #include "render/actors/actor_renderer.h"
 #include "scene_test_windows.h"
+#include "tests/app/bundled_release.h"
 #include "tests/support/https_server.h"
 #include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
@@ -103,7 +104,14 @@ class SceneStart : public ::testing::Test {
   bool start() { return start(context()); }
 
   std::vector<std::string> world() const { return log->lines("VantrelWorld"); }
+  // The boot steps of the main thread (the asset store thread's interleave with them).
   std::vector<std::string> bootSteps() const {
+    std::vector<std::string> out;
+    for (const std::string& step : allBootSteps())
+      if (step.rfind("asset store", 0) != 0) out.push_back(step);
+    return out;
+  }
+  std::vector<std::string> allBootSteps() const {
     std::vector<std::string> out;
     for (const std::string& line : log->lines("VantrelBoot"))
       if (line.rfind("boot step: ", 0) == 0) out.push_back(line.substr(11, line.find(" (+") - 11));
@@ -164,11 +172,17 @@ class SceneStart : public ::testing::Test {
   int quits = 0;
 };
 
-const std::vector<std::string> kInitSteps = {
-    "scene init: gpu + ui",           "ui ready",
-    "scene init: gpu + ui returned",  "scene init: remote config start",
-    "scene init: update check start", "scene init: update guard start",
-    "scene init: asset boot start",   "scene init: done (frame loop next)"};
+const std::vector<std::string> kInitSteps = {"scene init: gpu + ui",
+                                             "ui ready",
+                                             "scene init: gpu + ui returned",
+                                             "scene init: remote config start",
+                                             "scene init: update check start",
+                                             "scene init: update guard start",
+                                             "scene init: asset boot start",
+                                             "asset boot: texture streamer start",
+                                             "asset boot: texture streamer started, store thread spawn",
+                                             "asset boot: store thread spawned",
+                                             "scene init: done (frame loop next)"};
 
 // ---- init ----
 
@@ -262,22 +276,34 @@ TEST_F(SceneStart, BundledSwitchNeedsTheBundleManifest) {
   EXPECT_FALSE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "");
   EXPECT_EQ(startingWith(world(), "bundled mode: "), 0);
-  // Without a release beside the program the asset boot waits for its download.
-  EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Idle);
+  // Without a release beside the program the asset boot goes to the network.
+  EXPECT_NE(scene->assetBoot.status().phase, AssetBoot::Ready);
 
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":42},"files":[{},{}]})";
+  // A complete release in the data folder, trusted and on a reachable host.
   scene->shutdown();
+  vantrel::test::BundledReleaseFolder bundle;
+  ASSERT_TRUE(bundle.install(data, vantrel::test::smallBundledRelease(42)));
+  for (const auto& [key, value] : bundle.programEnvironment(root_ / "bundle-ca.pem"))
+    ::setenv(key.c_str(), value.c_str(), 1);
+  vantrel::systemPropertySet("debug.vantrel.assets", bundle.host.baseUrl());
   resetBootSteps();
   ASSERT_TRUE(start());
   EXPECT_TRUE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "now");
   EXPECT_EQ(startingWith(world(), "bundled mode: " + data.string() + " (release v42"), 1);
-  // The bundled release is tier 0 on the device: ready before the first frame.
+  // The bundled release is tier 0 on the device: ready without a download.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (scene->assetBoot.status().phase != AssetBoot::Ready && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Ready);
-  const auto steps = bootSteps();
+  const auto steps = allBootSteps();
+  const auto asked = std::find(steps.begin(), steps.end(), "scene init: asset boot start");
   const auto ready = std::find(steps.begin(), steps.end(), "asset store: tier 0 ready (bundled)");
   ASSERT_NE(ready, steps.end());
-  EXPECT_EQ(*(ready - 1), "scene init: asset boot start");
+  EXPECT_LT(asked, ready);
+  scene->shutdown();
+  scene.reset();
+  ::unsetenv("VANTREL_TEST_TRUSTED_KEY");
 }
 
 TEST_F(SceneStart, DevelopmentAddressesAreWarnedAbout) {
@@ -829,6 +855,9 @@ TEST_F(SceneStart, HeldBootScreen) {
 TEST_F(SceneStart, DevelopmentLoginGoesStraightToTheConnection) {
   vantrel::systemPropertySet("debug.vantrel.server", "127.0.0.1:18999");
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);  // no gateway wait, not even the intro
   EXPECT_EQ(scene->phase, WorldPhase::Connecting);
@@ -853,6 +882,9 @@ TEST_F(SceneStart, GatewayWaitFromTheIntroToTheLoginPages) {
   const std::string url = gateway.url("");
   vantrel::systemPropertySet("debug.vantrel.gateway", url);
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   const double shown = t;
@@ -895,6 +927,9 @@ TEST_F(SceneStart, UnreachableGatewayKeepsTheBootScreenWithTheServerError) {
   }
   vantrel::systemPropertySet("debug.vantrel.gateway", "https://127.0.0.1:" + std::to_string(closed));
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   t += 7.6;
