@@ -166,7 +166,13 @@ std::string HudView::firstCharacter(std::string_view text) {
 }
 
 std::string HudView::formatCooldown(float seconds) {
-  return game::formatCooldown(seconds);
+  // The float's own decimal value (0.05f is 0.05, not 0.0500000007), so the
+  // thresholds hold for the numbers as written.
+  double value = seconds;
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, seconds);
+  if (ec == std::errc()) std::from_chars(text, end, value);
+  return game::formatCooldown(value);
 }
 
 float HudView::safeRatio() const {
@@ -392,6 +398,33 @@ bool HudView::writeEntry(TextMap& cache, rml::Element* e, std::string_view name,
   }
   entries.append(name).append("=").append(value).append(";");
   return true;
+}
+
+namespace {
+std::string entryValue(const std::unordered_map<rml::Element*, std::string>& cache, rml::Element* e,
+                       std::string_view name) {
+  auto it = cache.find(e);
+  if (it == cache.end()) return {};
+  const std::string& entries = it->second;
+  size_t at = 0;
+  while (at < entries.size()) {
+    size_t end = entries.find(';', at);
+    if (end == std::string::npos) end = entries.size();
+    const std::string_view entry(entries.data() + at, end - at);
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=')
+      return std::string(entry.substr(name.size() + 1));
+    at = end + 1;
+  }
+  return {};
+}
+}  // namespace
+
+std::string HudView::writtenStyle(rml::Element* e, std::string_view name) const {
+  return entryValue(styleCache_, e, name);
+}
+
+std::string HudView::writtenAttr(rml::Element* e, std::string_view name) const {
+  return entryValue(attrCache_, e, name);
 }
 
 void HudView::setStyle(rml::Element* e, std::string_view name, std::string_view value) {

@@ -167,6 +167,9 @@ class HudView {
   void setAttr(rml::Element* element, std::string_view name, std::string_view value);
   // Inner RML made safe with rmlSafeTextView; the unconverted text is cached.
   void setRml(rml::Element* element, std::string_view text);
+  // The last value written through setStyle / setAttr, empty when none.
+  std::string writtenStyle(rml::Element* element, std::string_view name) const;
+  std::string writtenAttr(rml::Element* element, std::string_view name) const;
   // The class "hidden", written every time.
   void setShown(rml::Element* element, bool shown);
   // left, top, width and height snapped and written "%.3fdp".
