@@ -27,6 +27,13 @@ inline game::HudMetrics hudLayoutFor(float widthPx, float heightPx, float ratio,
   return game::hudMetrics(game::uiMetrics(widthPx, heightPx, {}, ratio), slots);
 }
 
+// The element's absolute border box in pixels.
+inline game::Rect hudBox(rml::Element* e) {
+  const rml::Vector2f at = e->GetAbsoluteOffset();
+  const rml::Vector2f size = e->GetBoxSize();
+  return {at.x, at.y, size.x, size.y};
+}
+
 class HudDocumentTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -66,12 +73,7 @@ class HudDocumentTest : public ::testing::Test {
     const rml::PropertyValue* v = e ? e->GetLocalProperty(property) : nullptr;
     return v ? v->number : -1;
   }
-  // The element's absolute border box in pixels.
-  static game::Rect box(rml::Element* e) {
-    const rml::Vector2f at = e->GetAbsoluteOffset();
-    const rml::Vector2f size = e->GetBoxSize();
-    return {at.x, at.y, size.x, size.y};
-  }
+  static game::Rect box(rml::Element* e) { return hudBox(e); }
 
   MmapFileInterface files;
   rml::Context* context = nullptr;

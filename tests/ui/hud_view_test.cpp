@@ -360,8 +360,11 @@ TEST_F(HudViewTest, BalloonPlacementAndTiming) {
   EXPECT_NEAR(tip.x + tip.w, 1280 - 4, 0.51f);
   EXPECT_NEAR(tip.y, box(view.buffCells[0].picture).y + box(view.buffCells[0].picture).h + 3, 0.51f);
 
+  EXPECT_FALSE(byId("bufftipcancel")->IsVisible());  // "hidden" wins over the sheet's own display
   view.setTipCancel("Cancel buff");
   EXPECT_TRUE(shown("bufftipcancel"));
+  context->Update();
+  EXPECT_TRUE(byId("bufftipcancel")->IsVisible());
   EXPECT_EQ(byId("bufftipcancel")->GetInnerRML(), "Cancel buff");
   view.tick(4999);
   EXPECT_EQ(view.tipIndex, 0);
