@@ -628,7 +628,18 @@ void HudView::layoutMinimapMenu() {
     for (std::string_view id : kMenuObstacles) collect(element(id));
     for (int i = 0; i < slotCount(); ++i) collect(element(kSlotIds[i]));
   }
-  const game::Rect r = game::placeMenuBox(request);
+  // The search is pure and costly; an unchanged request keeps its answer.
+  const auto same = [](const game::MenuBoxRequest& a, const game::MenuBoxRequest& b) {
+    return a.scale == b.scale && a.height == b.height && a.areaWidth == b.areaWidth &&
+           a.areaHeight == b.areaHeight && a.margin == b.margin && a.anchor == b.anchor && a.gap == b.gap &&
+           a.avoid == b.avoid;
+  };
+  if (!menuBoxKnown_ || !same(request, menuRequest_)) {
+    menuBox_ = game::placeMenuBox(request);
+    menuRequest_ = std::move(request);
+    menuBoxKnown_ = true;
+  }
+  const game::Rect r = menuBox_;
   place("mmmenu", r);
   menuRect = {r.x, r.y + 60 * s, 170 * s, 30 * s};
 

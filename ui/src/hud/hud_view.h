@@ -258,6 +258,9 @@ class HudView {
   TextMap styleCache_;
   TextMap attrCache_;
   game::MinimapDock dock_;
+  game::MenuBoxRequest menuRequest_;
+  game::Rect menuBox_;
+  bool menuBoxKnown_ = false;
 };
 
 }  // namespace vantrel::ui
