@@ -492,6 +492,9 @@ void HudView::applyLayout(const game::HudMetrics& next, float ratio) {
   minimapScale = layout.minimapUnit;
   laidOut = true;
   const float s = hudScale;
+  // The dock of this layout, so the channel badge placed with the menu below
+  // already sits under the right minimap.
+  dock_ = game::minimapDockRects(layout, channelAvailable, minimapHidden);
 
   setStyle(root, "font-size", formatDp(s));
   setStyle(element("minimap"), "font-size", formatDp(minimapScale));
