@@ -28,11 +28,16 @@ std::string fixedText(double value, int decimals) {
 
 const char* pressureName(int pressure) {
   switch (pressure) {
-    case 1: return "moderate";
-    case 2: return "low";
-    case 3: return "critical";
-    case 4: return "background";
-    default: return "none";
+    case 1:
+      return "moderate";
+    case 2:
+      return "low";
+    case 3:
+      return "critical";
+    case 4:
+      return "background";
+    default:
+      return "none";
   }
 }
 
@@ -62,6 +67,13 @@ void MemoryRegistry::registerReporter(const std::string& name, std::function<lon
   reporters_.push_back({name, std::move(report), 0});
 }
 
+void MemoryRegistry::unregisterReporter(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = reporters_.begin(); it != reporters_.end();) {
+    it = it->name == name ? reporters_.erase(it) : it + 1;
+  }
+}
+
 void MemoryRegistry::clearReporters() {
   std::lock_guard<std::mutex> lock(mutex_);
   reporters_.clear();
@@ -82,7 +94,8 @@ std::vector<MemoryEntry> MemoryRegistry::snapshot() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [name, cell] : counters_)
-      entries.push_back({name, cell->value.load(std::memory_order_relaxed), cell->peak.load(std::memory_order_relaxed)});
+      entries.push_back(
+          {name, cell->value.load(std::memory_order_relaxed), cell->peak.load(std::memory_order_relaxed)});
     for (const auto& r : reporters_) functions.push_back(r.report);
   }
   // Reporters run without the registry lock: they may take their own locks.
@@ -94,7 +107,8 @@ std::vector<MemoryEntry> MemoryRegistry::snapshot() {
     r.peak = std::max<int64_t>(r.peak, bytes);
     entries.push_back({r.name, bytes, r.peak});
   }
-  std::sort(entries.begin(), entries.end(), [](const MemoryEntry& a, const MemoryEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const MemoryEntry& a, const MemoryEntry& b) { return a.name < b.name; });
   return entries;
 }
 
@@ -140,6 +154,12 @@ void restoreAll() {
   for (const auto& t : list.items)
     if (t.restore) t.restore();
   list.highestPressure = 0;
+}
+
+void unregisterTrimmer(TrimmerList& list, const std::string& name) {
+  for (auto it = list.items.begin(); it != list.items.end();) {
+    it = it->name == name ? list.items.erase(it) : it + 1;
+  }
 }
 
 void clearTrimmers() {

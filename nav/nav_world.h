@@ -54,13 +54,17 @@ class NavWorld {
   // Fills the world from a read blob: a dungeon blob becomes the cave, any
   // other the field.
   void build(const NavBlob& blob);
-  bool readBlockedAreas(const uint8_t* data, size_t size) { return readBlockedAreaFile(data, size, blockedAreas); }
+  bool readBlockedAreas(const uint8_t* data, size_t size) {
+    return readBlockedAreaFile(data, size, blockedAreas);
+  }
 
   size_t regionCount() const { return regions.size(); }
   bool isDungeon() const { return dungeon; }
   // The map project's hidden world objects (region key, object id).
   void setObjectHidden(int regionKey, int objectId, bool hidden);
-  bool isObjectHidden(int regionKey, int objectId) const { return hiddenObjects.count({regionKey, objectId}) != 0; }
+  bool isObjectHidden(int regionKey, int objectId) const {
+    return hiddenObjects.count({regionKey, objectId}) != 0;
+  }
 
   int originX = 0;  // region indices of the world origin
   int originZ = 0;
@@ -69,6 +73,15 @@ class NavWorld {
   std::vector<NavArea> blockedAreas;
   std::vector<NavArea> extraFootprints;  // the map project's blocked footprints
   std::set<std::pair<int, int>> hiddenObjects;
+  // The map project's height samples: region x, z, sample index, height.
+  struct HeightPatch {
+    int regionX = 0;
+    int regionZ = 0;
+    int sample = 0;
+    float height = 0.0f;
+  };
+  std::vector<HeightPatch> heightPatches;
+  void setHeightPatches(std::vector<HeightPatch> patches) { heightPatches = std::move(patches); }
 };
 
 }  // namespace vantrel::nav

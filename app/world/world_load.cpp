@@ -80,6 +80,7 @@ int WorldScene::actorOfEntity(int64_t entityId) const {
 }
 
 void WorldScene::bindImbueFeed() {
+  gameWindowsBound = true;
   vantrel::ui::ImbueFeed& feed = vantrel::ui::imbueFeed();
   feed.refresh = [this] {
     vantrel::ui::ImbueFeed& f = vantrel::ui::imbueFeed();
@@ -177,7 +178,8 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       // 8.
       const std::string cap = backgroundCapText();
       worldRenderer.setStaticViewRange(
-          cap.empty() ? (desktop ? 1e9f : 500.0f) : static_cast<float>(vantrel::game::leadingDouble(cap)), 100.0f);
+          cap.empty() ? (desktop ? 1e9f : 500.0f) : static_cast<float>(vantrel::game::leadingDouble(cap)),
+          100.0f);
       // 9.
       const std::string features = loadProperty("debug.vantrel.features");
       if (!features.empty()) {
@@ -274,7 +276,8 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       mark("fx wiring");
       // 3.
       if (fxReady) {
-        WorldTablesPrefetch* pre = tablesPrefetch && tablesPrefetch->isDone() ? tablesPrefetch.get() : nullptr;
+        WorldTablesPrefetch* pre =
+            tablesPrefetch && tablesPrefetch->isDone() ? tablesPrefetch.get() : nullptr;
         if (pre && pre->glowRead) {
           glowTable.parse(pre->glowBytes);
         } else {
@@ -334,7 +337,8 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
         bindImbueFeed();
         bindWeaponSwap();
         // 5.
-        logPrint(kLogInfo, kLoadTag, "game windows %s", attached ? "attached" : "unavailable (catalog missing)");
+        logPrint(kLogInfo, kLoadTag, "game windows %s",
+                 attached ? "attached" : "unavailable (catalog missing)");
       }
       break;
     }

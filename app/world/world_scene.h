@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +56,8 @@
 #include "assets/update_checker.h"
 #include "assets/web_actors.h"
 #include "audio/sound_director.h"
+#include "core/memory.h"
+#include "core/memory_watch.h"
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
 #include "game/settings/settings.h"
@@ -243,6 +246,13 @@ class WorldScene final : public Scene {
   void requestNavFile(const std::string& name);
   // Registers the world's memory reporters and the actor trimmer; once per scene.
   void registerMemory();
+  // The actor texture budget under a memory pressure: the profile's budget
+  // without pressure, three quarters at moderate, half at low, the floor at
+  // critical and in the background.
+  static uint64_t actorTextureBudgetFor(vantrel::mem::Pressure pressure,
+                                        const vantrel::mem::MemoryProfile& profile);
+  // Takes the reporters and the trimmer back (they point at the scene).
+  void unregisterMemory();
   // The world renderer's web world file handlers.
   bool webWorldFileUsable(const std::string& name);
   void webWorldFileWanted(const std::string& name);
@@ -390,6 +400,8 @@ class WorldScene final : public Scene {
   EquipEffectTable equipTable;
   ItemGlowTable glowTable;
   bool memoryRegistered = false;
+  // The imbue and weapon swap feeds hold hooks of this scene.
+  bool gameWindowsBound = false;
   int webWorldSwitch = -1;  // -1 unread
   // Ambient mode stored before the world loaded (-1 none) and its level.
   int storedAmbientMode = -1;
@@ -406,6 +418,27 @@ class WorldScene final : public Scene {
     SkillLightDef def;
   };
   std::vector<SkillLight> skillLights;
+  // The map project: downloads configured (once per run), the revision
+  // applied, what it hid and added, its declared regions, the object
+  // information table, the custom catalog and the change log fetch.
+  struct CustomCatalog {
+    std::string root;
+    std::string file;
+    std::map<std::string, std::string> names;
+  };
+  bool mapProjectStarted = false;
+  bool mapProjectLoaded = false;
+  std::vector<std::pair<int, int>> hiddenWorldObjects;  // region key, object id
+  std::vector<vantrel::world::ExtraModel> addedObjectModels;
+  std::vector<vantrel::world::MapProject::Placement> addedObjectPlacements;
+  std::vector<std::pair<int, int>> declaredRegionKeys;
+  std::map<int, std::string> objectModelPaths;
+  bool objectInfoLoaded = false;
+  std::unique_ptr<CustomCatalog> customCatalog;
+  std::atomic<bool> changelogStarted{false};
+  // Gate buildings with a model of their own (kept by the frame code).
+  std::vector<vantrel::world::ExtraModel> gateModels;
+  double lastCaveNavTry = -1e9;
   // The web effect switch and the positional sound hook of the effects.
   bool webEffectsOn = false;
   std::function<void(const char*, const float*)> positionalSound;

@@ -17,6 +17,32 @@ namespace {
 
 constexpr long long kMiB = 1048576;
 
+// The world's memory categories, in registration order.
+constexpr const char* kMemoryCategories[] = {
+    "world.tex_gpu",
+    "world.geom_gpu",
+    "world.tile_layers_used",
+    "world.tile_pool",
+    "world.pkg_map",
+    "actor.gpu_tex",
+    "actor.gpu_vtx",
+    "actor.cpu_clips",
+    "actor.cpu_misc",
+    "fx.tex_gpu",
+    "fx.mesh_gpu",
+    "fx.pool_cpu",
+    "ui.tex_gpu",
+    "ui.icon_atlas_gpu",
+    "bgfx.tex_gpu",
+    "cnt.textures",
+    "cnt.vbuf",
+    "cnt.ibuf",
+    "cnt.dynbuf",
+    "cnt.fbuf",
+    "bgfx.rt_gpu",
+    "bgfx.transient_cap_cpu",
+};
+
 std::string wiringProperty(const char* key) {
   char value[vantrel::kPropertyValueBytes];
   vantrel::systemPropertyGet(key, value);
@@ -69,8 +95,8 @@ void WorldScene::wireWorldServices() {
     equipTable.setIdFilter([this](uint32_t id) { return presentedEntityIds.count(id) != 0; });
     glowTable.setIdFilter(equipTable.idFilter);
     fxDirector.setActorHooks(makeActorHooks());
-    fxDirector.setActorSource(&actorRenderer,
-                              [this](int64_t entity) { return static_cast<uint32_t>(actorOfEntity(entity)); });
+    fxDirector.setActorSource(
+        &actorRenderer, [this](int64_t entity) { return static_cast<uint32_t>(actorOfEntity(entity)); });
   }
 }
 
@@ -167,7 +193,9 @@ FxActorHooks WorldScene::makeActorHooks() {
     linked(e, [&](int id) { started = actorRenderer.playClip(id, kind) || started; });
     return started;
   };
-  h.resetController = [this, linked](int64_t e) { linked(e, [&](int id) { actorRenderer.setLocomotion(id, 0); }); };
+  h.resetController = [this, linked](int64_t e) {
+    linked(e, [&](int id) { actorRenderer.setLocomotion(id, 0); });
+  };
   h.resetControllerLayers = [](int64_t) {};
   h.switchController = [](int64_t, bool) {};
   h.addClipLayer = [](int64_t, uint32_t, bool) { return false; };
@@ -207,16 +235,41 @@ FxActorHooks WorldScene::makeActorHooks() {
   return h;
 }
 
+uint64_t WorldScene::actorTextureBudgetFor(vantrel::mem::Pressure pressure,
+                                           const vantrel::mem::MemoryProfile& profile) {
+  switch (pressure) {
+    case vantrel::mem::Pressure::None:
+      return profile.actorTextureBudget;
+    case vantrel::mem::Pressure::Moderate:
+      return profile.actorTextureBudget / 4 * 3;
+    case vantrel::mem::Pressure::Low:
+      return profile.actorTextureBudget / 2;
+    default:
+      return profile.actorTextureFloor;
+  }
+}
+
+void WorldScene::unregisterMemory() {
+  if (!memoryRegistered) return;
+  memoryRegistered = false;
+  auto& registry = vantrel::mem::MemoryRegistry::instance();
+  for (const char* name : kMemoryCategories) registry.unregisterReporter(name);
+  vantrel::mem::unregisterTrimmer(vantrel::mem::trimmers(), "actor");
+}
+
 void WorldScene::registerMemory() {
   if (memoryRegistered) return;
   memoryRegistered = true;
   auto& registry = vantrel::mem::MemoryRegistry::instance();
   const auto world = [this](int64_t vantrel::world::WorldStats::*field, long long unit) {
-    return [this, field, unit]() -> long long { return worldGpuReady ? (worldRenderer.stats().*field) * unit : 0; };
+    return [this, field, unit]() -> long long {
+      return worldGpuReady ? (worldRenderer.stats().*field) * unit : 0;
+    };
   };
   registry.registerReporter("world.tex_gpu", world(&vantrel::world::WorldStats::terrainTextureGpuBytes, 1));
   registry.registerReporter("world.geom_gpu", world(&vantrel::world::WorldStats::geometryGpuBytes, 1));
-  registry.registerReporter("world.tile_layers_used", world(&vantrel::world::WorldStats::tileLayersUsedMb, kMiB));
+  registry.registerReporter("world.tile_layers_used",
+                            world(&vantrel::world::WorldStats::tileLayersUsedMb, kMiB));
   registry.registerReporter("world.tile_pool", world(&vantrel::world::WorldStats::tilePoolMb, kMiB));
   registry.registerReporter("world.pkg_map", world(&vantrel::world::WorldStats::packageMapBytes, 1));
   const auto actor = [this](int64_t vantrel::render::ActorStats::*field) {
@@ -260,16 +313,14 @@ void WorldScene::registerMemory() {
       vantrel::mem::trimmers(), "actor", 20, static_cast<int>(vantrel::mem::Pressure::Moderate),
       [this](vantrel::mem::Pressure pressure) -> long long {
         if (!actorsReady) return 0;
-        const vantrel::mem::MemoryProfile& profile = vantrel::mem::MemoryWatch::profile();
-        uint64_t budget = profile.actorTextureFloor;
-        if (pressure == vantrel::mem::Pressure::Moderate) budget = profile.actorTextureBudget / 4 * 3;
-        if (pressure == vantrel::mem::Pressure::Low) budget = profile.actorTextureBudget / 2;
+        const uint64_t budget = actorTextureBudgetFor(pressure, vantrel::mem::MemoryWatch::profile());
         actorRenderer.setTextureBudget(budget);
         const int64_t used = actorRenderer.stats().textureGpuBytes;
         return used > static_cast<int64_t>(budget) ? used - static_cast<int64_t>(budget) : 0;
       },
       [this] {
-        if (actorsReady) actorRenderer.setTextureBudget(vantrel::mem::MemoryWatch::profile().actorTextureBudget);
+        if (actorsReady)
+          actorRenderer.setTextureBudget(vantrel::mem::MemoryWatch::profile().actorTextureBudget);
       });
 }
 

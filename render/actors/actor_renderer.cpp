@@ -65,7 +65,8 @@ void ActorRenderer::loadActorTableAsync(const std::string& actorDir) {
   impl_->joinLoader();
   impl_->tableReady.store(false, std::memory_order_release);
   Impl* impl = impl_.get();
-  impl_->loader = std::thread([impl, path = actorDir + "/actor_table.tsv"] {
+  impl_->loader = std::thread([impl, gate = beforeTableRead, path = actorDir + "/actor_table.tsv"] {
+    if (gate) gate();
     std::vector<uint8_t> bytes;
     const bool read = vantrel::readFileBytes(path, bytes);
     {

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,6 +112,10 @@ class ActorRenderer {
   // The prop actor's world matrix, times the named bone's matrix (its
   // translation divided by the actor's scale) unless the name is empty.
   bool propBoneMatrix(int propId, const std::string& bone, Matrix4& out) const;
+
+  // Called on the loader thread before the table file is read (tests hold
+  // the reader here to see a slow disk); empty by default.
+  std::function<void()> beforeTableRead;
 
   // Joins the package worker and frees every GPU resource.
   void shutdown();

@@ -24,6 +24,8 @@ struct WorldRenderer::Impl {
   std::string worldDir;
   std::vector<HiddenObject> hidden;
   std::vector<ExtraModel> extras;
+  std::vector<TerrainPatch> patches;
+  std::vector<RegionDeclaration> declared;
 };
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -34,7 +36,6 @@ bool WorldRenderer::init(const std::string& worldDir) {
   std::error_code ec;
   impl_->gpuReady = std::filesystem::is_regular_file(worldDir + "/world.txt", ec);
   impl_->worldDir = impl_->gpuReady ? worldDir : std::string();
-  impl_->stats.tilePoolMb = impl_->gpuReady ? impl_->tilePool / 4 : 0;
   return impl_->gpuReady;
 }
 
@@ -55,6 +56,12 @@ void WorldRenderer::origin(int* x, int* z) const {
 const WorldStats& WorldRenderer::stats() const {
   return impl_->stats;
 }
+
+#if VANTREL_TEST_HOOKS
+void WorldRenderer::setStatsForTesting(const WorldStats& stats) {
+  impl_->stats = stats;
+}
+#endif
 
 void WorldRenderer::setFileHooks(WorldFileHooks hooks) {
   impl_->hooks = std::move(hooks);
@@ -157,6 +164,22 @@ int WorldRenderer::setExtraModels(std::vector<ExtraModel> models) {
 
 const std::vector<ExtraModel>& WorldRenderer::extraModels() const {
   return impl_->extras;
+}
+
+void WorldRenderer::setTerrainPatches(std::vector<TerrainPatch> patches) {
+  impl_->patches = std::move(patches);
+}
+
+const std::vector<TerrainPatch>& WorldRenderer::terrainPatches() const {
+  return impl_->patches;
+}
+
+void WorldRenderer::setDeclaredRegions(std::vector<RegionDeclaration> regions) {
+  impl_->declared = std::move(regions);
+}
+
+const std::vector<RegionDeclaration>& WorldRenderer::declaredRegions() const {
+  return impl_->declared;
 }
 
 }  // namespace vantrel::world

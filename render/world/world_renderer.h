@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "render/world/map_project.h"
+
 namespace vantrel::world {
 
 // How the renderer reaches the files of the world folder it does not hold yet:
@@ -72,6 +74,9 @@ class WorldRenderer {
   // (0, 0) until a world is loaded.
   void origin(int* x, int* z) const;
   const WorldStats& stats() const;
+#if VANTREL_TEST_HOOKS
+  void setStatsForTesting(const WorldStats& stats);
+#endif
 
   void setFileHooks(WorldFileHooks hooks);
   const WorldFileHooks& fileHooks() const;
@@ -109,6 +114,10 @@ class WorldRenderer {
   // Returns how many of the models resolved to a model file of the data folder.
   int setExtraModels(std::vector<ExtraModel> models);
   const std::vector<ExtraModel>& extraModels() const;
+  void setTerrainPatches(std::vector<TerrainPatch> patches);
+  const std::vector<TerrainPatch>& terrainPatches() const;
+  void setDeclaredRegions(std::vector<RegionDeclaration> regions);
+  const std::vector<RegionDeclaration>& declaredRegions() const;
 
  private:
   struct Impl;
