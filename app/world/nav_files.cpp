@@ -27,7 +27,8 @@ bool takePrefix(std::string_view& text, std::string_view prefix) {
 bool parseNavCensus(const std::vector<uint8_t>& bytes, NavCensus& out) {
   out = NavCensus{};
   if (bytes.size() < 8) return false;
-  out.declared = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+  out.declared =
+      uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
   for (size_t pos = 8; out.regions.size() < out.declared && pos + 2 <= bytes.size(); pos += 2) {
     out.regions.emplace_back(bytes[pos], bytes[pos + 1]);
   }

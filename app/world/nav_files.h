@@ -11,7 +11,7 @@
 namespace vantrel_app {
 
 struct NavCensus {
-  uint32_t declared = 0;                  // the region count of the header
+  uint32_t declared = 0;                     // the region count of the header
   std::vector<std::pair<int, int>> regions;  // the entries read
 };
 

@@ -21,7 +21,8 @@ void WorldScene::applyAvatarSlots(ActorLook& look) {
   look.equipment = std::move(kept);
   for (int index = 0; index < 5; ++index) {
     const vantrel::game::ItemStack* item = gameState.inventory.avatarAt(index);
-    if (item && !item->codeName.empty()) look.equipment.push_back(ActorLook::Piece{100 + index, item->codeName, 0});
+    if (item && !item->codeName.empty())
+      look.equipment.push_back(ActorLook::Piece{100 + index, item->codeName, 0});
   }
   look.avatarApplied = true;
 }

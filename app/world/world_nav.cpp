@@ -29,8 +29,8 @@ bool WorldScene::loadNav(const std::string& path) {
     });
     std::vector<uint8_t> blocked;
     if (readWorldFile("nav_blocked.vnba", blocked)) fieldNav.readBlockedAreas(blocked.data(), blocked.size());
-    logPrint(kLogInfo, kNavTag, "nav streaming: %u regions in the census, %zu editor blocked areas", census.declared,
-             fieldNav.blockedAreas.size());
+    logPrint(kLogInfo, kNavTag, "nav streaming: %u regions in the census, %zu editor blocked areas",
+             census.declared, fieldNav.blockedAreas.size());
     return true;
   }
   if (!vantrel::readFileBytes(path, bytes)) {
@@ -39,8 +39,8 @@ bool WorldScene::loadNav(const std::string& path) {
   }
   std::string error;
   if (vantrel::nav::NavWorld::loadBlob(bytes.data(), bytes.size(), fieldNav, error)) {
-    logPrint(kLogInfo, kNavTag, "nav loaded: %zu regions, origin %d,%d", fieldNav.regionCount(), fieldNav.originX,
-             fieldNav.originZ);
+    logPrint(kLogInfo, kNavTag, "nav loaded: %zu regions, origin %d,%d", fieldNav.regionCount(),
+             fieldNav.originX, fieldNav.originZ);
     return true;
   }
   logPrint(kLogInfo, kNavTag, "nav blob: %s", error.c_str());

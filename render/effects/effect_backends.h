@@ -22,7 +22,8 @@ struct EffectParams {
 class IEffectBackend {
  public:
   virtual ~IEffectBackend() = default;
-  virtual uint32_t play(const std::string& name, const EffectTransform& transform, const EffectParams& params) = 0;
+  virtual uint32_t play(const std::string& name, const EffectTransform& transform,
+                        const EffectParams& params) = 0;
   virtual void setTransform(uint32_t handle, const EffectTransform& transform) = 0;
   virtual void setFloat(uint32_t handle, float value) = 0;
   virtual void finish(uint32_t handle) = 0;
@@ -53,7 +54,8 @@ class EffectSystemBackend final : public IEffectBackend {
   void bind(EffectSystem* system) { system_ = system; }
   bool bound() const { return system_ != nullptr; }
 
-  uint32_t play(const std::string& name, const EffectTransform& transform, const EffectParams& params) override;
+  uint32_t play(const std::string& name, const EffectTransform& transform,
+                const EffectParams& params) override;
   void setTransform(uint32_t handle, const EffectTransform& transform) override;
   void setFloat(uint32_t handle, float value) override;
   void finish(uint32_t handle) override;
