@@ -6,8 +6,7 @@ void EffectSystem::setReady(bool ready) {
   ready_ = ready;
 }
 
-uint32_t EffectSystem::play(const std::string& name, const EffectTransform& transform,
-                            const PlayParams& params) {
+uint32_t EffectSystem::play(const std::string& name, const EffectTransform& transform, const PlayParams& params) {
   if (!ready_ || name.empty()) {
     ++refused_;
     return 0;

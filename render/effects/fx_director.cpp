@@ -13,7 +13,7 @@ bool FxDirector::init(const std::string& root, bool) {
   skillTableLoaded = effects.ready() && std::filesystem::is_regular_file(root + "/skillfx.tsv", ec);
   if (effects.ready() && !skillTableLoaded) {
     logPrint(kLogInfo, "VantrelFx",
-             "skillfx.tsv missing: only system effects (level up, rings) are available");
+                      "skillfx.tsv missing: only system effects (level up, rings) are available");
   }
   effectBackend.bind(effects.ready() ? &effects : nullptr);
   ready = effects.ready();

@@ -24,8 +24,8 @@
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_view.h"
-#include "ui/src/system/bounds.h"
 #include "ui/src/system/game_catalog_load.h"
+#include "ui/src/system/bounds.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_system.h"
 
