@@ -28,16 +28,11 @@ std::string fixedText(double value, int decimals) {
 
 const char* pressureName(int pressure) {
   switch (pressure) {
-    case 1:
-      return "moderate";
-    case 2:
-      return "low";
-    case 3:
-      return "critical";
-    case 4:
-      return "background";
-    default:
-      return "none";
+    case 1: return "moderate";
+    case 2: return "low";
+    case 3: return "critical";
+    case 4: return "background";
+    default: return "none";
   }
 }
 

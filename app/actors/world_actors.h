@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "render/effects/effect_system.h"
 
 namespace vantrel_app {
 
@@ -36,7 +37,7 @@ class HwanGaugeFx {
 
   // The effect system it plays on, where the own character's gauge sits (the
   // world position of its "Bip01" bone) and how it plays a sound.
-  void setSources(void* effectSystem, std::function<bool(float* out)> bone,
+  void setSources(vantrel::render::EffectSystem* effectSystem, std::function<bool(float* out)> bone,
                   std::function<void(const std::string& name)> sound) {
     effects = effectSystem;
     ownBone = std::move(bone);
@@ -45,7 +46,7 @@ class HwanGaugeFx {
 
   std::vector<uint32_t> handles;
   std::mt19937 random{1592594996u};
-  void* effects = nullptr;
+  vantrel::render::EffectSystem* effects = nullptr;
   std::function<bool(float* out)> ownBone;
   std::function<void(const std::string& name)> playSound;
 };

@@ -16,6 +16,7 @@
 
 #include "assets/build_inputs.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/world_data_folder.h"
 #include "tests/support/dev_game_server.h"
 
 namespace {
@@ -23,9 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel::test;
 
-// A data folder with a bundled release: tier 0 is ready without an asset host.
+// A data folder with a bundled release: tier 0 is ready without an asset host,
+// and the minimal world data the world load reads.
 fs::path devLoginDataFolder(const fs::path& data) {
-  fs::create_directories(data);
+  writeWorldDataFolder(data);
   std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
   return data;
 }

@@ -22,6 +22,7 @@
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -563,9 +564,9 @@ double bootStepTotalSeconds(const std::string& log, const std::string& step) {
 }
 
 // A data folder with a bundled release beside the program: tier 0 is ready at
-// once, without an asset host.
+// once, without an asset host; with the minimal world data the load reads.
 fs::path bundledDataFolder(const fs::path& data) {
-  fs::create_directories(data);
+  vantrel::test::writeWorldDataFolder(data);
   std::ofstream(data / "bundle.json") << R"({"release":{"version":7},"totals":{"files":2}})";
   return data;
 }
