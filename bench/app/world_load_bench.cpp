@@ -23,8 +23,8 @@ namespace {
 std::string equipTableText() {
   std::string text = "#vantrel-equip-fx 1\n";
   for (int i = 0; i < 10000; ++i) {
-    text += (i % 2 ? "A ITEM_PART_" : "B char_model_") + std::to_string(i % 2500) +
-            "\tfx_ambient_" + std::to_string(i) + "\tBip01 Spine\t1.5\t-2\t3.25\t0.1\t0.2\t0.3\t1\t250\t0\n";
+    text += (i % 2 ? "A ITEM_PART_" : "B char_model_") + std::to_string(i % 2500) + "\tfx_ambient_" +
+            std::to_string(i) + "\tBip01 Spine\t1.5\t-2\t3.25\t0.1\t0.2\t0.3\t1\t250\t0\n";
   }
   return text;
 }
@@ -32,7 +32,8 @@ std::string equipTableText() {
 std::string glowTableText() {
   std::string text = "#vantrel-item-glow 1\n";
   for (int i = 0; i < 10000; ++i) {
-    text += "G\tITEM_" + std::to_string(i % 3000) + "\tglow_" + std::to_string(i) + "\t150\t-\t0\t12.5\t0\t1\t3\t255\n";
+    text += "G\tITEM_" + std::to_string(i % 3000) + "\tglow_" + std::to_string(i) +
+            "\t150\t-\t0\t12.5\t0\t1\t3\t255\n";
   }
   return text;
 }
@@ -118,7 +119,8 @@ void BM_StagedLoadFrame(benchmark::State& state) {
     while (result == -1) {
       const auto start = std::chrono::steady_clock::now();
       result = scene->loadWorldGpuStaged(true);
-      longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      longest =
+          std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       ++calls;
     }
     state.PauseTiming();

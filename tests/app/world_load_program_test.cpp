@@ -40,9 +40,9 @@ std::string runWorldLoadProgram(const fs::path& root, const vantrel::test::World
   const fs::path data = root / "data";
   writeWorldDataFolder(data, options);
   std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
-  const pid_t pid = spawnProgram(
-      {"--data", data.string(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "6"},
-      isolatedProgramEnvironment(root));
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "6"},
+                   isolatedProgramEnvironment(root));
   EXPECT_GT(pid, 0);
   EXPECT_EQ(waitProgramExit(pid, 90), 0);
   return readWholeFile(data / "logs" / "vantrel.log");
@@ -65,11 +65,18 @@ TEST_F(WorldLoadProgram, StagesInOrderThenTheGameWindows) {
   options.skillFx = false;
   const std::string log = runWorldLoadProgram(root_, options);
   const std::vector<std::string> lines = worldLoadLogLines(log, "VantrelWorld");
-  const std::vector<std::string> expected = {
-      "loadWorldGpu: world init",  "loadWorldGpu: graphics + nav", "loadWorldGpu: actors init",
-      "loadWorldGpu: custom models", "loadWorldGpu: actor wiring", "loadWorldGpu: fx init",
-      "loadWorldGpu: fx wiring",   "item glow table loaded 0",    "equipment ambient effects loaded 0",
-      "loadWorldGpu: glow / equipment / drops", "loadWorldGpu: origin + start flow", "game windows attached"};
+  const std::vector<std::string> expected = {"loadWorldGpu: world init",
+                                             "loadWorldGpu: graphics + nav",
+                                             "loadWorldGpu: actors init",
+                                             "loadWorldGpu: custom models",
+                                             "loadWorldGpu: actor wiring",
+                                             "loadWorldGpu: fx init",
+                                             "loadWorldGpu: fx wiring",
+                                             "item glow table loaded 0",
+                                             "equipment ambient effects loaded 0",
+                                             "loadWorldGpu: glow / equipment / drops",
+                                             "loadWorldGpu: origin + start flow",
+                                             "game windows attached"};
   auto next = lines.begin();
   for (const std::string& prefix : expected) {
     next = std::find_if(next, lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
@@ -78,7 +85,8 @@ TEST_F(WorldLoadProgram, StagesInOrderThenTheGameWindows) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "nav.vnav missing: prediction runs without collision"),
             lines.end());
   const std::vector<std::string> fx = worldLoadLogLines(log, "VantrelFx");
-  EXPECT_NE(std::find(fx.begin(), fx.end(), "skillfx.tsv missing: only system effects (level up, rings) are available"),
+  EXPECT_NE(std::find(fx.begin(), fx.end(),
+                      "skillfx.tsv missing: only system effects (level up, rings) are available"),
             fx.end());
   EXPECT_NE(log.find("boot step: assets ready: loading the world data"), std::string::npos);
   EXPECT_NE(log.find("exit\n"), std::string::npos);
@@ -93,12 +101,22 @@ TEST_F(WorldLoadProgram, FailuresAndNavigationLines) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"no world folder", false, true, {},
+      {"no world folder",
+       false,
+       true,
+       {},
        {"world data missing (%DATA%/world)", "world data could not be loaded after the asset pack finished"}},
-      {"no actor folder", true, false, {},
+      {"no actor folder",
+       true,
+       false,
+       {},
        {"actor data missing (%DATA%/actor)", "world data could not be loaded after the asset pack finished"}},
-      {"census of 10 with 3 entries", true, true, navCensusBytes(10, {{1, 2}, {3, 4}, {5, 6}}),
-       {"nav streaming: 10 regions in the census, 0 editor blocked areas", "loadWorldGpu: origin + start flow"}},
+      {"census of 10 with 3 entries",
+       true,
+       true,
+       navCensusBytes(10, {{1, 2}, {3, 4}, {5, 6}}),
+       {"nav streaming: 10 regions in the census, 0 editor blocked areas",
+        "loadWorldGpu: origin + start flow"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,8 +130,10 @@ TEST_F(WorldLoadProgram, FailuresAndNavigationLines) {
     for (std::string line : c.expected) {
       const size_t at = line.find("%DATA%");
       if (at != std::string::npos) line.replace(at, 6, (root / "data").string());
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
-          << line << "\n" << log;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&](const std::string& l) { return l.rfind(line, 0) == 0; }))
+          << line << "\n"
+          << log;
     }
     EXPECT_EQ(log.find("assets ready: phase"), std::string::npos);
     EXPECT_NE(log.find("exit\n"), std::string::npos);

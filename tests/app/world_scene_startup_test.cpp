@@ -760,6 +760,7 @@ TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   EXPECT_TRUE(scene->ui.screenVisible("bmsg"));
   EXPECT_EQ(scene->phase, WorldPhase::Boot);
   scene->ui.queueScreenAction("retry", "");
+  scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   EXPECT_TRUE(scene->assetBoot.retryRequested.load());
   EXPECT_FALSE(scene->worldLoadFailed);
@@ -848,8 +849,8 @@ TEST_F(SceneStart, DevelopmentLoginGoesStraightToTheConnection) {
   vantrel::systemPropertySet("debug.vantrel.server", "127.0.0.1:18999");
   ASSERT_TRUE(start());
   scene->assetBoot.setPhase(AssetBoot::Ready);
-  scene->update(0.016f);  // no gateway wait, not even the intro
-  EXPECT_EQ(scene->phase, WorldPhase::Connecting);
+  // No gateway wait, not even the intro: the frames of the staged load, then the connection.
+  ASSERT_TRUE(runUntil([&] { return scene->phase == WorldPhase::Connecting; }, 10.0, 0.016));
   EXPECT_EQ(scene->connectStartedAt, t);
   EXPECT_EQ(scene->session.devAddress, "127.0.0.1:18999");
   EXPECT_TRUE(has(world(), "stage: auth (POST /auth/dev)"));
