@@ -62,13 +62,6 @@ void MemoryRegistry::registerReporter(const std::string& name, std::function<lon
   reporters_.push_back({name, std::move(report), 0});
 }
 
-void MemoryRegistry::unregisterReporter(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto it = reporters_.begin(); it != reporters_.end();) {
-    it = it->name == name ? reporters_.erase(it) : it + 1;
-  }
-}
-
 void MemoryRegistry::clearReporters() {
   std::lock_guard<std::mutex> lock(mutex_);
   reporters_.clear();
@@ -89,8 +82,7 @@ std::vector<MemoryEntry> MemoryRegistry::snapshot() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [name, cell] : counters_)
-      entries.push_back(
-          {name, cell->value.load(std::memory_order_relaxed), cell->peak.load(std::memory_order_relaxed)});
+      entries.push_back({name, cell->value.load(std::memory_order_relaxed), cell->peak.load(std::memory_order_relaxed)});
     for (const auto& r : reporters_) functions.push_back(r.report);
   }
   // Reporters run without the registry lock: they may take their own locks.
@@ -102,8 +94,7 @@ std::vector<MemoryEntry> MemoryRegistry::snapshot() {
     r.peak = std::max<int64_t>(r.peak, bytes);
     entries.push_back({r.name, bytes, r.peak});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const MemoryEntry& a, const MemoryEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const MemoryEntry& a, const MemoryEntry& b) { return a.name < b.name; });
   return entries;
 }
 
@@ -149,12 +140,6 @@ void restoreAll() {
   for (const auto& t : list.items)
     if (t.restore) t.restore();
   list.highestPressure = 0;
-}
-
-void unregisterTrimmer(TrimmerList& list, const std::string& name) {
-  for (auto it = list.items.begin(); it != list.items.end();) {
-    it = it->name == name ? list.items.erase(it) : it + 1;
-  }
 }
 
 void clearTrimmers() {

@@ -57,8 +57,6 @@ class MemoryRegistry {
   // Replaces the function of the reporter `name` (keeping its peak) or appends
   // a new reporter.
   void registerReporter(const std::string& name, std::function<long long()> report);
-  // Removes the reporter `name` (its owner is going away); unknown names are ignored.
-  void unregisterReporter(const std::string& name);
   // Removes every reporter; counters stay.
   void clearReporters();
   // The counter cell `name`, created on first use; valid for the process's life.
@@ -104,9 +102,6 @@ TrimmerList& trimmers();
 // Appends the trimmer and re-sorts the list by order (stable).
 void registerTrimmer(TrimmerList& list, const std::string& name, int order, int minPressure,
                      std::function<long long(Pressure)> trim, std::function<void()> restore);
-
-// Removes the trimmers named `name`.
-void unregisterTrimmer(TrimmerList& list, const std::string& name);
 
 // Runs every trimmer whose minimum pressure is at most `pressure`, in order.
 // Returns the report "name:Nkb other:Mkb", empty when none ran.

@@ -2,6 +2,7 @@
 // owns once they are loaded: the effect system's file hooks, the sound
 // director's questions, the footstep decals, the effect director's sources
 // and actor hooks; and the world's memory reporters and the actor trimmer.
+#include <algorithm>
 #include <cmath>
 
 #include "app/world/world_scene.h"
@@ -252,9 +253,14 @@ uint64_t WorldScene::actorTextureBudgetFor(vantrel::mem::Pressure pressure,
 void WorldScene::unregisterMemory() {
   if (!memoryRegistered) return;
   memoryRegistered = false;
+  // The registry keeps its names: each reporter is replaced by one that
+  // reports nothing, so none of them reaches the scene any more.
   auto& registry = vantrel::mem::MemoryRegistry::instance();
-  for (const char* name : kMemoryCategories) registry.unregisterReporter(name);
-  vantrel::mem::unregisterTrimmer(vantrel::mem::trimmers(), "actor");
+  for (const char* name : kMemoryCategories) registry.registerReporter(name, [] { return 0LL; });
+  std::vector<vantrel::mem::Trimmer>& items = vantrel::mem::trimmers().items;
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [](const vantrel::mem::Trimmer& trimmer) { return trimmer.name == "actor"; }),
+              items.end());
 }
 
 void WorldScene::registerMemory() {

@@ -468,8 +468,9 @@ TEST_F(WorldLoad, MemoryCategoriesOnceAndTheActorTrimmer) {
   EXPECT_EQ(WorldScene::actorTextureBudgetFor(P::None, profile), 400ull << 20);
 
   // The scene takes its reporters and trimmer back when it goes.
+  scene->worldGpuReady = true;
   scene.reset();
-  EXPECT_EQ(count("world.tile_pool"), 0);
+  EXPECT_EQ(value("world.tile_pool"), 0);
   EXPECT_EQ(std::count_if(trimmers.begin(), trimmers.end(),
                           [](const vantrel::mem::Trimmer& tr) { return tr.name == "actor"; }),
             0);
