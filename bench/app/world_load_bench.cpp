@@ -138,7 +138,7 @@ BENCHMARK(BM_StagedLoadFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  vantrel::closeLogForTesting();
+  closeLogForTesting();
   return vantrel::bench::runWithRatios(
       argc, argv, "world_load",
       {{"BM_EquipTableParse", "BM_EquipTableSplitOnly"}, {"BM_GlowTableParse", "BM_GlowTableSplitOnly"}});
