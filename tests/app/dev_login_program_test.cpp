@@ -82,10 +82,11 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   EXPECT_EQ(connection->closeCode(), 1000);
 
   // Asked to quit while it may still be logging in or connecting, it ends
-  // just as cleanly.
+  // just as cleanly. The world data load runs a few frames first (its
+  // readers are threads), so the quick run has two seconds.
   const fs::path quick = devLoginDataFolder(root / "quick");
   const pid_t early = spawnProgram({"--data", quick.string(), "--login", "dev", "--server", server.address(),
-                                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
+                                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "2"},
                                    env);
   ASSERT_GT(early, 0);
   EXPECT_EQ(waitProgramExit(early, 60), 0);
