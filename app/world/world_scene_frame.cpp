@@ -62,6 +62,8 @@ void WorldScene::update(float dtSeconds) {
   }
   updateStatusNote(t);
   driveUpdateGuard(t);
+  // Sound groups the audio engine missed, once the asset store is ready.
+  requestSoundGroups();
   // The development login runs its session whatever the phase.
   const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin;
   if (sessionLive) session.pump();
@@ -89,7 +91,13 @@ void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
 void WorldScene::watchSession() {}
-void WorldScene::updateWorld(float, double) {}
+void WorldScene::updateWorld(float, double t) {
+  // In a cave whose navigation is still missing: try again at most once a second.
+  if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
+    lastCaveNavTry = t;
+    ensureCaveNav();
+  }
+}
 
 void WorldScene::render(int view, uint32_t width, uint32_t height) {
   const auto id = static_cast<gfx::ViewId>(view);

@@ -378,6 +378,7 @@ void WorldScene::requestSoundGroup(const std::string& name) {
   std::string group = missingSoundGroup(name);
   if (group.empty()) return;
   std::lock_guard<std::mutex> lock(soundGroupMutex);
+  knownSoundGroups.insert(group);
   requestedSoundGroups.insert(std::move(group));
 }
 

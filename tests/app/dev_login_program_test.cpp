@@ -17,6 +17,7 @@
 #include "assets/build_inputs.h"
 #include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/world_data_folder.h"
 #include "tests/support/dev_game_server.h"
 
 namespace {
@@ -32,6 +33,8 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   // A bundled release in the data folder: tier 0 is ready without the network.
   BundledReleaseFolder bundle;
   const fs::path data = root / "data";
+  // With the minimal world data the world load reads.
+  writeWorldDataFolder(data);
   ASSERT_TRUE(bundle.install(data));
   for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
   // A game server address alone, with no gateway or login mode, is the
@@ -79,9 +82,11 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
 
   // Asked to quit while it may still be logging in or connecting, it ends
   // just as cleanly. (3 s: the store thread opens and verifies the bundled
-  // release before the boot hands over.)
+  // release and the world data load runs a few frames before the boot hands
+  // over.)
   BundledReleaseFolder quickBundle;
   const fs::path quick = root / "quick";
+  writeWorldDataFolder(quick);
   ASSERT_TRUE(quickBundle.install(quick));
   const pid_t early =
       spawnProgram({"--data", quick.string(), "--assets", quickBundle.host.baseUrl(), "--login", "dev",

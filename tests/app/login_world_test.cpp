@@ -13,6 +13,7 @@
 #include "tests/app/login_fixture.h"
 #include "tests/app/program_runner.h"
 #include "tests/app/session_message_codes.h"
+#include "tests/support/world_data_folder.h"
 #include "tests/support/realtime_game_server.h"
 
 namespace vantrel_app::testing {
@@ -97,7 +98,8 @@ TEST_F(LoginWorld, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
 
 TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   const std::filesystem::path data = dir / "data";
-  std::filesystem::create_directories(data);
+  // The minimal world data the world load reads before the login pages.
+  vantrel::test::writeWorldDataFolder(data);
   SavedSession saved;
   saved.refreshToken = "R1";
   saved.characterId = 7;

@@ -24,6 +24,7 @@
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -616,9 +617,11 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   // once, without the network.
   BundledReleaseFolder closedBundle;
   const fs::path closedData = root_ / "closed-gateway";
+  vantrel::test::writeWorldDataFolder(closedData);
   ASSERT_TRUE(closedBundle.install(closedData));
   BundledReleaseFolder bundle;
   const fs::path data = root_ / "gateway";
+  vantrel::test::writeWorldDataFolder(data);
   ASSERT_TRUE(bundle.install(data));
   for (const auto& [key, value] : bundle.programEnvironment(ca)) env_[key] = value;
   const pid_t closedRun = spawnProgram(

@@ -29,6 +29,7 @@
 #include "tests/support/https_server.h"
 #include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/world_data_folder.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
 
@@ -49,7 +50,7 @@ class SceneStart : public ::testing::Test {
             ("scene-start-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(root_);
     data = root_ / "data";
-    fs::create_directories(data / "ui");
+    vantrel::test::writeWorldDataFolder(data);
     vantrel::resetPropertiesForTesting();
     RemoteConfigService::instance().adoptForTesting(nullptr);
     resetBootSteps();
@@ -789,11 +790,33 @@ TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   EXPECT_TRUE(scene->ui.screenVisible("bmsg"));
   EXPECT_EQ(scene->phase, WorldPhase::Boot);
   scene->ui.queueScreenAction("retry", "");
+  scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   EXPECT_TRUE(scene->assetBoot.retryRequested.load());
   EXPECT_FALSE(scene->worldLoadFailed);
   EXPECT_TRUE(scene->assetsSeen);  // the load ran again
-  EXPECT_TRUE(scene->worldGpuReady);
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016));
+}
+
+TEST_F(SceneStart, WorldDataMissingShowsTheFailureAndRetryLoadsItOnceRestored) {
+  fs::rename(data / "world", root_ / "world-aside");
+  ASSERT_TRUE(start());
+  scene->assetBoot.setPhase(AssetBoot::Ready);
+  EXPECT_TRUE(runUntil([&] { return scene->worldLoadFailed; }, 10.0, 0.016));
+  const std::vector<std::string> lines = world();
+  EXPECT_TRUE(has(lines, "world data missing (" + data.string() + "/world)"));
+  EXPECT_TRUE(has(lines, "world data could not be loaded after the asset pack finished"));
+  EXPECT_EQ(scene->phase, WorldPhase::Boot);
+  EXPECT_TRUE(scene->ui.screenVisible("bmsg"));
+  EXPECT_TRUE(scene->ui.screenVisible("bretry"));
+  EXPECT_EQ(scene->ui.screenText("bmsg"), scene->ui.text("boot.failed"));
+
+  fs::rename(root_ / "world-aside", data / "world");
+  scene->ui.queueScreenAction("retry", "");
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016));
+  int steps = 0;
+  for (const std::string& line : world()) steps += line.rfind("loadWorldGpu: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(steps, 1 + 9);  // "world init" of the failed run, then the nine of the load
 }
 
 TEST_F(SceneStart, LogoLayoutFollowsTheLayoutWidth) {
@@ -859,8 +882,8 @@ TEST_F(SceneStart, DevelopmentLoginGoesStraightToTheConnection) {
   // unreachable asset host); the test stands in for a ready tier 0.
   scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
-  scene->update(0.016f);  // no gateway wait, not even the intro
-  EXPECT_EQ(scene->phase, WorldPhase::Connecting);
+  // No gateway wait, not even the intro: the frames of the staged load, then the connection.
+  ASSERT_TRUE(runUntil([&] { return scene->phase == WorldPhase::Connecting; }, 10.0, 0.016));
   EXPECT_EQ(scene->connectStartedAt, t);
   EXPECT_EQ(scene->session.devAddress, "127.0.0.1:18999");
   EXPECT_TRUE(has(world(), "stage: auth (POST /auth/dev)"));
