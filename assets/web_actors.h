@@ -14,9 +14,13 @@ namespace vantrel::actor {
 class ActorTable;
 }
 
+namespace vantrel::texstream {
+class SharedFiles;
+}
+
 namespace vantrel::assets {
 
-class SharedFiles;
+using vantrel::texstream::SharedFiles;
 
 class WebActors {
  public:

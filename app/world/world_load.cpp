@@ -10,6 +10,7 @@
 
 #include "app/world/world_scene.h"
 #include "assets/remote_config_service.h"
+#include "assets/textures/shared_files.h"
 #include "core/file_bytes.h"
 #include "core/log.h"
 #include "core/memory.h"
@@ -140,7 +141,7 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       hooks.rejectFile = [this](const std::string& name) { webWorldFileRefused(name); };
       if (loadProperty("debug.vantrel.bcterrain") != "0") {
         hooks.fetchFile = [this](const std::string& name, std::string& bytes) {
-          std::shared_ptr<vantrel::assets::SharedFiles> files = assetBoot.sharedFiles;
+          std::shared_ptr<vantrel::texstream::SharedFiles> files = assetBoot.sharedFiles;
           if (!files) return false;
           std::vector<uint8_t> data;
           const int status = files->fetch(name, data);
