@@ -76,7 +76,10 @@ bool continuesCluster(char32_t previous, char32_t next, int riRun) {
   if (a == Jamo::L && (b == Jamo::L || b == Jamo::V || b == Jamo::LV || b == Jamo::LVT)) return true;
   if ((a == Jamo::LV || a == Jamo::V) && (b == Jamo::V || b == Jamo::T)) return true;
   if ((a == Jamo::LVT || a == Jamo::T) && b == Jamo::T) return true;
-  if (next == kZeroWidthJoiner || isExtend(next) || inRanges(unicode::kSpacingMark, next)) return true;
+  // Thai and Lao SARA AM are letters by category but spacing marks for clusters.
+  if (next == kZeroWidthJoiner || isExtend(next) || inRanges(unicode::kSpacingMark, next) || next == 0x0E33 ||
+      next == 0x0EB3)
+    return true;
   if (previous == kZeroWidthJoiner && isPictographic(next)) return true;
   if (isRegionalIndicator(previous) && isRegionalIndicator(next)) return riRun % 2 == 1;
   return false;
