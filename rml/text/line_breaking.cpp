@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include "core/text.h"
 #include "rml/text/unicode_ranges.h"
@@ -105,6 +106,18 @@ void findLineBreaks(std::string_view text, std::vector<BreakKind>& out) {
   if (text.size() < 2) return;
   static std::once_flag started;
   std::call_once(started, [] { init_linebreak(); });
+  // Debian's libunibreak (1.1) aborts on regional indicators (flag emoji),
+  // which its pair table does not cover: they are measured as letters of the
+  // same length instead, so a flag is never split.
+  std::string patched;
+  for (size_t i = 0; i + 3 < text.size(); ++i) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data() + i);
+    if (b[0] != 0xF0 || b[1] != 0x9F || b[2] != 0x87 || b[3] < 0xA6 || b[3] > 0xBF) continue;
+    if (patched.empty()) patched.assign(text);
+    patched.replace(i, 4, "\xF0\x90\x80\x80");  // U+10000, a letter
+    i += 3;
+  }
+  if (!patched.empty()) text = patched;
   std::vector<char> breaks(text.size());
   set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
   // libunibreak marks the last byte of each character with what may happen after it.

@@ -52,6 +52,8 @@ TEST(TextSegmentation, LineBreakOpportunitiesAndDirection) {
   // Between ideographs (3 bytes each), never before the closing punctuation.
   EXPECT_EQ(breaksOf("\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82\xE5\xAD\x97"), (std::vector<size_t>{3, 9}));
   EXPECT_TRUE(breaksOf("x").empty());
+  // A flag (two regional indicators) is never split, and does not stop the breaker.
+  EXPECT_EQ(breaksOf("a \xF0\x9F\x87\xAF\xF0\x9F\x87\xB5 b"), (std::vector<size_t>{2, 11}));
 
   EXPECT_TRUE(isDefaultIgnorable(0x200B));
   EXPECT_TRUE(isDefaultIgnorable(0x200E));
