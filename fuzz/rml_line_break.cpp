@@ -37,16 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Markup characters are left out so the bytes stay text.
   std::string escaped;
   for (char c : text) {
-    if (c == '<') escaped += "&lt;";
-    else if (c == '&') escaped += "&amp;";
-    else escaped += c;
+    if (c == '<')
+      escaped += "&lt;";
+    else if (c == '&')
+      escaped += "&amp;";
+    else
+      escaped += c;
   }
   std::string rml = "<rml><body style='font-family: liberation sans; font-size: 12px;'>";
-  for (const char* style : {"", "word-break: break-all;", "word-break: break-word;", "overflow-wrap: anywhere;",
-                            "white-space: nowrap; overflow: hidden; text-overflow: ellipsis;"})
+  for (const char* style :
+       {"", "word-break: break-all;", "word-break: break-word;", "overflow-wrap: anywhere;",
+        "white-space: nowrap; overflow: hidden; text-overflow: ellipsis;"})
     rml += std::string("<div style='width: 37px; ") + style + "'>" + escaped + "</div>";
-  rml += "<div style='display: flex; width: 41px; align-items: baseline;'>" + escaped + "<span>x</span>" + escaped +
-         "</div></body></rml>";
+  rml += "<div style='display: flex; width: 41px; align-items: baseline;'>" + escaped + "<span>x</span>" +
+         escaped + "</div></body></rml>";
   Document* doc = context->LoadDocumentFromMemory(rml, "fuzz.rml");
   doc->Show();
   context->Update();

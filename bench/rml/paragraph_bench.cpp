@@ -17,13 +17,15 @@ using vantrel::rml::bench::Fixture;
 
 std::string paragraph(bool cjk) {
   // 20 characters a piece, 100 pieces.
-  const std::string piece = cjk ? "\xE5\x85\xAC\xE5\x91\x8A\xEF\xBC\x9A\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE5\xB0\x86\xE5\x9C\xA8\xE4\xBB\x8A\xE6\x99\x9A"
-                                  "\xE7\xBB\xB4\xE6\x8A\xA4\xE4\xB8\xA4\xE5\xB0\x8F\xE6\x97\xB6\xEF\xBC\x8C\xE8\xAF\xB7\xE5\x90\x84\xE4\xBD\x8D\xE5\x8B\x87"
+  const std::string piece = cjk ? "\xE5\x85\xAC\xE5\x91\x8A\xEF\xBC\x9A\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8"
+                                  "\xE5\xB0\x86\xE5\x9C\xA8\xE4\xBB\x8A\xE6\x99\x9A"
+                                  "\xE7\xBB\xB4\xE6\x8A\xA4\xE4\xB8\xA4\xE5\xB0\x8F\xE6\x97\xB6\xEF\xBC\x8C"
+                                  "\xE8\xAF\xB7\xE5\x90\x84\xE4\xBD\x8D\xE5\x8B\x87"
                                 : "The well-known bard ";
   std::string text;
   for (int i = 0; i < 100; ++i) text += piece;
-  return "<rml><body style='font-family: liberation sans; font-size: 14px;'><div style='width: 300px;'>" + text +
-         "</div></body></rml>";
+  return "<rml><body style='font-family: liberation sans; font-size: 14px;'><div style='width: 300px;'>" +
+         text + "</div></body></rml>";
 }
 
 void layoutParagraph(benchmark::State& state, bool cjk) {
@@ -38,8 +40,12 @@ void layoutParagraph(benchmark::State& state, bool cjk) {
   }
 }
 
-void BM_ParagraphCjk(benchmark::State& state) { layoutParagraph(state, true); }
-void BM_ParagraphLatin(benchmark::State& state) { layoutParagraph(state, false); }
+void BM_ParagraphCjk(benchmark::State& state) {
+  layoutParagraph(state, true);
+}
+void BM_ParagraphLatin(benchmark::State& state) {
+  layoutParagraph(state, false);
+}
 BENCHMARK(BM_ParagraphCjk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParagraphLatin)->Unit(benchmark::kMicrosecond);
 

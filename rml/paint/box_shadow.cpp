@@ -17,8 +17,10 @@ float coverage(const RoundedRect& s, float x, float y) {
   const Rect& r = s.r;
   if (r.width <= 0 || r.height <= 0) return 0;
   float inside = std::min({x - r.x, r.right() - x, y - r.y, r.bottom() - y});
-  const float cx[4] = {r.x + s.radius[0], r.right() - s.radius[1], r.right() - s.radius[2], r.x + s.radius[3]};
-  const float cy[4] = {r.y + s.radius[0], r.y + s.radius[1], r.bottom() - s.radius[2], r.bottom() - s.radius[3]};
+  const float cx[4] = {r.x + s.radius[0], r.right() - s.radius[1], r.right() - s.radius[2],
+                       r.x + s.radius[3]};
+  const float cy[4] = {r.y + s.radius[0], r.y + s.radius[1], r.bottom() - s.radius[2],
+                       r.bottom() - s.radius[3]};
   const bool left[4] = {true, false, false, true}, top[4] = {true, true, false, false};
   for (int c = 0; c < 4; ++c) {
     if (s.radius[c] <= 0) continue;
@@ -36,7 +38,8 @@ void blur(std::vector<float>& field, int w, int h, float sigma) {
   const int reach = static_cast<int>(std::ceil(3 * sigma));
   std::vector<float> kernel(static_cast<size_t>(2 * reach + 1));
   float sum = 0;
-  for (int k = -reach; k <= reach; ++k) sum += kernel[static_cast<size_t>(k + reach)] = std::exp(-0.5f * k * k / (sigma * sigma));
+  for (int k = -reach; k <= reach; ++k)
+    sum += kernel[static_cast<size_t>(k + reach)] = std::exp(-0.5f * k * k / (sigma * sigma));
   for (float& v : kernel) v /= sum;
   std::vector<float> tmp(field.size());
   for (int y = 0; y < h; ++y)
@@ -69,11 +72,12 @@ RoundedRect grown(Rect r, const float (&radius)[4], float by) {
 
 }  // namespace
 
-ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float (&border)[4], const BoxShadow& shadow) {
+ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float (&border)[4],
+                           const BoxShadow& shadow) {
   ShadowPicture out;
   const float sigma = shadow.blur / 2;
   const float reach = std::ceil(3 * sigma);
-  RoundedRect clip;  // where the shadow may show
+  RoundedRect clip;   // where the shadow may show
   RoundedRect shape;  // the shadow's shape (outer) or the hole it surrounds (inset)
   Rect area;          // what the picture covers, relative to the border-box origin
   if (!shadow.inset) {
@@ -108,12 +112,13 @@ ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float 
   const int fw = w + 2 * pad, fh = h + 2 * pad;
   std::vector<float> field(static_cast<size_t>(fw) * fh);
   auto at = [&](int tx, int ty) {  // pixel centre of a field texel, relative to the border box
-    return Vector2f{x0 + (static_cast<float>(tx - pad) + 0.5f) / scale, y0 + (static_cast<float>(ty - pad) + 0.5f) / scale};
+    return Vector2f{x0 + (static_cast<float>(tx - pad) + 0.5f) / scale,
+                    y0 + (static_cast<float>(ty - pad) + 0.5f) / scale};
   };
   // Coverage is taken at the picture's scale: distances in texels.
-  const RoundedRect scaledShape{{shape.r.x * scale, shape.r.y * scale, shape.r.width * scale, shape.r.height * scale},
-                                {shape.radius[0] * scale, shape.radius[1] * scale, shape.radius[2] * scale,
-                                 shape.radius[3] * scale}};
+  const RoundedRect scaledShape{
+      {shape.r.x * scale, shape.r.y * scale, shape.r.width * scale, shape.r.height * scale},
+      {shape.radius[0] * scale, shape.radius[1] * scale, shape.radius[2] * scale, shape.radius[3] * scale}};
   for (int ty = 0; ty < fh; ++ty)
     for (int tx = 0; tx < fw; ++tx) {
       Vector2f p = at(tx, ty);
@@ -125,9 +130,9 @@ ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float 
   out.height = h;
   out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
   bool any = false;
-  const RoundedRect scaledClip{{clip.r.x * scale, clip.r.y * scale, clip.r.width * scale, clip.r.height * scale},
-                               {clip.radius[0] * scale, clip.radius[1] * scale, clip.radius[2] * scale,
-                                clip.radius[3] * scale}};
+  const RoundedRect scaledClip{
+      {clip.r.x * scale, clip.r.y * scale, clip.r.width * scale, clip.r.height * scale},
+      {clip.radius[0] * scale, clip.radius[1] * scale, clip.radius[2] * scale, clip.radius[3] * scale}};
   for (int ty = 0; ty < h; ++ty)
     for (int tx = 0; tx < w; ++tx) {
       Vector2f p = at(tx + pad, ty + pad);

@@ -27,6 +27,7 @@ struct ShadowPicture {
 // `size` is the border-box size; `radius` top-left, top-right, bottom-right,
 // bottom-left; `border` top, right, bottom, left widths. An empty picture
 // when the shadow covers nothing.
-ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float (&border)[4], const BoxShadow& shadow);
+ShadowPicture renderShadow(Vector2f size, const float (&radius)[4], const float (&border)[4],
+                           const BoxShadow& shadow);
 
 }  // namespace vantrel::rml

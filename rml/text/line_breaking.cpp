@@ -15,15 +15,16 @@ namespace {
 template <size_t N>
 bool inRanges(const unicode::CodePointRange (&table)[N], char32_t cp) {
   const auto* end = table + N;
-  const auto* it = std::upper_bound(table, end, cp, [](char32_t v, const unicode::CodePointRange& r) {
-    return v < r.first;
-  });
+  const auto* it = std::upper_bound(table, end, cp,
+                                    [](char32_t v, const unicode::CodePointRange& r) { return v < r.first; });
   return it != table && cp <= (it - 1)->last;
 }
 
 constexpr char32_t kZeroWidthJoiner = 0x200D;
 
-bool isRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
+bool isRegionalIndicator(char32_t cp) {
+  return cp >= 0x1F1E6 && cp <= 0x1F1FF;
+}
 
 bool isControl(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
@@ -122,8 +123,10 @@ void findLineBreaks(std::string_view text, std::vector<BreakKind>& out) {
   set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
   // libunibreak marks the last byte of each character with what may happen after it.
   for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (breaks[i] == LINEBREAK_ALLOWBREAK) out[i + 1] = BreakKind::Allowed;
-    else if (breaks[i] == LINEBREAK_MUSTBREAK) out[i + 1] = BreakKind::Mandatory;
+    if (breaks[i] == LINEBREAK_ALLOWBREAK)
+      out[i + 1] = BreakKind::Allowed;
+    else if (breaks[i] == LINEBREAK_MUSTBREAK)
+      out[i + 1] = BreakKind::Mandatory;
   }
 }
 

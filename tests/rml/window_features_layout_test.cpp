@@ -25,12 +25,24 @@ TEST(TextSegmentation, GraphemeBoundaries) {
       {"ascii", "ab", {1, 2}},
       {"combining acute", "e\xCC\x81x", {3, 4}},
       {"crlf", "\r\na", {2, 3}},
-      {"hangul jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8" "a", {9, 10}},
-      {"emoji zwj sequence", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB" "a", {11, 12}},
-      {"emoji modifier", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "a", {8, 9}},
+      {"hangul jamo",
+       "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8"
+       "a",
+       {9, 10}},
+      {"emoji zwj sequence",
+       "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"
+       "a",
+       {11, 12}},
+      {"emoji modifier",
+       "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+       "a",
+       {8, 9}},
       {"flags pair up", "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", {8, 16}},
       {"thai spacing vowel", "\xE0\xB8\x81\xE0\xB8\xB3", {6}},
-      {"bad utf-8", "\xFF\xFE" "a", {1, 2, 3}},
+      {"bad utf-8",
+       "\xFF\xFE"
+       "a",
+       {1, 2, 3}},
   };
   for (const Case& c : cases) {
     std::vector<size_t> got;
@@ -62,7 +74,8 @@ TEST(TextSegmentation, LineBreakOpportunitiesAndDirection) {
   EXPECT_FALSE(isDefaultIgnorable(' '));
   EXPECT_FALSE(isDefaultIgnorable(0x4E2D));
 
-  EXPECT_TRUE(startsRightToLeft("\xE2\x80\x8F 12 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc"));  // RLM, digits, Hebrew
+  EXPECT_TRUE(
+      startsRightToLeft("\xE2\x80\x8F 12 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc"));  // RLM, digits, Hebrew
   EXPECT_FALSE(startsRightToLeft("12 abc \xD7\xA9"));
   EXPECT_FALSE(startsRightToLeft("123"));
   EXPECT_TRUE(startsRightToLeft("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));  // Arabic
@@ -76,7 +89,7 @@ struct WfRuns {
 };
 
 class WindowFeaturesLayout : public RmlTest {
-protected:
+ protected:
   WfRuns runsOf(Document* doc, const char* id) {
     WfRuns out;
     Element* e = doc->GetElementById(id);
@@ -108,19 +121,26 @@ TEST_F(WindowFeaturesLayout, LineBreakingModes) {
     bool fits;  // no run wider than the 60 px box
   };
   const Case cases[] = {
-      {"cjk wraps between ideographs", "", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", 2, true},
+      {"cjk wraps between ideographs", "",
+       "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4"
+       "\xB8\xAD\xE6\x96\x87",
+       2, true},
       {"breaks after a hyphen", "", "aaaaa-bbbbb", 2, true},
       {"a long word overflows by default", "", std::string(20, 'w'), 1, false},
       {"break-all", "word-break: break-all;", "ab " + std::string(20, 'w'), 3, true},
       {"break-word", "word-break: break-word;", std::string(20, 'w'), 2, true},
       {"overflow-wrap anywhere", "overflow-wrap: anywhere;", std::string(20, 'w'), 2, true},
       {"overflow-wrap break-word", "overflow-wrap: break-word;", "ab " + std::string(20, 'w'), 3, true},
-      {"nowrap keeps cjk on one line", "white-space: nowrap;", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", 1, false},
+      {"nowrap keeps cjk on one line", "white-space: nowrap;",
+       "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4"
+       "\xB8\xAD\xE6\x96\x87",
+       1, false},
   };
   ASSERT_TRUE(LoadFontFace("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", true));
   for (const Case& c : cases) {
-    Document* doc = load(std::string("<rml><body style='") + kWfMonoBody + "'><div id='d' style='width: 60px; " +
-                         c.style + "'>" + c.text + "</div></body></rml>");
+    Document* doc =
+        load(std::string("<rml><body style='") + kWfMonoBody + "'><div id='d' style='width: 60px; " +
+             c.style + "'>" + c.text + "</div></body></rml>");
     WfRuns runs = runsOf(doc, "d");
     EXPECT_EQ(runs.count, c.lines) << c.name;
     EXPECT_EQ(runs.widest <= 60.01f, c.fits) << c.name << ": " << runs.widest;
@@ -130,19 +150,21 @@ TEST_F(WindowFeaturesLayout, LineBreakingModes) {
   // The hyphen stays at the end of the first line; break-word keeps every letter.
   Document* doc = load(std::string("<rml><body style='") + kWfMonoBody +
                        "'><div id='h' style='width: 60px;'>aaaaa-bbbbb</div>"
-                       "<div id='w' style='width: 60px; word-break: break-word;'>" + std::string(25, 'w') +
-                       "</div></body></rml>");
+                       "<div id='w' style='width: 60px; word-break: break-word;'>" +
+                       std::string(25, 'w') + "</div></body></rml>");
   EXPECT_EQ(runsOf(doc, "h").texts, (std::vector<std::string>{"aaaaa-", "bbbbb"}));
   EXPECT_EQ(runsOf(doc, "w").texts, (std::vector<std::string>{"wwwwwwwwww", "wwwwwwwwww", "wwwww"}));
 }
 
 TEST_F(WindowFeaturesLayout, TextRunsOfFlexContainersAreAnonymousItems) {
-  Document* doc = load(std::string("<rml><body style='") + kWfMonoBody +
-                       "'><div id='row' style='display: flex; width: 200px;'>ab<div id='mid' style='width: 20px;'></div>"
-                       "cd</div>"
-                       "<div id='gap' style='display: flex; width: 200px;'>   <div id='only' style='width: 20px;'></div>  </div>"
-                       "<div id='centre' style='display: flex; width: 200px; height: 40px; justify-content: center; "
-                       "align-items: center;'>abcd</div></body></rml>");
+  Document* doc =
+      load(std::string("<rml><body style='") + kWfMonoBody +
+           "'><div id='row' style='display: flex; width: 200px;'>ab<div id='mid' style='width: 20px;'></div>"
+           "cd</div>"
+           "<div id='gap' style='display: flex; width: 200px;'>   <div id='only' style='width: 20px;'></div> "
+           " </div>"
+           "<div id='centre' style='display: flex; width: 200px; height: 40px; justify-content: center; "
+           "align-items: center;'>abcd</div></body></rml>");
   Rect row = box(doc, "row");
   Element* rowEl = doc->GetElementById("row");
   const LayoutBox& first = rowEl->children()[0]->layout();
@@ -172,15 +194,19 @@ TEST_F(WindowFeaturesLayout, AutoMarginsInFlexLinesAndBlocks) {
   const Case cases[] = {
       {"left auto goes to the end", "", "margin-left: auto;", {170, 0}},
       {"both auto centre", "", "margin: 0 auto;", {85, 0}},
-      {"auto margins take the space before justify-content", "justify-content: flex-end;", "margin-right: auto;", {0, 0}},
+      {"auto margins take the space before justify-content",
+       "justify-content: flex-end;",
+       "margin-right: auto;",
+       {0, 0}},
       {"cross auto margins centre", "align-items: flex-start;", "margin: auto;", {85, 40}},
       {"top auto goes to the bottom", "", "margin-top: auto;", {0, 80}},
       {"column top auto", "flex-direction: column;", "margin-top: auto; margin-left: auto;", {170, 80}},
   };
   for (const Case& c : cases) {
-    Document* doc = load(std::string("<rml><body><div id='c' style='display: flex; width: 200px; height: 100px; ") +
-                         c.container + "'><div id='i' style='width: 30px; height: 20px; " + c.item +
-                         "'></div></div></body></rml>");
+    Document* doc =
+        load(std::string("<rml><body><div id='c' style='display: flex; width: 200px; height: 100px; ") +
+             c.container + "'><div id='i' style='width: 30px; height: 20px; " + c.item +
+             "'></div></div></body></rml>");
     Rect cb = box(doc, "c"), ib = box(doc, "i");
     EXPECT_EQ(ib.x - cb.x, c.expected.x) << c.name;
     EXPECT_EQ(ib.y - cb.y, c.expected.y) << c.name;
@@ -188,10 +214,11 @@ TEST_F(WindowFeaturesLayout, AutoMarginsInFlexLinesAndBlocks) {
     context->Update();
   }
   // Blocks: a fixed width pushed right by one auto margin; max-width centred.
-  Document* doc = load("<rml><body><div style='width: 300px;'>"
-                       "<div id='r' style='width: 100px; margin-left: auto;'>x</div>"
-                       "<div id='m' style='max-width: 100px; margin: 0 auto;'>x</div>"
-                       "<div id='f' style='margin: 0 auto;'>x</div></div></body></rml>");
+  Document* doc = load(
+      "<rml><body><div style='width: 300px;'>"
+      "<div id='r' style='width: 100px; margin-left: auto;'>x</div>"
+      "<div id='m' style='max-width: 100px; margin: 0 auto;'>x</div>"
+      "<div id='f' style='margin: 0 auto;'>x</div></div></body></rml>");
   EXPECT_EQ(box(doc, "r").x, 200);
   EXPECT_EQ(box(doc, "m").x, 100);
   EXPECT_EQ(box(doc, "m").width, 100);
@@ -206,14 +233,16 @@ TEST_F(WindowFeaturesLayout, AlignContentSharesTheCrossSpace) {
     float secondLineTop;
     float firstLineTop;
   };
-  const Case cases[] = {{"flex-start", 20, 0},  {"flex-end", 80, 60},     {"center", 50, 30},
+  const Case cases[] = {{"flex-start", 20, 0},    {"flex-end", 80, 60},     {"center", 50, 30},
                         {"space-between", 80, 0}, {"space-around", 65, 15}, {"stretch", 50, 0}};
   for (const Case& c : cases) {
     std::string items;
-    for (int i = 0; i < 4; ++i) items += "<div id='i" + std::to_string(i) + "' style='width: 60px; height: 20px;'></div>";
-    Document* doc = load(std::string("<rml><body><div id='c' style='display: flex; flex-wrap: wrap; width: 130px; "
-                                     "height: 100px; align-content: ") +
-                         c.value + ";'>" + items + "</div></body></rml>");
+    for (int i = 0; i < 4; ++i)
+      items += "<div id='i" + std::to_string(i) + "' style='width: 60px; height: 20px;'></div>";
+    Document* doc =
+        load(std::string("<rml><body><div id='c' style='display: flex; flex-wrap: wrap; width: 130px; "
+                         "height: 100px; align-content: ") +
+             c.value + ";'>" + items + "</div></body></rml>");
     float top = box(doc, "c").y;
     EXPECT_EQ(box(doc, "i0").y - top, c.firstLineTop) << c.value;
     EXPECT_EQ(box(doc, "i2").y - top, c.secondLineTop) << c.value;
@@ -224,12 +253,13 @@ TEST_F(WindowFeaturesLayout, AlignContentSharesTheCrossSpace) {
 
 TEST_F(WindowFeaturesLayout, BaselineFallbacks) {
   // A box without text aligns by its bottom margin edge; a column ignores baseline.
-  Document* doc = load(std::string("<rml><body style='") + kWfMonoBody +
-                       "'><div id='row' style='display: flex; align-items: baseline;'>"
-                       "<div id='empty' style='width: 10px; height: 30px; margin-bottom: 4px;'></div>"
-                       "<div id='text'>ab</div></div>"
-                       "<div id='col' style='display: flex; flex-direction: column; align-items: baseline; width: 100px;'>"
-                       "<div id='c1' style='width: 10px; height: 5px;'></div></div></body></rml>");
+  Document* doc = load(
+      std::string("<rml><body style='") + kWfMonoBody +
+      "'><div id='row' style='display: flex; align-items: baseline;'>"
+      "<div id='empty' style='width: 10px; height: 30px; margin-bottom: 4px;'></div>"
+      "<div id='text'>ab</div></div>"
+      "<div id='col' style='display: flex; flex-direction: column; align-items: baseline; width: 100px;'>"
+      "<div id='c1' style='width: 10px; height: 5px;'></div></div></body></rml>");
   const FontFaceHandle* f = GetFontEngine().GetFontFaceHandle("liberation mono", false, 400, 10);
   const TextRun& run = doc->GetElementById("text")->children()[0]->layout().runs.at(0);
   const float textBaseline = box(doc, "text").y + run.position.y + run.baseline;
@@ -239,14 +269,17 @@ TEST_F(WindowFeaturesLayout, BaselineFallbacks) {
 }
 
 TEST_F(WindowFeaturesLayout, EllipsisGoesLeftOnRightToLeftLines) {
-  Document* doc = load(std::string("<rml><body style='") + kWfMonoBody +
-                       "'><div id='ltr' style='width: 60px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis;'>"
-                       "abcdefghijklmnop</div>"
-                       "<div id='rtl' style='width: 60px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis;'>"
-                       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</div>"
-                       "<div id='clip' style='width: 60px; white-space: nowrap; overflow: hidden;'>abcdefghijklmnop</div>"
-                       "<div id='visible' style='width: 60px; white-space: nowrap; text-overflow: ellipsis;'>abcdefghijklmnop</div>"
-                       "</body></rml>");
+  Document* doc = load(
+      std::string("<rml><body style='") + kWfMonoBody +
+      "'><div id='ltr' style='width: 60px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis;'>"
+      "abcdefghijklmnop</div>"
+      "<div id='rtl' style='width: 60px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis;'>"
+      "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
+      "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</div>"
+      "<div id='clip' style='width: 60px; white-space: nowrap; overflow: hidden;'>abcdefghijklmnop</div>"
+      "<div id='visible' style='width: 60px; white-space: nowrap; text-overflow: "
+      "ellipsis;'>abcdefghijklmnop</div>"
+      "</body></rml>");
   const std::string dots = "\xE2\x80\xA6";
   WfRuns ltr = runsOf(doc, "ltr");
   ASSERT_EQ(ltr.count, 2u);
@@ -267,13 +300,17 @@ TEST_F(WindowFeaturesLayout, ScrollBarsReserveTheirRoom) {
   const std::string sheet =
       "<head><style>scrollbarvertical { width: 10px; } scrollbarhorizontal { height: 10px; }"
       ".row { height: 20px; }</style></head>";
-  Document* doc = load("<rml>" + sheet + "<body>"
-                       "<div id='always' style='width: 100px; height: 100px; overflow-y: scroll;'><div id='a1' class='row'></div></div>"
-                       "<div id='fits' style='width: 100px; max-height: 100px; overflow-y: auto;'><div id='f1' class='row'></div></div>"
-                       "<div id='wide' style='width: 100px; overflow-x: auto;'><div id='w1' class='row' style='width: 300px;'></div></div>"
+  Document* doc = load("<rml>" + sheet +
+                       "<body>"
+                       "<div id='always' style='width: 100px; height: 100px; overflow-y: scroll;'><div "
+                       "id='a1' class='row'></div></div>"
+                       "<div id='fits' style='width: 100px; max-height: 100px; overflow-y: auto;'><div "
+                       "id='f1' class='row'></div></div>"
+                       "<div id='wide' style='width: 100px; overflow-x: auto;'><div id='w1' class='row' "
+                       "style='width: 300px;'></div></div>"
                        "</body></rml>");
-  EXPECT_EQ(box(doc, "a1").width, 90);   // scroll: always reserved
-  EXPECT_EQ(box(doc, "f1").width, 100);  // auto and nothing overflows: no bar
+  EXPECT_EQ(box(doc, "a1").width, 90);     // scroll: always reserved
+  EXPECT_EQ(box(doc, "f1").width, 100);    // auto and nothing overflows: no bar
   EXPECT_EQ(box(doc, "wide").height, 30);  // the horizontal bar adds its height to an auto height
 }
 
@@ -289,9 +326,9 @@ TEST(BoxShadowStyle, ValuesParseAndClamp) {
       {"inset 0 0 0 1dp #000000aa", 1, {0, 0, 0, 1, {0, 0, 0, 0xaa}, true}},
       {"0dp 0dp 0dp 2dp #d7b25a, 0dp 0dp 6dp 0dp #d7b25a", 2, {0, 0, 0, 2, {0xd7, 0xb2, 0x5a, 255}, false}},
       {"0 2dp 6dp #00000073", 1, {0, 2, 6, 0, {0, 0, 0, 0x73}, false}},
-      {"3px 4px", 1, {3, 4, 0, 0, text, false}},              // no colour: the text colour
+      {"3px 4px", 1, {3, 4, 0, 0, text, false}},                          // no colour: the text colour
       {"1px 1px 5000px red", 1, {1, 1, 64, 0, {255, 0, 0, 255}, false}},  // blur clamped
-      {"1px", 0, {}},                                          // one length is not a shadow
+      {"1px", 0, {}},                                                     // one length is not a shadow
       {"1px 1px 1px 1px 1px red", 0, {}},
       {"1px 1px red blue", 0, {}},
       {"none", 0, {}},
@@ -322,8 +359,9 @@ TEST(BoxShadowStyle, TransitionsBlendShadowLists) {
 }
 
 TEST_F(WindowFeaturesLayout, ShadowPicturesAreMadeOncePerShape) {
-  Document* doc = load("<rml><body><div id='s' style='width: 40px; height: 30px; box-shadow: 0 2px 6px #000000;'></div>"
-                       "<div id='t' style='width: 40px; height: 30px; box-shadow: 0 2px 6px #ff0000;'></div></body></rml>");
+  Document* doc = load(
+      "<rml><body><div id='s' style='width: 40px; height: 30px; box-shadow: 0 2px 6px #000000;'></div>"
+      "<div id='t' style='width: 40px; height: 30px; box-shadow: 0 2px 6px #ff0000;'></div></body></rml>");
   context->Render();
   EXPECT_EQ(render.generated, 1);  // both boxes share one picture, tinted apart
   context->Render();

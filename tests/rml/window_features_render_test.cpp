@@ -26,7 +26,7 @@ bool wfLit(uint32_t rgb, int threshold = 0x60) {
 }
 
 class WindowFeaturesRender : public ::testing::Test {
-protected:
+ protected:
   static constexpr int kWidth = 400;
   static constexpr int kHeight = 300;
 
@@ -112,9 +112,11 @@ TEST_F(WindowFeaturesRender, FlexButtonLabelDrawsAtItsCentre) {
 // A Chinese notice wraps between ideographs inside its box.
 TEST_F(WindowFeaturesRender, CjkParagraphWrapsInsideItsBox) {
   std::string text;
-  for (int i = 0; i < 8; ++i) text += "\xE5\x85\xAC\xE5\x91\x8A\xE9\x80\x9A\xE7\x9F\xA5\xE5\x86\x85\xE5\xAE\xB9";  // 公告通知内容
+  for (int i = 0; i < 8; ++i)
+    text += "\xE5\x85\xAC\xE5\x91\x8A\xE9\x80\x9A\xE7\x9F\xA5\xE5\x86\x85\xE5\xAE\xB9";  // 公告通知内容
   Image image = draw(R"(<rml><body style="font-family: Liberation Sans; font-size: 16px; color: #ffffff;">
-    <div id="p" style="position: absolute; left: 20px; top: 10px; width: 200px;">)" + text + "</div></body></rml>");
+    <div id="p" style="position: absolute; left: 20px; top: 10px; width: 200px;">)" +
+                     text + "</div></body></rml>");
   Rect p = borderBox("p");
   const auto& runs = doc->GetElementById("p")->children()[0]->layout().runs;
   EXPECT_GE(runs.size(), 3u);
@@ -128,7 +130,8 @@ TEST_F(WindowFeaturesRender, LongAliasBreaksInsideItsColumn) {
   const std::string alias(40, 'W');
   Image image = draw(R"(<rml><body style="font-family: Liberation Sans; font-size: 14px; color: #ffffff;">
     <div style="position: absolute; left: 10px; top: 10px; display: flex; flex-direction: row;">
-      <div id="col" style="width: 120px; word-break: break-word;">)" + alias + R"(</div>
+      <div id="col" style="width: 120px; word-break: break-word;">)" +
+                     alias + R"(</div>
       <div id="next" style="width: 100px; color: #ff0000;">next</div></div></body></rml>)");
   Rect col = borderBox("col");
   EXPECT_GT(col.height, 3 * 14);
@@ -251,7 +254,9 @@ TEST_F(WindowFeaturesRender, FormatCharactersDrawNothing) {
     </body></rml>)");
   const FontFaceHandle* f = GetFontEngine().GetFontFaceHandle("liberation sans", false, 400, 20);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(f->GetStringWidth("a\xE2\x80\x8E" "b"), f->GetStringWidth("ab"));
+  EXPECT_EQ(f->GetStringWidth("a\xE2\x80\x8E"
+                              "b"),
+            f->GetStringWidth("ab"));
   EXPECT_EQ(borderBox("marked").width, borderBox("plain").width);
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 80; ++x) ASSERT_EQ(image.rgb(x, 10 + y), image.rgb(x, 50 + y)) << x << "," << y;
@@ -294,7 +299,8 @@ TEST_F(WindowFeaturesRender, ScrollBarTakesRoomFromContent) {
     .row { height: 20px; background-color: #ff0000; border-bottom: 1px #000000; }
     scrollbarvertical { width: 12px; }
     scrollbarvertical sliderbar { background-color: #00ff00; min-height: 10px; }
-    </style></head><body><div id="list">)" + rows + "</div></body></rml>");
+    </style></head><body><div id="list">)" +
+                     rows + "</div></body></rml>");
   Rect list = borderBox("list");
   EXPECT_EQ(list.height, 100);
   int red = 0, green = 0;
