@@ -307,9 +307,12 @@ void ElementTextControl::paintContent(Vector2f at, float alpha, DisplayList& out
       // The placeholder is aligned like the text would be.
       TextAlign align = style().inherited.textAlign;
       if (align == TextAlign::Start || align == TextAlign::End)
-        align = (align == TextAlign::Start) != startsRightToLeft(placeholder) ? TextAlign::Left : TextAlign::Right;
+        align = (align == TextAlign::Start) != startsRightToLeft(placeholder) ? TextAlign::Left
+                                                                              : TextAlign::Right;
       const float free = std::max(0.f, content.width - f->GetStringWidth(placeholder));
-      const float shift = align == TextAlign::Right ? free : align == TextAlign::Center ? std::floor(free / 2) : 0;
+      const float shift = align == TextAlign::Right    ? free
+                          : align == TextAlign::Center ? std::floor(free / 2)
+                                                       : 0;
       out.commands.push_back(
           DrawText{{origin.x + shift, origin.y + baseline}, f, placeholder, fade(colour, alpha * 0.5f)});
     }
@@ -331,8 +334,8 @@ void ElementTextControl::paintContent(Vector2f at, float alpha, DisplayList& out
       out.commands.push_back(filledBox({left + x0, top, x1 - x0, h}, fade(highlight, alpha)));
     }
     if (line.end > line.begin)
-      out.commands.push_back(
-          DrawText{{left, top + baseline}, f, text.substr(line.begin, line.end - line.begin), fade(colour, alpha)});
+      out.commands.push_back(DrawText{
+          {left, top + baseline}, f, text.substr(line.begin, line.end - line.begin), fade(colour, alpha)});
   }
   Context* context = GetContext();
   if (context && context->GetFocusElement() == this) {

@@ -188,11 +188,15 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
 
   // Auto side margins take the room a fixed or max-width-limited width leaves:
   // both centre the box, one alone pushes it to the other side.
-  if (in.forceWidth < 0 && in.centreAutoMargins && !in.shrink && (b.margin[1].isAuto() || b.margin[3].isAuto())) {
+  if (in.forceWidth < 0 && in.centreAutoMargins && !in.shrink &&
+      (b.margin[1].isAuto() || b.margin[3].isAuto())) {
     float leftover = std::max(0.f, in.availableWidth - width - hExtra - box.margin[1] - box.margin[3]);
-    if (b.margin[1].isAuto() && b.margin[3].isAuto()) box.margin[1] = box.margin[3] = leftover / 2;
-    else if (b.margin[3].isAuto()) box.margin[3] = leftover;
-    else box.margin[1] = leftover;
+    if (b.margin[1].isAuto() && b.margin[3].isAuto())
+      box.margin[1] = box.margin[3] = leftover / 2;
+    else if (b.margin[3].isAuto())
+      box.margin[3] = leftover;
+    else
+      box.margin[1] = leftover;
   }
 
   float definite = -1;

@@ -75,7 +75,8 @@ float firstBaseline(const Element& e) {
 float firstBaseline(const std::vector<Element*>& texts) {
   for (const Element* t : texts) {
     const LayoutBox& box = t->layout();
-    if (box.laidOut && !box.runs.empty()) return box.position.y + box.runs.front().position.y + box.runs.front().baseline;
+    if (box.laidOut && !box.runs.empty())
+      return box.position.y + box.runs.front().position.y + box.runs.front().baseline;
   }
   return -1;
 }
@@ -87,7 +88,8 @@ bool onlyCollapsibleSpace(const std::vector<Element*>& texts) {
     WhiteSpace ws = t->style().inherited.whiteSpace;
     if (ws != WhiteSpace::Normal && ws != WhiteSpace::Nowrap && ws != WhiteSpace::PreLine) return false;
     for (char c : static_cast<const ElementText*>(t)->GetText())
-      if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') || (c == '\n' && ws == WhiteSpace::PreLine))
+      if (!(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') ||
+          (c == '\n' && ws == WhiteSpace::PreLine))
         return false;
   }
   return true;
@@ -233,7 +235,9 @@ float FlexFormattingContext::run() {
       if (row) {
         it.base = InlineFormattingContext(container_, it.texts, kInfinite, {}, st_).measure();
       } else {
-        float w = crossAvail >= 0 ? crossAvail : InlineFormattingContext(container_, it.texts, kInfinite, {}, st_).measure();
+        float w = crossAvail >= 0
+                      ? crossAvail
+                      : InlineFormattingContext(container_, it.texts, kInfinite, {}, st_).measure();
         it.base = InlineFormattingContext(container_, it.texts, w, {}, st_).run();
       }
       it.hypo = it.base;
@@ -331,8 +335,10 @@ float FlexFormattingContext::run() {
       h = InlineFormattingContext(container_, it.texts, w, {}, st_).run();
       if (forcedCross >= 0) h = forcedCross;
     } else {
-      if (forcedCross >= 0) w = forcedCross;
-      else if (it.align == FlexAlign::Stretch && crossAvail >= 0) w = crossAvail;
+      if (forcedCross >= 0)
+        w = forcedCross;
+      else if (it.align == FlexAlign::Stretch && crossAvail >= 0)
+        w = crossAvail;
       else
         w = std::min(InlineFormattingContext(container_, it.texts, kInfinite, {}, st_).measure(),
                      crossAvail >= 0 ? crossAvail : kInfinite);
@@ -361,7 +367,8 @@ float FlexFormattingContext::run() {
       in.forceHeight = it.target;
       if (forcedCross >= 0) {
         in.forceWidth = forcedCross;
-      } else if (it.align == FlexAlign::Stretch && !it.hasAutoCross() && b.width.isAuto() && crossAvail >= 0) {
+      } else if (it.align == FlexAlign::Stretch && !it.hasAutoCross() && b.width.isAuto() &&
+                 crossAvail >= 0) {
         in.forceWidth = std::max(0.f, crossAvail - it.marginCross[0] - it.marginCross[1] - it.extraCross);
       } else {
         in.shrink = true;
@@ -379,7 +386,9 @@ float FlexFormattingContext::run() {
   };
   // Space above the baseline (margin box) of a baseline-aligned item, and the line's largest.
   auto above = [](const Item& it) { return it.marginCross[0] + std::max(0.f, it.baseline); };
-  auto baselineAligned = [&](const Item& it) { return row && it.align == FlexAlign::Baseline && !it.hasAutoCross(); };
+  auto baselineAligned = [&](const Item& it) {
+    return row && it.align == FlexAlign::Baseline && !it.hasAutoCross();
+  };
   std::vector<float> lineBaseline(lines.size(), 0);
   for (size_t l = 0; l < lines.size(); ++l) {
     Line& line = lines[l];
@@ -412,9 +421,14 @@ float FlexFormattingContext::run() {
           if (free > 0)
             for (Line& line : lines) line.cross += free / n;
           break;
-        case AlignContent::FlexStart: break;
-        case AlignContent::FlexEnd: contentStart = free; break;
-        case AlignContent::Center: contentStart = free / 2; break;
+        case AlignContent::FlexStart:
+          break;
+        case AlignContent::FlexEnd:
+          contentStart = free;
+          break;
+        case AlignContent::Center:
+          contentStart = free / 2;
+          break;
         case AlignContent::SpaceBetween:
           if (free > 0 && lines.size() > 1) lineGap = free / (n - 1);
           break;

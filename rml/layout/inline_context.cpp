@@ -175,9 +175,12 @@ private:
     // the opportunities of the line-breaking algorithm (between ideographs,
     // after hyphens). Measuring for max-content needs none of them.
     const bool breakAll = wrap && in.wordBreak == WordBreak::BreakAll;
-    const bool splittable = wrap && (in.wordBreak == WordBreak::BreakWord || in.overflowWrap != OverflowWrap::Normal);
-    if (wrap && !breakAll && !measuring_) findLineBreaks(text, breaks_);
-    else breaks_.clear();
+    const bool splittable =
+        wrap && (in.wordBreak == WordBreak::BreakWord || in.overflowWrap != OverflowWrap::Normal);
+    if (wrap && !breakAll && !measuring_)
+      findLineBreaks(text, breaks_);
+    else
+      breaks_.clear();
     size_t wordStart = std::string::npos;
     auto flushWord = [&](size_t end) {
       if (wordStart == std::string::npos) return;
@@ -392,7 +395,8 @@ float InlineFormattingContext::run() {
   // right-to-left line the ellipsis goes to the left.
   const bool ellipsis = container_.style().box.textOverflow == TextOverflow::Ellipsis &&
                         container_.style().box.overflowX != Overflow::Visible;
-  auto endWithEllipsis = [&](const std::vector<std::pair<Element*, size_t>>& lineRuns, float left, float room) {
+  auto endWithEllipsis = [&](const std::vector<std::pair<Element*, size_t>>& lineRuns, float left,
+                             float room) {
     if (lineRuns.empty()) return;
     std::string lineText;
     for (auto [element, index] : lineRuns) lineText += out[element].runs[index].text;
@@ -642,7 +646,8 @@ float InlineFormattingContext::run() {
     // line is full (word-break: break-word, overflow-wrap), at a grapheme
     // boundary, keeping at least one grapheme on the line.
     if (a.kind == AtomKind::Word && a.splittable && (breakAt == 0 || breakAt >= line.size()) &&
-        lineWidth(atoms, line) > lineW + 0.01f && splitWord(atoms, i, lineW - (lineWidth(atoms, line) - a.width))) {
+        lineWidth(atoms, line) > lineW + 0.01f &&
+        splitWord(atoms, i, lineW - (lineWidth(atoms, line) - a.width))) {
       finish(line, false);
       line.clear();
       breakAt = 0;

@@ -72,7 +72,8 @@ struct CustomDraw {
   Element* element = nullptr;
 };
 
-using DisplayCommand = std::variant<DrawBox, DrawImage, DrawText, SetClip, SetTransform, CustomDraw, DrawShadow>;
+using DisplayCommand =
+    std::variant<DrawBox, DrawImage, DrawText, SetClip, SetTransform, CustomDraw, DrawShadow>;
 
 struct DisplayList {
   std::vector<DisplayCommand> commands;

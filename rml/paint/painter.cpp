@@ -64,8 +64,10 @@ private:
     if (whole && !shadows.empty()) {
       // The first shadow of the list is on top: draw from the last.
       for (auto it = shadows.rbegin(); it != shadows.rend(); ++it) {
-        if (it->inset) inset = true;
-        else emitShadow(e, {at.x, at.y, box.size.x, box.size.y}, *it, alpha);
+        if (it->inset)
+          inset = true;
+        else
+          emitShadow(e, {at.x, at.y, box.size.x, box.size.y}, *it, alpha);
       }
     }
     if (s.paint.backgroundColor.a > 0 || hasBorder) {

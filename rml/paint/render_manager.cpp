@@ -1,7 +1,7 @@
 #include "rml/paint/render_manager.h"
 
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "rml/core.h"
 #include "rml/dom/element.h"
@@ -437,7 +437,8 @@ void RenderManager::drawShadow(const DrawShadow& d) {
     addKey(key, d.radius[i]);
     addKey(key, d.border[i]);
   }
-  for (float v : {d.shadow.offsetX, d.shadow.offsetY, d.shadow.blur, d.shadow.spread, d.shadow.inset ? 1.f : 0.f})
+  for (float v :
+       {d.shadow.offsetX, d.shadow.offsetY, d.shadow.blur, d.shadow.spread, d.shadow.inset ? 1.f : 0.f})
     addKey(key, v);
   auto found = shadows_.find(key);
   if (found == shadows_.end()) {
@@ -456,8 +457,8 @@ void RenderManager::drawShadow(const DrawShadow& d) {
   addKey(key, d.shadow.colour);
   const CachedGeometry& g = cached(key, [&](auto& meshes) {
     meshes.emplace_back();
-    GenerateQuad(meshes.back().first, {texture.place.x, texture.place.y}, {texture.place.width, texture.place.height},
-                 d.shadow.colour);
+    GenerateQuad(meshes.back().first, {texture.place.x, texture.place.y},
+                 {texture.place.width, texture.place.height}, d.shadow.colour);
     meshes.back().second = texture.handle;
   });
   draw(g, {d.rect.x, d.rect.y});

@@ -133,7 +133,8 @@ std::optional<std::vector<TransformOp>> blendTransforms(std::vector<TransformOp>
 
 // Shadow lists of the same length and kinds blend shadow by shadow; "none"
 // against a list moves from (or to) transparent shadows of no size.
-std::optional<std::vector<BoxShadow>> blendShadows(std::vector<BoxShadow> a, std::vector<BoxShadow> b, float t) {
+std::optional<std::vector<BoxShadow>> blendShadows(std::vector<BoxShadow> a, std::vector<BoxShadow> b,
+                                                   float t) {
   auto clear = [](BoxShadow s) {
     s.offsetX = s.offsetY = s.blur = s.spread = 0;
     s.colour.a = 0;
@@ -153,7 +154,8 @@ std::optional<std::vector<BoxShadow>> blendShadows(std::vector<BoxShadow> a, std
     out[i].blur = std::max(0.f, lerp(a[i].blur, b[i].blur, t));
     out[i].spread = lerp(a[i].spread, b[i].spread, t);
     const Colour &ca = a[i].colour, &cb = b[i].colour;
-    out[i].colour = {lerpByte(ca.r, cb.r, t), lerpByte(ca.g, cb.g, t), lerpByte(ca.b, cb.b, t), lerpByte(ca.a, cb.a, t)};
+    out[i].colour = {lerpByte(ca.r, cb.r, t), lerpByte(ca.g, cb.g, t), lerpByte(ca.b, cb.b, t),
+                     lerpByte(ca.a, cb.a, t)};
   }
   return out;
 }

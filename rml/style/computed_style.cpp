@@ -85,7 +85,8 @@ constexpr float kMaxShadowSpread = 256;
 // "[inset] <x> <y> [<blur> [<spread>]] [<colour>]", comma separated; a
 // shadow without a colour takes the text colour. A malformed list is dropped
 // whole with a warning.
-std::vector<BoxShadow> parseBoxShadows(const std::string& text, const StyleContext& ctx, float em, Colour current) {
+std::vector<BoxShadow> parseBoxShadows(const std::string& text, const StyleContext& ctx, float em,
+                                       Colour current) {
   std::vector<BoxShadow> shadows;
   const float scale = std::max(1.f, ctx.dpRatio);
   for (std::string_view one : splitTopLevel(text, ',')) {
@@ -97,8 +98,8 @@ std::vector<BoxShadow> parseBoxShadows(const std::string& text, const StyleConte
     for (std::string_view word : splitValueWords(one)) {
       if (vantrel::asciiLower(word) == "inset" && !shadow.inset) {
         shadow.inset = true;
-      } else if (auto nu = parseNumberWithUnit(word);
-                 nu && count < 4 && nu->second != Unit::Percent && (nu->second != Unit::None || nu->first == 0)) {
+      } else if (auto nu = parseNumberWithUnit(word); nu && count < 4 && nu->second != Unit::Percent &&
+                                                      (nu->second != Unit::None || nu->first == 0)) {
         PropertyValue v{ValueKind::Length, 0, nu->first, nu->second, {}, {}};
         lengths[count++] = toPx(v, em, ctx);
       } else if (auto c = parseColour(word); c && !coloured) {
@@ -409,10 +410,18 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::LetterSpacing:
       in.letterSpacing = v.kind == ValueKind::Keyword ? 0 : std::clamp(toPx(v, em, ctx), -100.f, 100.f);
       break;
-    case PropertyId::WordBreak: in.wordBreak = static_cast<WordBreak>(v.keyword); break;
-    case PropertyId::OverflowWrap: in.overflowWrap = static_cast<OverflowWrap>(v.keyword); break;
-    case PropertyId::TextOverflow: box.textOverflow = static_cast<TextOverflow>(v.keyword); break;
-    case PropertyId::AlignContent: box.alignContent = static_cast<AlignContent>(v.keyword); break;
+    case PropertyId::WordBreak:
+      in.wordBreak = static_cast<WordBreak>(v.keyword);
+      break;
+    case PropertyId::OverflowWrap:
+      in.overflowWrap = static_cast<OverflowWrap>(v.keyword);
+      break;
+    case PropertyId::TextOverflow:
+      box.textOverflow = static_cast<TextOverflow>(v.keyword);
+      break;
+    case PropertyId::AlignContent:
+      box.alignContent = static_cast<AlignContent>(v.keyword);
+      break;
     case PropertyId::BoxShadow:
       paint.boxShadows =
           v.kind == ValueKind::Text ? parseBoxShadows(v.text, ctx, em, in.color) : std::vector<BoxShadow>{};
