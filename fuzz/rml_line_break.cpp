@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes (taken as UTF-8, valid or not) to the line breaker and
 // the grapheme walker, checking their promises: one entry a byte, breaks only
-// on code point starts, boundaries strictly forward and inside the text; then
-// lays the text out in narrow boxes with every breaking mode and an ellipsis.
+// where the engine's decoder starts a code point, boundaries strictly forward
+// and inside the text; then lays the text out in narrow boxes with every
+// breaking mode and an ellipsis.
 // fuzz-links: vantrel_rml
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
 #include "rml/context.h"
 #include "rml/core.h"
 #include "rml/text/line_breaking.h"
@@ -20,8 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   findLineBreaks(text, breaks);
   if (breaks.size() != text.size()) std::abort();
   if (!breaks.empty() && breaks[0] != BreakKind::None) std::abort();
+  std::vector<bool> starts(text.size() + 1, false);
+  for (size_t i = 0; i < text.size();) {
+    starts[i] = true;
+    vantrel::decodeUtf8(text, i);
+  }
   for (size_t i = 0; i < breaks.size(); ++i)
-    if (breaks[i] != BreakKind::None && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) std::abort();
+    if (breaks[i] != BreakKind::None && !starts[i]) std::abort();
   for (size_t i = 0; i < text.size();) {
     size_t next = nextGraphemeBoundary(text, i);
     if (next <= i || next > text.size()) std::abort();

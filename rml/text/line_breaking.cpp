@@ -3,6 +3,7 @@
 #include <linebreak.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -102,9 +103,34 @@ size_t nextGraphemeBoundary(std::string_view text, size_t i) {
   return i;
 }
 
+namespace {
+
+// ASCII whose line-break classes (letters, digits, infix separators, quotes,
+// space) allow no break inside a word: the breaks of such text fall after
+// its spaces alone, so the common Latin label needs no full pass.
+bool plainAscii(std::string_view text) {
+  static const auto table = [] {
+    std::array<bool, 256> ok{};
+    for (int c = '0'; c <= '9'; ++c) ok[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) ok[c] = ok[c - 32] = true;
+    for (char c : std::string_view(" .,:;'\"#&*=@_^`~<>")) ok[static_cast<unsigned char>(c)] = true;
+    return ok;
+  }();
+  for (char c : text)
+    if (!table[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
+}  // namespace
+
 void findLineBreaks(std::string_view text, std::vector<BreakKind>& out) {
   out.assign(text.size(), BreakKind::None);
   if (text.size() < 2) return;
+  if (plainAscii(text)) {
+    for (size_t i = 1; i < text.size(); ++i)
+      if (text[i - 1] == ' ' && text[i] != ' ') out[i] = BreakKind::Allowed;
+    return;
+  }
   static std::once_flag started;
   std::call_once(started, [] { init_linebreak(); });
   // Debian's libunibreak (1.1) aborts on regional indicators (flag emoji),

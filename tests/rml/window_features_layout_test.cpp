@@ -61,6 +61,8 @@ TEST(TextSegmentation, LineBreakOpportunitiesAndDirection) {
     return at;
   };
   EXPECT_EQ(breaksOf("well-known name"), (std::vector<size_t>{5, 11}));
+  EXPECT_EQ(breaksOf("Item 12, \"ok\"  x.y"), (std::vector<size_t>{5, 9, 15}));
+  EXPECT_EQ(breaksOf("and/or a|b (c)d"), (std::vector<size_t>{4, 7, 9, 11}));
   // Between ideographs (3 bytes each), never before the closing punctuation.
   EXPECT_EQ(breaksOf("\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82\xE5\xAD\x97"), (std::vector<size_t>{3, 9}));
   EXPECT_TRUE(breaksOf("x").empty());
