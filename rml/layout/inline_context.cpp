@@ -534,8 +534,16 @@ float InlineFormattingContext::run() {
     float used = lineWidth(atoms, line);
     float free = std::max(0.f, lineW - used);
     float x = lineX;
-    if (cin.textAlign == TextAlign::Right) x += free;
-    else if (cin.textAlign == TextAlign::Center) x += free / 2;
+    TextAlign align = cin.textAlign;
+    if (align == TextAlign::Start || align == TextAlign::End) {
+      // Start and end follow the direction of the line's first strong character.
+      std::string text;
+      for (int index : line)
+        if (atoms[index].kind == AtomKind::Word) text += atoms[index].text;
+      align = (align == TextAlign::Start) != startsRightToLeft(text) ? TextAlign::Left : TextAlign::Right;
+    }
+    if (align == TextAlign::Right) x += free;
+    else if (align == TextAlign::Center) x += free / 2;
 
     std::vector<std::pair<Element*, float>> spanStarts;
     for (Element* span : openSpans) spanStarts.push_back({span, x});

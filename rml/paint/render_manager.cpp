@@ -429,6 +429,9 @@ void RenderManager::drawText(const DrawText& d) {
   }
 }
 
+// FIXME: the picture is keyed by the exact box size, so a box whose size
+// animates makes a new picture every frame; a nine-slice picture (corners
+// plus one stretched middle row and column) would serve every size.
 void RenderManager::drawShadow(const DrawShadow& d) {
   std::string& key = freshKey('S');
   addKey(key, d.rect.width);

@@ -147,8 +147,13 @@ void findLineBreaks(std::string_view text, std::vector<BreakKind>& out) {
   if (!patched.empty()) text = patched;
   std::vector<char> breaks(text.size());
   set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
-  // libunibreak marks the last byte of each character with what may happen after it.
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
+  // libunibreak marks the last byte of each character with what may happen
+  // after it. Breaks are kept only where the engine's own decoder starts a
+  // code point: the library reads bad UTF-8 its own way (a stray byte of bad
+  // UTF-8 is one code point of its own to the engine).
+  for (size_t i = 0, next = 0; i + 1 < text.size(); ++i) {
+    if (i + 1 > next) vantrel::decodeUtf8(text, next);
+    if (i + 1 != next) continue;
     if (breaks[i] == LINEBREAK_ALLOWBREAK)
       out[i + 1] = BreakKind::Allowed;
     else if (breaks[i] == LINEBREAK_MUSTBREAK)

@@ -293,6 +293,15 @@ TEST_F(WindowFeaturesLayout, EllipsisGoesLeftOnRightToLeftLines) {
   EXPECT_EQ(rtl[1].position.x, 0);
   EXPECT_EQ(rtl[0].position.x, 6);
   EXPECT_LE(rtl[0].position.x + rtl[0].width, 60);
+  // text-align: end puts a left-to-right line right and a right-to-left one left.
+  Document* aligned = load(std::string("<rml><body style='") + kWfMonoBody +
+                           "'><div id='e1' style='width: 60px; text-align: end;'>ab</div>"
+                           "<div id='e2' style='width: 60px; text-align: end;'>\xD7\xA9\xD7\x9C</div>"
+                           "<div id='s2' style='width: 60px; text-align: start;'>\xD7\xA9\xD7\x9C</div></body></rml>");
+  auto runX = [&](const char* id) { return aligned->GetElementById(id)->children()[0]->layout().position.x; };
+  EXPECT_EQ(runX("e1"), 48);
+  EXPECT_EQ(runX("e2"), 0);
+  EXPECT_EQ(runX("s2"), 48);
   // Without ellipsis, or without clipping, the text is left whole.
   EXPECT_EQ(runsOf(doc, "clip").texts, std::vector<std::string>{"abcdefghijklmnop"});
   EXPECT_EQ(runsOf(doc, "visible").texts, std::vector<std::string>{"abcdefghijklmnop"});
