@@ -133,31 +133,29 @@ void findLineBreaks(std::string_view text, std::vector<BreakKind>& out) {
   }
   static std::once_flag started;
   std::call_once(started, [] { init_linebreak(); });
-  // Debian's libunibreak (1.1) aborts on regional indicators (flag emoji),
-  // which its pair table does not cover: they are measured as letters of the
-  // same length instead, so a flag is never split.
-  std::string patched;
-  for (size_t i = 0; i + 3 < text.size(); ++i) {
-    const auto* b = reinterpret_cast<const unsigned char*>(text.data() + i);
-    if (b[0] != 0xF0 || b[1] != 0x9F || b[2] != 0x87 || b[3] < 0xA6 || b[3] > 0xBF) continue;
-    if (patched.empty()) patched.assign(text);
-    patched.replace(i, 4, "\xF0\x90\x80\x80");  // U+10000, a letter
-    i += 3;
+  // The library is given code points from the engine's own decoder (bad
+  // bytes are U+FFFD, one byte each), so breaks land exactly on the code
+  // points the engine draws. Debian's libunibreak (1.1) aborts on regional
+  // indicators (flag emoji), which its pair table does not cover: they are
+  // handed over as a letter instead, so a flag is never split.
+  thread_local std::vector<utf32_t> points;
+  thread_local std::vector<size_t> offsets;
+  thread_local std::vector<char> breaks;
+  points.clear();
+  offsets.clear();
+  for (size_t i = 0; i < text.size();) {
+    offsets.push_back(i);
+    const char32_t cp = vantrel::decodeUtf8(text, i);
+    points.push_back(isRegionalIndicator(cp) ? 0x10000 : static_cast<utf32_t>(cp));
   }
-  if (!patched.empty()) text = patched;
-  std::vector<char> breaks(text.size());
-  set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
-  // libunibreak marks the last byte of each character with what may happen
-  // after it. Breaks are kept only where the engine's own decoder starts a
-  // code point: the library reads bad UTF-8 its own way (a stray byte of bad
-  // UTF-8 is one code point of its own to the engine).
-  for (size_t i = 0, next = 0; i + 1 < text.size(); ++i) {
-    if (i + 1 > next) vantrel::decodeUtf8(text, next);
-    if (i + 1 != next) continue;
-    if (breaks[i] == LINEBREAK_ALLOWBREAK)
-      out[i + 1] = BreakKind::Allowed;
-    else if (breaks[i] == LINEBREAK_MUSTBREAK)
-      out[i + 1] = BreakKind::Mandatory;
+  breaks.resize(points.size());
+  set_linebreaks_utf32(points.data(), points.size(), nullptr, breaks.data());
+  // breaks[k] tells what may happen after code point k.
+  for (size_t k = 0; k + 1 < points.size(); ++k) {
+    if (breaks[k] == LINEBREAK_ALLOWBREAK)
+      out[offsets[k + 1]] = BreakKind::Allowed;
+    else if (breaks[k] == LINEBREAK_MUSTBREAK)
+      out[offsets[k + 1]] = BreakKind::Mandatory;
   }
 }
 

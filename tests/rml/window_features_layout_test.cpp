@@ -352,7 +352,9 @@ TEST(BoxShadowStyle, ValuesParseAndClamp) {
     StyleContext ctx;
     applyProperty(style, PropertyId::BoxShadow, out[0].value, style, ctx);
     ASSERT_EQ(style.paint.boxShadows.size(), c.count) << c.value;
-    if (c.count) EXPECT_EQ(style.paint.boxShadows[0], c.first) << c.value;
+    if (c.count) {
+      EXPECT_EQ(style.paint.boxShadows[0], c.first) << c.value;
+    }
   }
 }
 

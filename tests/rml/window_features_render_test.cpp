@@ -21,7 +21,7 @@ constexpr const char* kWfFonts = "/usr/share/fonts/truetype/liberation2/";
 constexpr const char* kWfCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 // Counts channel-wise "lit" pixels: any channel above a threshold on the dark clear colour.
-bool wfLit(uint32_t rgb, int threshold = 0x60) {
+bool wfLit(uint32_t rgb, uint32_t threshold = 0x60) {
   return ((rgb >> 16) & 0xff) > threshold || ((rgb >> 8) & 0xff) > threshold || (rgb & 0xff) > threshold;
 }
 
@@ -72,7 +72,7 @@ class WindowFeaturesRender : public ::testing::Test {
   }
 
   // Lit pixels in [x0, x1) x [y0, y1).
-  static int litIn(const Image& image, int x0, int y0, int x1, int y1, int threshold = 0x60) {
+  static int litIn(const Image& image, int x0, int y0, int x1, int y1, uint32_t threshold = 0x60) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) n += wfLit(image.rgb(x, y), threshold);
