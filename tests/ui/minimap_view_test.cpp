@@ -176,6 +176,10 @@ TEST_F(MinimapViewTest, TileSourcesComeFromTheTablePatchesDungeonAndWeb) {
   frame();
   EXPECT_EQ(render.loads, (std::vector<std::string>{"vantrel:mm:3,4@4", "vantrel:mm:4,4@4"}));
   EXPECT_EQ(view->webSources(), (std::vector<std::string>{"vantrel:mm:3,4@4", "vantrel:mm:4,4@4"}));
+  // Loading them again (new patches empty the cache) lists each name once.
+  setMinimapTilePatch(9, 9, "elsewhere");
+  frame();
+  EXPECT_EQ(view->webSources(), (std::vector<std::string>{"vantrel:mm:3,4@4", "vantrel:mm:4,4@4"}));
 
   // Near the world's corner the circle covers tiles -1 and 0: only 0 is drawn.
   web.tiles[{0, 0, 0}] = solidEtc2(128, 128, 1, 1, 1);

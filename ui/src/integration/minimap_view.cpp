@@ -170,7 +170,6 @@ void MinimapView::OnRender() {
     openedDungeonPath_ = state.dungeonTablePath;
     textureCache_.clear();
     built_ = false;
-    if (dungeonTileTable == &dungeonTable_) dungeonTileTable = nullptr;
     dungeonTileTable = nullptr;
     if (openedDungeonPath_.empty()) {
       dungeonTable_.close();
@@ -186,6 +185,7 @@ void MinimapView::OnRender() {
     textureCache_.clear();
     for (const std::string& name : webSources_) rml::ReleaseTexture(name);
     webSources_.clear();
+    webSourceSet_.clear();
     built_ = false;
   }
 
@@ -264,7 +264,8 @@ rml::Texture MinimapView::tileTexture(rml::RenderManager& render, int x, int y) 
     std::snprintf(name, sizeof name, "%s%d:%d,%d", "vantrel:dm:", int(builtDungeonCode_), x, y);
   } else if (fieldTileTable && fieldTileTable->needsWebTile(x, y)) {
     std::snprintf(name, sizeof name, "%s%d,%d@%u", "vantrel:mm:", x, y, webGeneration_);
-    webSources_.emplace_back(name);
+    // Listed once: a cache that keeps being emptied reloads the same names.
+    if (webSourceSet_.insert(name).second) webSources_.emplace_back(name);
   } else {
     std::snprintf(name, sizeof name, "%s%d,%d", "vantrel:mm:", x, y);
   }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rml/dom/element.h"
@@ -122,6 +123,7 @@ class MinimapView : public rml::Element {
   bool built_ = false;
   TextureRetryBackoff retry_;
   std::vector<std::string> webSources_;
+  std::unordered_set<std::string> webSourceSet_;  // the names in webSources_, listed once each
   bool builtWithoutTable_ = false;
   uint32_t webGeneration_ = 0;
   double lastBuildTime_ = 0;
