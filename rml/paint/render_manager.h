@@ -71,6 +71,9 @@ public:
   // The scissor in effect for custom elements (null: none).
   std::optional<Rect> GetScissorRegion() const { return scissor_; }
   void SetScissorRegion(std::optional<Rect> region);
+  // The transform in force while the display list plays (so while a custom
+  // element draws); null when none is.
+  std::optional<Affine> GetActiveTransform() const { return transform_; }
 
   const RenderStats& stats() const { return stats_; }
 
