@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/world_data_folder.h"
 
@@ -39,10 +40,14 @@ std::vector<std::string> worldLoadLogLines(const std::string& log, const std::st
 std::string runWorldLoadProgram(const fs::path& root, const vantrel::test::WorldDataOptions& options) {
   const fs::path data = root / "data";
   writeWorldDataFolder(data, options);
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "6"},
-                   isolatedProgramEnvironment(root));
+  // A bundled release: tier 0 is ready without the network.
+  vantrel::test::BundledReleaseFolder bundle;
+  EXPECT_TRUE(bundle.install(data));
+  auto env = isolatedProgramEnvironment(root);
+  for (const auto& [key, value] : bundle.programEnvironment(root / "bundle-ca.pem")) env[key] = value;
+  const pid_t pid = spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--prop",
+                                  "debug.vantrel.bundled=1", "--quit-after", "6"},
+                                 env);
   EXPECT_GT(pid, 0);
   EXPECT_EQ(waitProgramExit(pid, 90), 0);
   return readWholeFile(data / "logs" / "vantrel.log");
