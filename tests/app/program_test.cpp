@@ -418,7 +418,9 @@ TEST_F(Program, CrashWritesOneReportAndEnds) {
     env["VANTREL_TEST_FAULT"] = c.fault;
     // Sanitizer builds: let the program's own fault handlers see the signal.
     env["ASAN_OPTIONS"] = "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
-    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "5"}, env);
+    // The fault fires on the first frame; the quit timer only bounds a run in
+    // which it never does, so it leaves a loaded machine time to start up.
+    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(contains(readWholeFile(data / "logs" / "vantrel.log"), c.logLine));
     int reports = 0;
