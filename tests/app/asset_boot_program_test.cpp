@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,21 +122,16 @@ TEST_F(AssetBootProgram, ColdInstallThenOfflineRestartOnTheAdoptedRelease) {
     EXPECT_EQ(readWholeFile(data / file.path), file.content) << file.path;
   EXPECT_TRUE(assetBootFolderEmpty(data / ".assets" / "dl"));
   EXPECT_TRUE(assetBootFolderEmpty(data / ".assets" / "tmp"));
-  // The exit line counts what the host served, plus the update check's request
-  // for the signed update manifest, which this host answers with its plain 404
-  // page outside the counted release routes.
+  // The exit line counts exactly what the host served, plus the update check's
+  // request for the signed update manifest, which this host does not publish:
+  // the server's unrouted answer, 404 "not found".
   const PathStats served = host.releaseTotals();
-  const std::string exitLine = assetBootExitStatusLine(log);
-  const std::string requestsField = "ASSET_NET release_requests=" + std::to_string(served.requests + 1) + " ";
-  EXPECT_EQ(exitLine.rfind(requestsField, 0), 0u) << exitLine;
-  const size_t bytesAt = exitLine.find(" release_bytes=");
-  ASSERT_NE(bytesAt, std::string::npos) << exitLine;
-  const long long bytes = std::atoll(exitLine.c_str() + bytesAt + 15);
-  EXPECT_GE(bytes, static_cast<long long>(served.bodyBytes)) << exitLine;
-  EXPECT_LT(bytes, static_cast<long long>(served.bodyBytes) + 256) << exitLine;
-  EXPECT_NE(exitLine.find(" shared_requests=0 shared_bytes=0 bundled=0 audit_files=0 audit_mismatch=0 "
-                          "audit_repaired=0"),
-            std::string::npos)
+  const size_t notFoundBytes = std::string("not found").size();
+  EXPECT_EQ(assetBootExitStatusLine(log),
+            "ASSET_NET release_requests=" + std::to_string(served.requests + 1) +
+                " release_bytes=" + std::to_string(served.bodyBytes + notFoundBytes) +
+                " shared_requests=0 shared_bytes=0 bundled=0 audit_files=0 "
+                "audit_mismatch=0 audit_repaired=0")
       << log;
 
   // Without the host, the next start uses the release it adopted.
