@@ -118,6 +118,11 @@ class SceneStart : public ::testing::Test {
       if (line.rfind("boot step: ", 0) == 0) out.push_back(line.substr(11, line.find(" (+") - 11));
     return out;
   }
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+  }
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
@@ -776,6 +781,9 @@ TEST_F(SceneStart, ASecondInstallationReplacesTheRecordAndItsServiceObjects) {
 
 TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first: it would report the build's
+  // unreachable asset host and take tier 0 back from the load under test.
+  scene->assetBoot.stop();
   scene->update(0.016f);
   scene->ui.queueScreenAction("download", "");
   scene->update(0.016f);
@@ -795,12 +803,13 @@ TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   EXPECT_TRUE(scene->assetBoot.retryRequested.load());
   EXPECT_FALSE(scene->worldLoadFailed);
   EXPECT_TRUE(scene->assetsSeen);  // the load ran again
-  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016));
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016)) << joined(world());
 }
 
 TEST_F(SceneStart, WorldDataMissingShowsTheFailureAndRetryLoadsItOnceRestored) {
   fs::rename(data / "world", root_ / "world-aside");
   ASSERT_TRUE(start());
+  scene->assetBoot.stop();  // as above: the test stands in for a ready tier 0
   scene->assetBoot.setPhase(AssetBoot::Ready);
   EXPECT_TRUE(runUntil([&] { return scene->worldLoadFailed; }, 10.0, 0.016));
   const std::vector<std::string> lines = world();
@@ -813,7 +822,7 @@ TEST_F(SceneStart, WorldDataMissingShowsTheFailureAndRetryLoadsItOnceRestored) {
 
   fs::rename(root_ / "world-aside", data / "world");
   scene->ui.queueScreenAction("retry", "");
-  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016));
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016)) << joined(world());
   int steps = 0;
   for (const std::string& line : world()) steps += line.rfind("loadWorldGpu: ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(steps, 1 + 9);  // "world init" of the failed run, then the nine of the load
