@@ -1,5 +1,8 @@
 #include "core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -86,7 +89,12 @@ void openLog(bool echo, const std::string& folder) {
   fs::remove(dir / "vantrel.prev.log", ec);
   fs::rename(dir / "vantrel.log", dir / "vantrel.prev.log", ec);
   fs::path file = dir / "vantrel.log";
-  gLogFile = std::fopen(file.c_str(), "wb");
+  // Append mode: the crash handler appends its lines with a descriptor of its
+  // own while other threads may still log; a stream with its own position
+  // would write over them.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  gLogFile = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+  if (!gLogFile && fd >= 0) ::close(fd);
   if (gLogFile) gLogPath = file.string();
 }
 

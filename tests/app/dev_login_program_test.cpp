@@ -17,8 +17,8 @@
 #include "assets/build_inputs.h"
 #include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
-#include "tests/support/world_data_folder.h"
 #include "tests/support/dev_game_server.h"
+#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -80,19 +80,24 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   EXPECT_TRUE(connection->waitClosed(std::chrono::seconds(10)));
   EXPECT_EQ(connection->closeCode(), 1000);
 
-  // Asked to quit while it may still be logging in or connecting, it ends
-  // just as cleanly. (3 s: the store thread opens and verifies the bundled
-  // release and the world data load runs a few frames before the boot hands
-  // over.)
+  // Asked to quit as soon as it starts logging in (it may still be logging
+  // in or connecting), it ends just as cleanly.
   BundledReleaseFolder quickBundle;
   const fs::path quick = root / "quick";
   writeWorldDataFolder(quick);
   ASSERT_TRUE(quickBundle.install(quick));
   const pid_t early =
       spawnProgram({"--data", quick.string(), "--assets", quickBundle.host.baseUrl(), "--login", "dev",
-                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "3"},
+                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "120"},
                    env);
   ASSERT_GT(early, 0);
+  const fs::path quickLogFile = quick / "logs" / "vantrel.log";
+  const auto quickUntil = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (readWholeFile(quickLogFile).find("I/VantrelWorld: stage: auth (POST /auth/dev)\n") ==
+             std::string::npos &&
+         std::chrono::steady_clock::now() < quickUntil)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(early, SIGTERM);
   EXPECT_EQ(waitProgramExit(early, 60), 0);
   const std::string quickLog = readWholeFile(quick / "logs" / "vantrel.log");
   EXPECT_NE(quickLog.find("I/VantrelWorld: stage: auth (POST /auth/dev)\n"), std::string::npos) << quickLog;

@@ -1,6 +1,8 @@
 #include "core/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,10 +41,17 @@ TEST_F(LogFile, LineFormatAndPriorityLetters) {
     const char* tag;
     const char* expect;  // what follows the time stamp
   } cases[] = {
-      {4, "VantrelDesktop", " I/VantrelDesktop: exit\n"}, {0, "T", " ?/T: exit\n"}, {1, "T", " -/T: exit\n"},
-      {2, "T", " V/T: exit\n"},  {3, "T", " D/T: exit\n"}, {5, "T", " W/T: exit\n"},
-      {6, "T", " E/T: exit\n"},  {7, "T", " F/T: exit\n"}, {9, "T", " ?/T: exit\n"},
-      {-1, "T", " ?/T: exit\n"}, {4, nullptr, " I/: exit\n"},
+      {4, "VantrelDesktop", " I/VantrelDesktop: exit\n"},
+      {0, "T", " ?/T: exit\n"},
+      {1, "T", " -/T: exit\n"},
+      {2, "T", " V/T: exit\n"},
+      {3, "T", " D/T: exit\n"},
+      {5, "T", " W/T: exit\n"},
+      {6, "T", " E/T: exit\n"},
+      {7, "T", " F/T: exit\n"},
+      {9, "T", " ?/T: exit\n"},
+      {-1, "T", " ?/T: exit\n"},
+      {4, nullptr, " I/: exit\n"},
   };
   for (const auto& c : cases) logPrint(c.priority, c.tag, "%s", "exit");
   std::string text = readFile(dir_ / "vantrel.log");
@@ -88,6 +97,28 @@ TEST_F(LogFile, RotatesPreviousRunAndOpensOnce) {
   logPrint(4, "T", "after");
   EXPECT_FALSE(fs::exists(other / "vantrel.log"));
   EXPECT_NE(readFile(dir_ / "vantrel.log").find("I/T: after\n"), std::string::npos);
+}
+
+// The crash handler appends its lines through a descriptor of its own while
+// other threads may still log: neither writer may overwrite the other.
+TEST_F(LogFile, LinesAppendedBesideTheLogSurviveLaterLines) {
+  openLog(false, dir_.string());
+  logPrint(4, "T", "before");
+  const int fd = ::open(logFilePath().c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const std::string crashLine = "CRASH: from the handler\n";
+  ASSERT_EQ(::write(fd, crashLine.data(), crashLine.size()), static_cast<ssize_t>(crashLine.size()));
+  ::close(fd);
+  logPrint(4, "T", "after");
+  const std::string text = readFile(dir_ / "vantrel.log");
+  const size_t before = text.find("I/T: before\n");
+  const size_t crash = text.find(crashLine);
+  const size_t after = text.find("I/T: after\n");
+  ASSERT_NE(before, std::string::npos) << text;
+  ASSERT_NE(crash, std::string::npos) << text;
+  ASSERT_NE(after, std::string::npos) << text;
+  EXPECT_LT(before, crash);
+  EXPECT_LT(crash, after);
 }
 
 TEST_F(LogFile, LinesBeforeOpenReachOnlyTheRing) {
