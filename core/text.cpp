@@ -39,9 +39,13 @@ std::string_view trimSet(std::string_view text, std::string_view set) noexcept {
 
 }  // namespace
 
-std::string_view trimBlanks(std::string_view text) noexcept { return trimSet(text, " \t"); }
+std::string_view trimBlanks(std::string_view text) noexcept {
+  return trimSet(text, " \t");
+}
 
-std::string_view trimAsciiSpace(std::string_view text) noexcept { return trimSet(text, " \t\n\v\f\r"); }
+std::string_view trimAsciiSpace(std::string_view text) noexcept {
+  return trimSet(text, " \t\n\v\f\r");
+}
 
 std::string asciiLower(std::string_view text) {
   std::string out(text);

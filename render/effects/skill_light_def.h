@@ -9,11 +9,11 @@
 namespace vantrel::fx {
 
 struct SkillLightDef {
-  std::string kind;                  // "POINT" is the only kind lit
-  std::array<uint8_t, 4> color{};    // the last three bytes are red, green, blue
-  double duration = 0;               // milliseconds
-  double radius = 0;                 // world units
-  std::array<float, 3> offset{};     // from the effect's origin
+  std::string kind;                // "POINT" is the only kind lit
+  std::array<uint8_t, 4> color{};  // the last three bytes are red, green, blue
+  double duration = 0;             // milliseconds
+  double radius = 0;               // world units
+  std::array<float, 3> offset{};   // from the effect's origin
 };
 
 }  // namespace vantrel::fx

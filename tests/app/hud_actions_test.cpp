@@ -41,11 +41,19 @@ TEST(HudActionWords, PageWords) {
     int page;
   };
   const Case cases[] = {
-      {3, 3, "page", 1},         {3, 2, "page+", 3},         {3, 1, "page-", 3},
-      {3, 2, "page-", 1},        {3, 2, "page-set:0", 3},    {3, 1, "page-set:5", 2},
-      {3, 1, "page-set:-1", 2},  {0, 4, "page", 1},          {7, 3, "page+", 4},
-      {7, 1, "page-", 4},        {0, 1, "page-set:4", 4},    {4, 2, "page-set:abc", 4},
-      {3, 2, "page-set:-2147483648", 1},  // n - 1 computed in 64 bits
+      {3, 3, "page", 1},
+      {3, 2, "page+", 3},
+      {3, 1, "page-", 3},
+      {3, 2, "page-", 1},
+      {3, 2, "page-set:0", 3},
+      {3, 1, "page-set:5", 2},
+      {3, 1, "page-set:-1", 2},
+      {0, 4, "page", 1},
+      {7, 3, "page+", 4},
+      {7, 1, "page-", 4},
+      {0, 1, "page-set:4", 4},
+      {4, 2, "page-set:abc", 4},
+      {3, 2, "page-set:-2147483648", 1},     // n - 1 computed in 64 bits
       {3, 2, "page-set:99999999999999", 1},  // saturates at 2147483647
   };
   for (const Case& c : cases) {
@@ -65,10 +73,21 @@ TEST(HudActionWords, QuickAndPeekReachOnlyFilledSlotsInRange) {
     std::vector<int> actions;  // the character actions that ran
   };
   const Case cases[] = {
-      {"quick:50", {650}},     {"quick:51", {}},          {"quick:abc", {600}},     {"quick: 7", {607}},
-      {"quick:1", {}},         {"quick:-1", {}},          {"peek-use:1:0", {600}},  {"peek-use:5:9", {649}},
-      {"peek-use:6:0", {}},    {"peek-use:1:-1", {}},     {"peek-use:1", {}},       {"peek-use:1 :0", {}},
-      {"peek-use:x:0", {}},    {"peek-use:2147483647:2147483647", {}},              {"peek-use:-2147483648:9", {}},
+      {"quick:50", {650}},
+      {"quick:51", {}},
+      {"quick:abc", {600}},
+      {"quick: 7", {607}},
+      {"quick:1", {}},
+      {"quick:-1", {}},
+      {"peek-use:1:0", {600}},
+      {"peek-use:5:9", {649}},
+      {"peek-use:6:0", {}},
+      {"peek-use:1:-1", {}},
+      {"peek-use:1", {}},
+      {"peek-use:1 :0", {}},
+      {"peek-use:x:0", {}},
+      {"peek-use:2147483647:2147483647", {}},
+      {"peek-use:-2147483648:9", {}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -91,8 +110,9 @@ TEST(HudActionWords, UnknownWordsAndMissingGameState) {
   Rig bare;
   bare.gs.skills.slots[0].action = 600;
   bare.bridge.bindings.gameState = nullptr;
-  for (const char* word : {"hwan", "cast-cancel", "context:mount", "sit", "emote:5", "quick:0", "peek-use:1:0",
-                           "runwalk", "quest", "unique-target", "target-select", "bot-toggle", "slot-config:2"})
+  for (const char* word :
+       {"hwan", "cast-cancel", "context:mount", "sit", "emote:5", "quick:0", "peek-use:1:0", "runwalk",
+        "quest", "unique-target", "target-select", "bot-toggle", "slot-config:2"})
     EXPECT_TRUE(bare.bridge.handleAction(word)) << word;
   EXPECT_TRUE(bare.ui.actionsRun().empty());
   EXPECT_TRUE(bare.gs.pending.empty());
@@ -132,11 +152,10 @@ TEST(HudActionWords, IntentsOfTheWords) {
       {"invite without a target", [](Rig&) {}, "context:invite", ""},
       {"cargo", [](Rig&) {}, "context:cargo", ""},
       {"pickup without a candidate", [](Rig&) {}, "context:pickup", ""},
-      {"emote 5",
-       [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 2.0f; }; }, "emote:5",
+      {"emote 5", [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 2.0f; }; }, "emote:5",
        "00b8 {\"animationType\":5}\n"},
-      {"emote of letters",
-       [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 2.0f; }; }, "emote:x", ""},
+      {"emote of letters", [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 2.0f; }; },
+       "emote:x", ""},
       {"emote while riding",
        [](Rig& r) {
          r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 2.0f; };
@@ -149,8 +168,8 @@ TEST(HudActionWords, IntentsOfTheWords) {
          r.bridge.guideActive = true;
        },
        "emote:5", ""},
-      {"emote without a clip", [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 0.0f; }; },
-       "emote:5", ""},
+      {"emote without a clip",
+       [](Rig& r) { r.bridge.bindings.ownClipSeconds = [](uint32_t) { return 0.0f; }; }, "emote:5", ""},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -258,7 +277,8 @@ TEST(HudActionPickup, HookThenPlannerThenExactFallback) {
 
   rig.bridge.bindings.session = nullptr;  // no session: tick 0
   EXPECT_TRUE(rig.bridge.handleAction("context:pickup"));
-  EXPECT_EQ(actionIntentsText(takeActionIntents(rig)), "0031 {\"lootEntityId\":9007199254740993,\"clientTick\":0}\n");
+  EXPECT_EQ(actionIntentsText(takeActionIntents(rig)),
+            "0031 {\"lootEntityId\":9007199254740993,\"clientTick\":0}\n");
 }
 
 // A rig with the fire skill learned on skill-bar slot 0 and recorders on the
@@ -470,7 +490,9 @@ TEST(HudAutoPotion, CharacterKinds) {
        [](PotionRig& r) {
          r.enable(3, 0, "ITEM_CURE");
          r.combat.effects = {{"stun", -1}};
-         r.bridge.bindings.itemCureMask = [](uint32_t id) { return id == hud_rig::kCureId ? double(1 << 14) : 0.0; };
+         r.bridge.bindings.itemCureMask = [](uint32_t id) {
+           return id == hud_rig::kCureId ? double(1 << 14) : 0.0;
+         };
        },
        21},
       {"a status ending at the tick",
@@ -521,7 +543,8 @@ TEST(HudAutoPotion, CharacterKinds) {
     } else {
       ASSERT_EQ(sent.size(), 1u) << c.name;
       EXPECT_EQ(sent[0].code, 0x0034) << c.name;
-      EXPECT_NE(sent[0].json.find("\"slot\":" + std::to_string(c.usedSlot)), std::string::npos) << sent[0].json;
+      EXPECT_NE(sent[0].json.find("\"slot\":" + std::to_string(c.usedSlot)), std::string::npos)
+          << sent[0].json;
     }
   }
 }
@@ -564,7 +587,8 @@ TEST(HudAutoPotion, CompanionKindsTargetThePetAndWarnOncePerRunOut) {
   EXPECT_EQ(rig.bridge.notices.size(), 2u);
 
   // Not the pet of another owner, nor a code that is not a pickup pet's.
-  for (auto [owner, code] : {std::pair<int64_t, const char*>{101, "COS_P_RABBIT_001"}, {100, "COS_P_RABBIT"},
+  for (auto [owner, code] : {std::pair<int64_t, const char*>{101, "COS_P_RABBIT_001"},
+                             {100, "COS_P_RABBIT"},
                              {100, "COS_P_RABBIT_0A1"}}) {
     PotionRig other;
     other.enable(6, 30);
@@ -586,7 +610,8 @@ TEST(HudAutoPotion, RiddenMountAndPetStatuses) {
   rig.bridge.updateCosAutoPotion(10.0);
   std::vector<Intent> sent = takeActionIntents(rig);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].json.find("\"targetEntityId\":100"), std::string::npos) << sent[0].json;  // the own entity
+  EXPECT_NE(sent[0].json.find("\"targetEntityId\":100"), std::string::npos)
+      << sent[0].json;  // the own entity
 
   rig.gs.companions.mount.reset();
   auto& transport = rig.gs.companions.transport.emplace();

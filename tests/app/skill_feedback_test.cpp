@@ -31,14 +31,17 @@ TEST(SkillCooldownGroups, EffectiveEnd) {
   SkillCooldownGroups groups;
   groups.add("SKILL_GROUPED", 2, 1.0);
   groups.add("SKILL_GLOBAL_ONLY", 0, 1.0);
-  const std::map<std::string, double> ends = {
-      {"SKILL_GROUPED", 10}, {"group:2", 25}, {"cooltime", 12}, {"SKILL_GLOBAL_ONLY", 3}, {"SKILL_UNLISTED", 4}};
+  const std::map<std::string, double> ends = {{"SKILL_GROUPED", 10},
+                                              {"group:2", 25},
+                                              {"cooltime", 12},
+                                              {"SKILL_GLOBAL_ONLY", 3},
+                                              {"SKILL_UNLISTED", 4}};
   struct Case {
     const char* code;
     double end;
   };
   const Case cases[] = {
-      {"SKILL_GROUPED", 25},     // own 10, group 25, global 12
+      {"SKILL_GROUPED", 25},      // own 10, group 25, global 12
       {"SKILL_GLOBAL_ONLY", 12},  // no group key, still the global one
       {"SKILL_UNLISTED", 4},      // only its own end
       {"SKILL_NOTHING", 0},

@@ -37,9 +37,9 @@ constexpr uint32_t kSitDownClip = 13;
 
 // The status names in the order of the cure masks' bits; 12 names nothing.
 constexpr std::string_view kStatusBits[] = {
-    "freeze", "frostbite", "electric-shock", "burn",    "poison",   "zombie", "sleep",  "root",
-    "dull",   "fear",      "myopia",         "bleed",   "",         "darkness", "stun", "disease",
-    "chaos",  "decay",     "weaken",         "impotent", "division", "cshp",   "csmp"};
+    "freeze", "frostbite", "electric-shock", "burn",     "poison",   "zombie",   "sleep", "root",
+    "dull",   "fear",      "myopia",         "bleed",    "",         "darkness", "stun",  "disease",
+    "chaos",  "decay",     "weaken",         "impotent", "division", "cshp",     "csmp"};
 constexpr uint32_t kDefaultCureMask = 0x17FAFC0;
 
 bool statusInMask(std::string_view status, uint32_t mask) {
@@ -83,7 +83,8 @@ bool HudBridge::handleAction(std::string_view word) {
   auto pageCount = [this]() -> int64_t { return visibleBars >= 1 && visibleBars <= 4 ? visibleBars : 4; };
 
   if (word == "hwan") {
-    if (gs && !gs->ownHwan.active && !gs->character.hwanActive) gs->submitIntent(vantrel::game::intents::hwan(true));
+    if (gs && !gs->ownHwan.active && !gs->character.hwanActive)
+      gs->submitIntent(vantrel::game::intents::hwan(true));
   } else if (word == "hwan-hint") {
     if (bindings.ui)
       bindings.ui->systemNotice(bindings.ui->text("hud.hwanhint"));
@@ -319,7 +320,8 @@ void HudBridge::useQuickSlot(int index) {
     return;
   }
   if (slot == nullptr || slot->group.empty() || !combat || !combat->noticeHook) return;
-  if (gs->inventory.avatarAt(4) != nullptr && (bindings.ui == nullptr || bindings.ui->skillTree() == nullptr)) return;
+  if (gs->inventory.avatarAt(4) != nullptr && (bindings.ui == nullptr || bindings.ui->skillTree() == nullptr))
+    return;
   combat->noticeHook(combat->failureText("SKILL_NOT_LEARNED", -1));
 }
 
@@ -340,28 +342,38 @@ void HudBridge::updateAutoPotion(double now) {
     const uint8_t kind = kCharacterKinds[i];
     const vantrel::game::AutoPotionEntry& entry = gs->autoPotion.entry(kind);
     if (!entry.enabled || !(now - potionUsedAt[i] >= 1.0)) continue;
-    const vantrel::game::ResolvedPotion chosen = gs->autoPotion.resolve(kind, gs->inventory, gs->skills.slots);
+    const vantrel::game::ResolvedPotion chosen =
+        gs->autoPotion.resolve(kind, gs->inventory, gs->skills.slots);
     if (!chosen.resolved || chosen.code.empty()) continue;
     std::optional<vantrel::game::ItemInfo> info;
     if (gs->catalog) info = gs->catalog->itemByCodeName(chosen.code);
 
     bool wanted = false;
     switch (kind) {
-      case 0: wanted = hpPercent <= entry.threshold; break;
-      case 1: wanted = mpPercent <= entry.threshold; break;
-      case 2: wanted = hpPercent <= entry.threshold || mpPercent <= entry.threshold; break;
+      case 0:
+        wanted = hpPercent <= entry.threshold;
+        break;
+      case 1:
+        wanted = mpPercent <= entry.threshold;
+        break;
+      case 2:
+        wanted = hpPercent <= entry.threshold || mpPercent <= entry.threshold;
+        break;
       default: {
         auto cures = [&](const std::string& status) {
           if (!info || info->typeIds[0] != 3 || info->typeIds[1] != 3 || info->typeIds[2] != 2) return true;
           switch (info->typeIds[3]) {
-            case 6: return isCurableAilment(status);
+            case 6:
+              return isCurableAilment(status);
             case 1: {
               const double hooked = bindings.itemCureMask ? bindings.itemCureMask(info->id) : 0.0;
               const uint32_t mask = hooked > 0 ? saturatingCast<uint32_t>(hooked) : kDefaultCureMask;
               return statusInMask(status, mask);
             }
-            case 8: return isCurableAilment(status) || statusInMask(status, kDefaultCureMask);
-            default: return true;
+            case 8:
+              return isCurableAilment(status) || statusInMask(status, kDefaultCureMask);
+            default:
+              return true;
           }
         };
         for (const CombatController::OwnEffect& effect : combat->effects) {
@@ -378,9 +390,9 @@ void HudBridge::updateAutoPotion(double now) {
       if (gs->cooldowns.remainingSeconds(info->typeIds.data(), now * 1000.0) > 0) continue;
       if (gs->isPotionUsePending(vantrel::game::potionKindName(info->typeIds.data()), 3000.0)) continue;
     }
-    auto stack = std::find_if(gs->inventory.items.begin(), gs->inventory.items.end(), [&](const ItemStack& s) {
-      return s.slot > kEquipmentSlotLast && s.codeName == chosen.code;
-    });
+    auto stack = std::find_if(
+        gs->inventory.items.begin(), gs->inventory.items.end(),
+        [&](const ItemStack& s) { return s.slot > kEquipmentSlotLast && s.codeName == chosen.code; });
     if (stack == gs->inventory.items.end()) continue;
     potionUsedAt[i] = now;
     gs->submitIntent(vantrel::game::intents::useItem(stack->slot));
@@ -412,16 +424,17 @@ void HudBridge::updateCosAutoPotion(double now) {
     };
     int64_t target = 0;
     if (kind == 5) {
-      const vantrel::game::CompanionInfo* ridden =
-          companions.mount ? &*companions.mount
-          : (companions.transport && companions.transport->riding) ? &*companions.transport
-                                                                     : nullptr;
+      const vantrel::game::CompanionInfo* ridden = companions.mount ? &*companions.mount
+                                                   : (companions.transport && companions.transport->riding)
+                                                       ? &*companions.transport
+                                                       : nullptr;
       if (ridden && low(ridden->hp, ridden->maxHp)) {
         target = own;
       } else if (companions.transport && &*companions.transport != ridden && companions.transport->active &&
                  !companions.transport->dead && bindings.ownTransportId) {
         const uint32_t transportId = bindings.ownTransportId();
-        if (transportId != 0 && low(companions.transport->hp, companions.transport->maxHp)) target = transportId;
+        if (transportId != 0 && low(companions.transport->hp, companions.transport->maxHp))
+          target = transportId;
       }
     } else {
       const auto& record = companions.pickupPet;
@@ -444,17 +457,19 @@ void HudBridge::updateCosAutoPotion(double now) {
     potionUsedAt[size_t(5 + j)] = now;
     const std::optional<std::array<uint8_t, 4>> wantedTypes = vantrel::game::petPotionTypeIds(kind);
     if (!wantedTypes) continue;
-    auto stack = std::find_if(gs->inventory.items.begin(), gs->inventory.items.end(), [&](const ItemStack& s) {
-      if (s.slot <= kEquipmentSlotLast) return false;
-      const std::optional<vantrel::game::ItemInfo> info = vantrel::game::itemInfoFor(gs->inventory, s);
-      return info && info->typeIds == *wantedTypes;
-    });
+    auto stack =
+        std::find_if(gs->inventory.items.begin(), gs->inventory.items.end(), [&](const ItemStack& s) {
+          if (s.slot <= kEquipmentSlotLast) return false;
+          const std::optional<vantrel::game::ItemInfo> info = vantrel::game::itemInfoFor(gs->inventory, s);
+          return info && info->typeIds == *wantedTypes;
+        });
     if (stack != gs->inventory.items.end()) {
       potionWarned[size_t(j)] = false;
       gs->submitIntent(vantrel::game::intents::useItem(stack->slot, std::nullopt, target));
     } else if (!potionWarned[size_t(j)]) {
       potionWarned[size_t(j)] = true;
-      pushNotice(bindings.ui ? bindings.ui->translate(kNoPetPotion) : std::string(kNoPetPotion), kPotionNoticeColour);
+      pushNotice(bindings.ui ? bindings.ui->translate(kNoPetPotion) : std::string(kNoPetPotion),
+                 kPotionNoticeColour);
     }
   }
 }

@@ -58,29 +58,40 @@ bool autoPotionAccepts(int kind, const std::array<uint8_t, 4>& t) {
   const bool cures = t[2] == 2 && t[3] != 7;
   const bool purifies = t[2] == 2 && t[3] == 1;
   switch (kind) {
-    case 0: return hp;
-    case 1: return mp;
-    case 2: return both;
-    case 3: return cures;
-    case 8: return purifies;
-    default: return false;
+    case 0:
+      return hp;
+    case 1:
+      return mp;
+    case 2:
+      return both;
+    case 3:
+      return cures;
+    case 8:
+      return purifies;
+    default:
+      return false;
   }
 }
 
 std::optional<std::array<uint8_t, 4>> petPotionTypeIds(int kind) {
   switch (kind) {
     case 4:
-    case 5: return std::array<uint8_t, 4>{3, 3, 1, 4};
-    case 6: return std::array<uint8_t, 4>{3, 3, 1, 9};
-    case 7: return std::array<uint8_t, 4>{3, 3, 2, 7};
-    default: return std::nullopt;
+    case 5:
+      return std::array<uint8_t, 4>{3, 3, 1, 4};
+    case 6:
+      return std::array<uint8_t, 4>{3, 3, 1, 9};
+    case 7:
+      return std::array<uint8_t, 4>{3, 3, 2, 7};
+    default:
+      return std::nullopt;
   }
 }
 
 namespace {
 
 // Bag stacks (slots above 12) of a code: their count and the first one's catalog record.
-int32_t bagCountOfCode(const InventoryModel& inventory, const std::string& code, std::optional<ItemInfo>& info) {
+int32_t bagCountOfCode(const InventoryModel& inventory, const std::string& code,
+                       std::optional<ItemInfo>& info) {
   int64_t count = 0;
   for (const ItemStack& stack : inventory.items) {
     if (stack.slot <= 12 || stack.codeName != code) continue;

@@ -52,10 +52,13 @@ std::optional<std::array<uint8_t, 4>> petPotionTypeIds(int kind);
 class AutoPotionSettings {
  public:
   // The entry of a kind; kinds past 8 give the last entry.
-  const AutoPotionEntry& entry(uint8_t kind) const { return entries[kind < entries.size() ? kind : entries.size() - 1]; }
+  const AutoPotionEntry& entry(uint8_t kind) const {
+    return entries[kind < entries.size() ? kind : entries.size() - 1];
+  }
   // The item that serves a kind now: the entry's own item while the bag holds
   // one the kind accepts, else the item of the entry's hotbar cell.
-  ResolvedPotion resolve(int kind, const InventoryModel& inventory, std::span<const QuickSlot> quickSlots) const;
+  ResolvedPotion resolve(int kind, const InventoryModel& inventory,
+                         std::span<const QuickSlot> quickSlots) const;
 
   std::array<AutoPotionEntry, 9> entries = defaults();
   int32_t revision = 0;
