@@ -323,6 +323,15 @@ void saveStartArguments(const std::string& executable, std::vector<std::string> 
   h.argv = std::move(argv);
 }
 
+std::string startExecutablePath() {
+  {
+    ShellHooks& h = hooks();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (!h.executable.empty()) return h.executable;
+  }
+  return executablePath();
+}
+
 void relaunchSelf() {
   ShellHooks& h = hooks();
   std::string exe;

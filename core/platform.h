@@ -78,6 +78,10 @@ int openExternalUrl(const std::string& url);
 // calls the first form with its argv; the second names the program explicitly.
 void saveStartArguments(int argc, char** argv);
 void saveStartArguments(const std::string& executable, std::vector<std::string> argv);
+// The program path saved at start, else executablePath(). Unlike
+// /proc/self/exe it still names the program file after an update has replaced
+// it, so the updater finds the program folder and file name through it.
+std::string startExecutablePath();
 
 // Starts a new copy of the program with the saved arguments plus "--restarted"
 // (unless one argument is exactly that), then asks the main loop to quit; with
