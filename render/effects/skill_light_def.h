@@ -13,7 +13,6 @@ struct SkillLightDef {
   std::array<uint8_t, 4> color{};  // the last three bytes are red, green, blue
   double duration = 0;             // milliseconds
   double radius = 0;               // world units
-  std::array<float, 3> offset{};   // from the effect's origin
 };
 
 }  // namespace vantrel::fx
