@@ -31,8 +31,8 @@ std::vector<std::pair<uint16_t, std::string>> hudWireFrames(const LoopbackSessio
 }
 
 TEST(HudActionsWire, WordsQuickSlotAndPotionArriveAsFrames) {
+  hud_rig::Rig rig(false);  // outlives the session that points at its game state
   LoopbackSession loop;
-  hud_rig::Rig rig(false);
   loop.session.gameState = &rig.gs;
   rig.bridge.bindings.session = &loop.session;
   std::vector<uint32_t> clips;

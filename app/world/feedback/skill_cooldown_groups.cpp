@@ -7,6 +7,16 @@ namespace vantrel_app {
 
 namespace {
 
+const std::string kGlobalKey = "cooltime";
+
+// "group:" and the number; empty for group 0.
+std::string keyOfGroup(int32_t group) {
+  if (group == 0) return {};
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, group);
+  return "group:" + std::string(digits, ec == std::errc() ? end : digits);
+}
+
 double endOf(const std::map<std::string, double>& endTimes, const std::string& key) {
   auto it = endTimes.find(key);
   return it == endTimes.end() ? 0.0 : it->second;
@@ -23,10 +33,7 @@ void SkillCooldownGroups::add(const std::string& skillCode, int group, double co
 
 std::string SkillCooldownGroups::groupKey(const std::string& skillCode) const {
   auto it = skills.find(skillCode);
-  if (it == skills.end() || it->second.group == 0) return {};
-  char digits[16];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, it->second.group);
-  return "group:" + std::string(digits, ec == std::errc() ? end : digits);
+  return it == skills.end() ? std::string() : keyOfGroup(it->second.group);
 }
 
 double SkillCooldownGroups::cooldownOf(const std::map<std::string, double>& endTimes,
@@ -34,8 +41,8 @@ double SkillCooldownGroups::cooldownOf(const std::map<std::string, double>& endT
   double end = endOf(endTimes, skillCode);
   auto it = skills.find(skillCode);
   if (it == skills.end()) return end;
-  if (it->second.group != 0) end = std::max(end, endOf(endTimes, groupKey(skillCode)));
-  if (it->second.sharesGlobal) end = std::max(end, endOf(endTimes, "cooltime"));
+  if (it->second.group != 0) end = std::max(end, endOf(endTimes, keyOfGroup(it->second.group)));
+  if (it->second.sharesGlobal) end = std::max(end, endOf(endTimes, kGlobalKey));
   return end;
 }
 
