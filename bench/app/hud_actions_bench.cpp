@@ -3,7 +3,8 @@
 // updateAutoPotion with all nine kinds enabled and due, over a 140-slot bag
 // whose chosen items sit in the last slots (the worst frame: every kind scans
 // the bag to its end and sends a use), beside a plain scan of the same bag for
-// one code. SkillCooldownGroups::cooldownOf over 500 registered skills beside
+// one code; and the same bag at 60 frames a second, where most frames find
+// nothing due. SkillCooldownGroups::cooldownOf over 500 registered skills beside
 // one std::map look-up of the same keys.
 #include <benchmark/benchmark.h>
 
@@ -146,6 +147,21 @@ void BM_UpdateAutoPotionAllKindsDue(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAutoPotionAllKindsDue)->Unit(benchmark::kMicrosecond);
 
+// The same bag frame after frame at 60 frames a second: each character kind
+// drinks once a second and each companion kind every two, the other frames
+// only test what is due.
+void BM_UpdateAutoPotionAt60Fps(benchmark::State& state) {
+  PotionBench bench;
+  double now = 10;
+  for (auto _ : state) {
+    bench.bridge.updateAutoPotion(now);
+    now += 1.0 / 60.0;
+    bench.gs.pending.clear();
+    bench.gs.potionUses.clear();
+  }
+}
+BENCHMARK(BM_UpdateAutoPotionAt60Fps)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainBagScanForOneCode(benchmark::State& state) {
   PotionBench bench;
   const auto& items = bench.gs.inventory.items;
@@ -207,5 +223,6 @@ BENCHMARK(BM_StdMapFindOfTheSameKey);
 int main(int argc, char** argv) {
   return vantrel::bench::runWithRatios(argc, argv, "bench_app_hud_actions",
                                        {{"BM_UpdateAutoPotionAllKindsDue", "BM_PlainBagScanForOneCode"},
+                                        {"BM_UpdateAutoPotionAt60Fps", "BM_PlainBagScanForOneCode"},
                                         {"BM_CooldownOf", "BM_StdMapFindOfTheSameKey"}});
 }
