@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 size_t utf8CutLength(const char* text, size_t length, size_t maxBytes) noexcept {
@@ -37,9 +39,13 @@ std::string_view trimSet(std::string_view text, std::string_view set) noexcept {
 
 }  // namespace
 
-std::string_view trimBlanks(std::string_view text) noexcept { return trimSet(text, " \t"); }
+std::string_view trimBlanks(std::string_view text) noexcept {
+  return trimSet(text, " \t");
+}
 
-std::string_view trimAsciiSpace(std::string_view text) noexcept { return trimSet(text, " \t\n\v\f\r"); }
+std::string_view trimAsciiSpace(std::string_view text) noexcept {
+  return trimSet(text, " \t\n\v\f\r");
+}
 
 std::string asciiLower(std::string_view text) {
   std::string out(text);
@@ -92,6 +98,32 @@ char32_t decodeUtf8(std::string_view text, size_t& i) noexcept {
   static constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
   if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
   return cp;
+}
+
+PrefixInt parseIntPrefix(std::string_view text) noexcept {
+  PrefixInt out;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Accumulated as a magnitude in 64 bits, capped just past the int32 range.
+  constexpr int64_t kCap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+  int64_t magnitude = 0;
+  const size_t digitsAt = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    magnitude = std::min<int64_t>(kCap, magnitude * 10 + (text[i] - '0'));
+    ++i;
+  }
+  if (i == digitsAt) return out;
+  out.found = true;
+  out.end = i;
+  const int64_t value = negative ? -magnitude : magnitude;
+  out.value = static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return out;
 }
 
 }  // namespace vantrel

@@ -63,4 +63,18 @@ constexpr Int saturatingCast(double value) noexcept {
   return static_cast<Int>(value);
 }
 
+// A number at the start of a text, read as atoi reads it: leading blanks
+// (space, \t, \n, \v, \f, \r), an optional sign, then decimal digits up to
+// the first non-digit. `found` is false (value 0) when no digit follows;
+// `end` is the position after the last digit read. Unlike atoi, a value out
+// of the int32 range saturates instead of overflowing.
+struct PrefixInt {
+  int32_t value = 0;
+  bool found = false;
+  size_t end = 0;
+};
+PrefixInt parseIntPrefix(std::string_view text) noexcept;
+// atoi's meaning with saturation: 0 when the text does not start with a number.
+inline int32_t atoiSaturating(std::string_view text) noexcept { return parseIntPrefix(text).value; }
+
 }  // namespace vantrel

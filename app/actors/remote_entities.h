@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vantrel_app {
 
@@ -17,6 +18,9 @@ class RemoteEntities {
     std::string name;
     bool dead = false;
     uint32_t refId = 0;  // the model reference id
+    int64_t ownerId = 0;  // the owning character of a pet or transport, 0 none
+    std::string codeName;
+    std::vector<std::string> statuses;  // the running status names
   };
 
   // Drops every entity and its actor.

@@ -29,8 +29,17 @@ std::pair<double, double> CombatController::cooldownRemaining(const std::string&
   };
   std::pair<double, double> out{0, 0};
   if (read(code, out)) return out;
-  if (auto group = groupKeyOf.find(code); group != groupKeyOf.end()) read(group->second, out);
+  if (std::string group = cooldownGroups.groupKey(code); !group.empty()) read(group, out);
   return out;
+}
+
+std::string CombatController::failureText(const std::string& code, int) const {
+  return code;
+}
+
+void CombatController::pressSlot(int barSlot, double now, bool fromHud) {
+  if (barSlot < 0 || size_t(barSlot) >= skillBar.size()) return;
+  pressSkill(vantrel::saturatingCast<uint32_t>(skillBar[size_t(barSlot)].skillId), now, fromHud ? 1 : 0, 0);
 }
 
 double CombatController::expToNextLevel() const {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/world/feedback/skill_cooldown_groups.h"
+
 namespace vantrel_app {
 
 // The move order the controller placed towards its target, bound to the
@@ -79,10 +81,27 @@ class CombatController {
   // "group:" and a group number, or "cooltime"; with each key's full length.
   std::map<std::string, double> cooldownEnds;
   std::map<std::string, double> cooldownLengths;
-  std::map<std::string, std::string> groupKeyOf;  // skill code -> "group:N"
+  SkillCooldownGroups cooldownGroups;  // which keys count for a skill code
   std::vector<double> levelTable;                 // experience needed, by level - 1
   std::function<SkillInfo(double skillId)> skillInfoHook;
   std::map<std::string, StatusDetail> statusDetails;
+  // The own statuses by name with their end ticks (negative: no end known).
+  struct OwnEffect {
+    std::string name;
+    double endTick = -1;
+  };
+  std::vector<OwnEffect> effects;
+  // Locked: no own action may start.
+  bool locked = false;
+  // Whether the own stall is open; the controller's notices and item notices.
+  std::function<bool()> stallOpenHook;
+  std::function<void(const std::string&)> noticeHook;
+  std::function<void(const std::string&)> itemNoticeHook;
+  // The notice text of a failure code; the code itself until the controller's
+  // failure table is in.
+  std::string failureText(const std::string& code, int value) const;
+  // Presses the skill of a skill-bar slot at now; fromHud marks a HUD press.
+  void pressSlot(int barSlot, double now, bool fromHud);
 
   // Called for every movement request the world scene sends. A stop clears the
   // memory (0). A pursuit of the remembered, still unbound target binds the

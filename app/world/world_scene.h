@@ -45,6 +45,7 @@
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
 #include "app/world/feedback/map_downloads.h"
+#include "app/world/feedback/skill_lights.h"
 #include "app/world/feedback/sys_line.h"
 #include "app/world/frame_governors.h"
 #include "app/world/item_tables.h"
@@ -289,6 +290,11 @@ class WorldScene final : public Scene {
   // The actor of an entity: the own actor for the own id, else the remote
   // entities' actor; 0 without one.
   int actorOfEntity(int64_t entityId) const;
+  // Skill lights: a definition the effects hand over for an entity is placed
+  // at its actor; once a frame the lights age by the frame time and the lit
+  // ones go to the world renderer.
+  void onSkillLight(int64_t entityId, const vantrel::fx::SkillLightDef& def);
+  void feedSkillLights(float dtSeconds);
 
   // Scene operations the pre-world screens, the world and the HUD build; the
   // interim bodies answer that nothing happened.
@@ -414,12 +420,9 @@ class WorldScene final : public Scene {
   float shakeAmplitude = 0.0f;
   float shakeSeconds = 0.0f;
   double shakeStartedAt = 0.0;
-  // Skill lights handed over by the effect director (position and definition).
-  struct SkillLight {
-    float position[3] = {0, 0, 0};
-    SkillLightDef def;
-  };
-  std::vector<SkillLight> skillLights;
+  // The two point lights of skill effects, and the frame's lit ones.
+  SkillLights skillLights;
+  std::vector<SkillLights::Light> litSkillLights;
   // The map project: downloads configured (once per run), the revision
   // applied, what it hid and added, its declared regions, the object
   // information table, the custom catalog and the change log fetch.

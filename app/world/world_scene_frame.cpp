@@ -91,7 +91,8 @@ void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
 void WorldScene::watchSession() {}
-void WorldScene::updateWorld(float, double t) {
+void WorldScene::updateWorld(float dtSeconds, double t) {
+  feedSkillLights(dtSeconds);
   // In a cave whose navigation is still missing: try again at most once a second.
   if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
     lastCaveNavTry = t;

@@ -173,17 +173,7 @@ FxActorHooks WorldScene::makeActorHooks() {
     const RemoteEntities::Info* info = remoteEntities.find(e);
     return info && info->kind == "mob";
   };
-  h.skillLight = [this](int64_t e, const SkillLightDef& def) {
-    const int id = actorOfEntity(e);
-    const vantrel::render::ActorInstance* a = id ? actorRenderer.actor(id) : nullptr;
-    if (!a) return;
-    SkillLight light;
-    light.position[0] = a->x;
-    light.position[1] = a->y;
-    light.position[2] = a->z;
-    light.def = def;
-    skillLights.push_back(light);
-  };
+  h.skillLight = [this](int64_t e, const vantrel::fx::SkillLightDef& def) { onSkillLight(e, def); };
   h.cameraShake = [this](float amplitude, float seconds) {
     shakeAmplitude = amplitude;
     shakeSeconds = seconds;

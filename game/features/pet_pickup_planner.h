@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/intents/intent.h"
+
 namespace vantrel::game {
 
 class PetPickupPlanner {
@@ -23,7 +25,15 @@ class PetPickupPlanner {
   // own character owns; 0 when none.
   int64_t nearestLoot(double x, double z, double ownId, double maxDistance, double now) const;
 
+  // Marks a loot as asked for by the player, so the pet's own choice skips it.
+  void markRequested(int64_t lootId);
+  bool isRequested(int64_t lootId) const;
+  // PetPickupIntent sending the pickup pet (petId) to a loot.
+  Intent pickupIntent(int64_t lootId, double clientTick) const;
+
   std::vector<Loot> loot;
+  std::vector<int64_t> requested;  // loot ids the player asked for, oldest first
+  uint32_t petId = 0;              // the pickup pet's companion id, 0 none
 };
 
 }  // namespace vantrel::game

@@ -13,6 +13,7 @@ namespace {
 
 double num(int value) { return static_cast<double>(value); }
 double num(uint32_t value) { return static_cast<double>(value); }
+double num(int64_t value) { return static_cast<double>(value); }
 
 std::optional<std::vector<proto::ChatLink>> chatLinks(const std::vector<ChatLinkRef>& links) {
   if (links.empty()) return std::nullopt;
@@ -161,7 +162,7 @@ Intent partyAppointLeader(int memberEntityId) {
   return makeIntent<code::PartyLeaveIntent>(record);
 }
 
-Intent partyInvite(int targetEntityId, const std::string& expMode, const std::string& itemMode) {
+Intent partyInvite(int64_t targetEntityId, const std::string& expMode, const std::string& itemMode) {
   proto::PartyInviteIntent record;
   record.targetEntityId = num(targetEntityId);
   if (!expMode.empty()) record.expMode = expMode;
@@ -257,7 +258,7 @@ Intent splitItem(int fromSlot, int toSlot, int quantity) {
   return makeIntent<code::SplitItemIntent>(record);
 }
 
-Intent useItem(int slot, std::optional<int> quantity, std::optional<int> targetEntityId) {
+Intent useItem(int slot, std::optional<int> quantity, std::optional<int64_t> targetEntityId) {
   proto::UseItemIntent record = useRecord(slot);
   if (quantity) record.quantity = num(*quantity);
   if (targetEntityId) record.targetEntityId = num(*targetEntityId);
@@ -293,5 +294,19 @@ Intent useItemSkin(int slot, int skinRefCharId) {
   record.skinRefCharId = num(skinRefCharId);
   return makeIntent<code::UseItemIntent>(record);
 }
+
+Intent freePvp(int team) {
+  proto::FreePvpIntent record;
+  record.requestedTeam = num(team);
+  return makeIntent<code::FreePvpIntent>(record);
+}
+
+Intent hwan(bool active) {
+  proto::HwanIntent record;
+  record.active = active;
+  return makeIntent<code::HwanIntent>(record);
+}
+
+Intent returnCastCancel() { return Intent{code::ReturnCastCancelIntent, "{}"}; }
 
 }  // namespace vantrel::game::intents

@@ -2,6 +2,7 @@
 // arguments, stamps a fresh operation id where the message carries one, and
 // returns the finished intent. Arguments are not validated: range and
 // precondition checks belong to the callers. NPC entity ids are unsigned 32-bit,
+// entity targets signed 64-bit,
 // all other integers signed 32-bit; both convert exactly to the record numbers.
 #pragma once
 
@@ -38,13 +39,19 @@ Intent chatItemLink(const std::string& text, int inventorySlot, const std::vecto
 Intent dropGold(const std::string& amount);
 Intent dropItem(int slot);
 Intent emote(int animationType);
+// FreePvpIntent {"requestedTeam": team}.
+Intent freePvp(int team);
+// HwanIntent {"active": active}.
+Intent hwan(bool active);
+// ReturnCastCancelIntent: the return scroll's cast is cancelled; payload "{}".
+Intent returnCastCancel();
 Intent inventorySort();
 Intent learnSkill(const std::string& group);
 Intent moveItem(int fromSlot, int toSlot);
 Intent movementMode(bool run);
 Intent npcTalk(uint32_t npcEntityId, bool open);
 Intent partyAppointLeader(int memberEntityId);
-Intent partyInvite(int targetEntityId, const std::string& expMode, const std::string& itemMode);
+Intent partyInvite(int64_t targetEntityId, const std::string& expMode, const std::string& itemMode);
 Intent partyLeave(std::optional<int> memberEntityId = {});
 Intent partyRespond(int inviterEntityId, bool accept);
 Intent partySettings(const std::string& expMode, const std::string& itemMode, bool allowInvite);
@@ -57,7 +64,7 @@ Intent repairItem(uint32_t npcEntityId, std::optional<int> slot = {});
 Intent restState(bool resting);
 Intent sellItem(int slot, uint32_t npcEntityId, int quantity);
 Intent splitItem(int fromSlot, int toSlot, int quantity);
-Intent useItem(int slot, std::optional<int> quantity = {}, std::optional<int> targetEntityId = {});
+Intent useItem(int slot, std::optional<int> quantity = {}, std::optional<int64_t> targetEntityId = {});
 Intent useItemAtPoint(int slot, int regionId, double x, double y, double z);
 Intent useItemOnObject(int slot, int fortressId, int refEventStructId);
 Intent useItemOnSlot(int slot, int targetSlot);

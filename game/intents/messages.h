@@ -116,6 +116,8 @@ VANTREL_INTENT_MESSAGES(VANTREL_INTENT_CODE)
 #undef VANTREL_INTENT_CODE
 // Assembled as free-form JSON by intents::quickSlotUpdate; it has no record.
 inline constexpr uint16_t QuickSlotUpdateIntent = 0x00B7;
+// Its payload is always the empty object "{}"; it has no record.
+inline constexpr uint16_t ReturnCastCancelIntent = 0x0063;
 }  // namespace code
 
 template <uint16_t Code>

@@ -67,7 +67,7 @@ bool runWholeLine(GameState& state, const ChatCommandEnv& env, const ParsedChat&
       if (env.isEventOpponent && env.isEventOpponent(target.targetId)) {
         showNotice(env, "UIIT_MSG_PARTYERR_CREATE_PARTY_REFUSED");
       } else {
-        state.submitIntent(state.party.inviteIntent(static_cast<int32_t>(target.targetId)));
+        state.submitIntent(state.party.inviteIntent(static_cast<int64_t>(target.targetId)));
       }
     } else {
       showNotice(env, "UIIT_MSG_STRGERR_CANNOT_FIND_TARGET");
@@ -145,7 +145,7 @@ void runKeyword(GameState& state, const ChatCommandEnv& env, const ParsedChat& p
       if (env.isEventOpponent && env.isEventOpponent(id)) {
         showNotice(env, "UIIT_MSG_PARTYERR_CREATE_PARTY_REFUSED");
       } else {
-        state.submitIntent(state.party.inviteIntent(static_cast<int32_t>(id)));
+        state.submitIntent(state.party.inviteIntent(static_cast<int64_t>(id)));
       }
     }
   } else if (key == "guild-invite") {

@@ -138,7 +138,7 @@ bool PartyModel::applyInvite(const net::Json& msg) {
   return true;
 }
 
-Intent PartyModel::inviteIntent(int32_t targetEntityId) const {
+Intent PartyModel::inviteIntent(int64_t targetEntityId) const {
   return draftSet ? intents::partyInvite(targetEntityId, draftExpMode, draftItemMode)
                   : intents::partyInvite(targetEntityId, std::string(), std::string());
 }

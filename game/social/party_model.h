@@ -77,7 +77,9 @@ class PartyModel {
   bool applyMemberChanges(const net::Json& msg);
   bool applyInvite(const net::Json& msg);
 
-  Intent inviteIntent(int32_t targetEntityId) const;
+  Intent inviteIntent(int64_t targetEntityId) const;
+  // True while in a party whose leader is the given entity.
+  bool isLeader(int64_t entityId) const { return partyId >= 0 && leaderEntityId == entityId; }
   Intent respondInvite(bool accept);
   void dismissInvite();
   void reset();

@@ -12,15 +12,9 @@
 #include "render/actors/actor_renderer.h"
 #include "render/effects/effect_backends.h"
 #include "render/effects/effect_system.h"
+#include "render/effects/skill_light_def.h"
 
 namespace vantrel_app {
-
-// A light that a skill effect asks for at an entity.
-struct SkillLightDef {
-  float colour[3] = {1.0f, 1.0f, 1.0f};
-  float radius = 0.0f;
-  float seconds = 0.0f;
-};
 
 // How the director reaches the actors of the entities it presents. Entity ids
 // are resolved to actors by the scene; without an actor a hook answers false,
@@ -39,7 +33,7 @@ struct FxActorHooks {
   std::function<void()> clearAfterimages;                                                       // 9
   std::function<bool(int64_t)> isReady;                                                         // 10
   std::function<bool(int64_t)> isMob;                                                           // 11
-  std::function<void(int64_t, const SkillLightDef&)> skillLight;                                // 12
+  std::function<void(int64_t, const vantrel::fx::SkillLightDef&)> skillLight;                   // 12
   std::function<void(float, float)> cameraShake;                                                // 13
   std::function<bool(int64_t, uint32_t, bool)> blendClip;                                       // 14
   std::function<void(int64_t)> resetController;                                                 // 15

@@ -21,6 +21,7 @@ struct WorldRenderer::Impl {
   bool caveLightWeb = false;
   int ambientMode = -1;
   float ambientLevel = 0.0f;
+  std::array<PointLight, kPointLights> pointLights{};
   std::string worldDir;
   std::vector<HiddenObject> hidden;
   std::vector<ExtraModel> extras;
@@ -140,6 +141,20 @@ void WorldRenderer::setAmbientMode(int mode, float level) {
 
 int WorldRenderer::ambientMode() const {
   return impl_->ambientMode;
+}
+
+void WorldRenderer::setPointLights(const float (*positions)[4], const float (*colours)[4], int32_t count) {
+  impl_->pointLights = {};
+  if (positions == nullptr || colours == nullptr) return;
+  const int32_t n = std::clamp<int32_t>(count, 0, kPointLights);
+  for (int32_t i = 0; i < n; ++i) {
+    std::copy(positions[i], positions[i] + 4, impl_->pointLights[size_t(i)].position.begin());
+    std::copy(colours[i], colours[i] + 4, impl_->pointLights[size_t(i)].colour.begin());
+  }
+}
+
+const std::array<PointLight, WorldRenderer::kPointLights>& WorldRenderer::pointLights() const {
+  return impl_->pointLights;
 }
 
 void WorldRenderer::setHiddenObjects(std::vector<HiddenObject> objects) {

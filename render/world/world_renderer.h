@@ -8,6 +8,7 @@
 // so the world load runs against its real answers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +56,18 @@ struct HiddenObject {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+// One of the two point lights of skill effects that the terrain and object
+// programs take: a position with its range (x, y, z, range) and a colour
+// (r, g, b, a).
+struct PointLight {
+  std::array<float, 4> position{};
+  std::array<float, 4> colour{};
+};
+
 class WorldRenderer {
  public:
+  static constexpr int kPointLights = 2;
+
   static constexpr int kDefaultTilePool = 256;
 
   WorldRenderer();
@@ -107,6 +118,10 @@ class WorldRenderer {
   bool caveLightWeb() const;
   void setAmbientMode(int mode, float level);
   int ambientMode() const;
+  // Zeroes both point lights, then, when both arrays are given, copies the
+  // first min(count, 2) of them.
+  void setPointLights(const float (*positions)[4], const float (*colours)[4], int32_t count);
+  const std::array<PointLight, kPointLights>& pointLights() const;
 
   // Map project content.
   void setHiddenObjects(std::vector<HiddenObject> objects);

@@ -22,6 +22,11 @@ namespace hud_rig {
 inline constexpr uint32_t kPotionId = 1001;      // stackable, icon 11
 inline constexpr uint32_t kSwordId = 1002;       // weapon class byte 3, rarity 2, icon 12
 inline constexpr uint32_t kBowId = 1003;         // weapon class byte 6, icon 13
+inline constexpr uint32_t kCureId = 1004;        // "ITEM_CURE": cures and purifies (3, 3, 2, 1)
+inline constexpr uint32_t kPetHpId = 1005;       // "ITEM_PET_HP": companion HP (3, 3, 1, 4)
+inline constexpr uint32_t kPetFoodId = 1006;     // "ITEM_PET_FOOD": pet hunger (3, 3, 1, 9)
+inline constexpr uint32_t kMpId = 1007;          // "ITEM_MP": MP (3, 3, 1, 2)
+inline constexpr uint32_t kVigorId = 1008;       // "ITEM_VIGOR": HP and MP (3, 3, 1, 3)
 inline constexpr uint32_t kFireSkillId = 501;    // "SKILL_FIRE": icon 21, 10 s cool-down, 50 MP
 inline constexpr uint32_t kSpiritSkillId = 502;  // "SKILL_SPIRIT_X": icon 30
 
@@ -46,7 +51,27 @@ inline std::shared_ptr<vantrel::game::GameCatalog> makeCatalog() {
   bow.codeName = "ITEM_BOW";
   bow.typeIds = {3, 1, 6, 6};
   bow.attr1 = 0;
-  src.items = {potion, sword, bow};
+  vantrel::game::CatalogItemRow cure = potion;
+  cure.id = kCureId;
+  cure.codeName = "ITEM_CURE";
+  cure.typeIds = {3, 3, 2, 1};
+  vantrel::game::CatalogItemRow petHp = potion;
+  petHp.id = kPetHpId;
+  petHp.codeName = "ITEM_PET_HP";
+  petHp.typeIds = {3, 3, 1, 4};
+  vantrel::game::CatalogItemRow petFood = potion;
+  petFood.id = kPetFoodId;
+  petFood.codeName = "ITEM_PET_FOOD";
+  petFood.typeIds = {3, 3, 1, 9};
+  vantrel::game::CatalogItemRow mp = potion;
+  mp.id = kMpId;
+  mp.codeName = "ITEM_MP";
+  mp.typeIds = {3, 3, 1, 2};
+  vantrel::game::CatalogItemRow vigor = potion;
+  vigor.id = kVigorId;
+  vigor.codeName = "ITEM_VIGOR";
+  vigor.typeIds = {3, 3, 1, 3};
+  src.items = {potion, sword, bow, cure, petHp, petFood, mp, vigor};
   vantrel::game::CatalogEntryRow fire;
   fire.id = kFireSkillId;
   fire.iconIndex = 21;

@@ -42,3 +42,33 @@ TEST(SaturatingCast, ClampsInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+TEST(ParseIntPrefix, ReadsAsAtoiAndSaturates) {
+  struct Case {
+    const char* text;
+    int32_t value;
+    bool found;
+    size_t end;
+  };
+  const Case cases[] = {
+      {"12", 12, true, 2},
+      {"  \t-7:3", -7, true, 5},
+      {"+5x", 5, true, 2},
+      {"abc", 0, false, 0},
+      {"", 0, false, 0},
+      {"-", 0, false, 0},
+      {"- 5", 0, false, 0},
+      {"2147483647", INT32_MAX, true, 10},
+      {"2147483648", INT32_MAX, true, 10},
+      {"-2147483648", INT32_MIN, true, 11},
+      {"-99999999999999999999999", INT32_MIN, true, 24},
+      {"00042", 42, true, 5},
+  };
+  for (const Case& c : cases) {
+    const vantrel::PrefixInt got = vantrel::parseIntPrefix(c.text);
+    EXPECT_EQ(got.value, c.value) << c.text;
+    EXPECT_EQ(got.found, c.found) << c.text;
+    if (c.found) EXPECT_EQ(got.end, c.end) << c.text;
+    EXPECT_EQ(vantrel::atoiSaturating(c.text), c.value) << c.text;
+  }
+}

@@ -589,7 +589,6 @@ void HudBridge::fillTarget(HudData&) {}
 void HudBridge::fillMap(HudData&, double) {}
 void HudBridge::fillFloatingNumbers(HudData&, double) {}
 void HudBridge::applyTestMode(HudData&, double) {}
-void HudBridge::updateAutoPotion(double) {}
 
 void HudBridge::fillEffects(HudData&, double now) {
   lastSampleAt = now;

@@ -209,11 +209,28 @@ class HudBridge {
     return record ? static_cast<int32_t>(std::min<uint32_t>(record->level, INT32_MAX)) : 0;
   }
 
-  // ---- HUD keys and words (the scene's hooks) ----
-  // A quick-slot key of the current page (0-9), recorded for the HUD actions to come.
-  void pressSlotKey(int digit) { lastSlotKey = digit; }
-  // The HUD's own words; false when the word is not one of them (none is handled yet).
-  bool handleAction(std::string_view) { return false; }
+  // ---- HUD words, quick slots and the skill bar's marks ----
+  // One of the HUD's action words ("hwan", "page+", "quick:12", ...): true for
+  // every word of the bridge, even when nothing could be done now; false for
+  // any other word, so that the caller may try others.
+  bool handleAction(std::string_view word);
+  // Uses quick slot `index` (0-50): a character action, a skill press, a
+  // special skill, an item use, or a refusal with a notice.
+  void useQuickSlot(int index);
+  // useQuickSlot for an existing slot 0-50 with a game state; else nothing.
+  void useSlot(int index);
+  // A quick-slot key of the current page: the slot index 0-9 on the page. An
+  // empty slot opens the configurator; any other is used.
+  void pressSlotKey(unsigned key);
+  // The skill-bar view of the ten slots of a page (1-based).
+  void fillSlotPage(int page, vantrel::ui::HudSkillSlot* out, int count, double now);
+  // Records a failed press of a skill-bar slot with the bridge's time.
+  void markSlotFailed(int slot);
+  // Shows a skill-bar slot as pressed for a moment.
+  void markPressed(uint32_t slot);
+  // The automatic potions: the character step, then the companion step.
+  void updateAutoPotion(double now);
+  void updateCosAutoPotion(double now);
 
   // ---- the event feed ----
   void applyCombatEvents(const vantrel::game::CombatEventList& list);
@@ -286,7 +303,8 @@ class HudBridge {
   std::string portraitLabel;
   double portraitRefId = -1.0;
   std::string openMarketLabel;
-  int lastSlotKey = -1;  // the last quick-slot key pressed, -1 before any
+  int failedSlot = -1;  // the last skill-bar slot whose press failed, -1 before any
+  double failedAt = -1e9;
 
   static constexpr size_t kNoticesKept = 7;
   static constexpr size_t kEntitiesKept = 256;
@@ -302,7 +320,13 @@ class HudBridge {
   void fillFloatingNumbers(vantrel::ui::HudData& d, double now);
   void fillEffects(vantrel::ui::HudData& d, double now);
   void applyTestMode(vantrel::ui::HudData& d, double now);
-  void updateAutoPotion(double now);
+  void sitWord();
+  void emoteWord(int32_t emote);
+  void contextWord(std::string_view rest);
+  void pickupWord();
+  bool slotUsable(int64_t index) const;
+  bool slotExists(int64_t index) const;
+  vantrel::game::RestBlockers actionGate(bool forEmote) const;
 
   bool ownBuffExpiring(const std::string& group) const;
   double ownEntityId() const;

@@ -78,4 +78,10 @@ Intent friendRequest(const std::string& name) {
 Intent whisperBlockAdd(const std::string& name) { return whisperBlock("add", name); }
 Intent whisperBlockRemove(const std::string& name) { return whisperBlock("remove", name); }
 
+Intent mountCommand(bool mount) {
+  net::proto::MountCommandIntent record;
+  record.action = mount ? "mount" : "dismount";
+  return makeIntent<code::MountCommandIntent>(record);
+}
+
 }  // namespace vantrel::game::intents

@@ -20,5 +20,7 @@ Intent exchangeRequest(uint32_t entityId);
 Intent friendRequest(const std::string& name);
 Intent whisperBlockAdd(const std::string& name);
 Intent whisperBlockRemove(const std::string& name);
+// MountCommandIntent {"action": "mount" | "dismount"}.
+Intent mountCommand(bool mount);
 
 }  // namespace vantrel::game::intents

@@ -2,6 +2,8 @@
 // character-settings state that the game state holds.
 #pragma once
 
+#include "game/intents/intent.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -131,6 +133,9 @@ struct CompanionModel {
     mount.reset();
     ++changeCounter;
   }
+  // TransportCommandIntent {"operationId", "cosId" (the transport's id, 0 when
+  // none is present), "action": "mount" | "dismount"}.
+  Intent transportRide(bool mountIt) const;
 };
 
 // Catalog type ids 3, 3, 3, 6 (summoned monster) and 3, 3, 3, 7 (guard) give

@@ -142,6 +142,22 @@ void UiSystem::setActionText(int action, std::string first, std::string second) 
   impl_->actionTexts[action] = {std::move(first), std::move(second)};
 }
 
+void UiSystem::runAction(int action) {
+  impl_->actionsRun.push_back(action);
+}
+
+const std::vector<int>& UiSystem::actionsRun() const {
+  return impl_->actionsRun;
+}
+
+bool UiSystem::useInventoryItem(int slot) {
+  return impl_->host.useInventoryItem && impl_->host.useInventoryItem(slot);
+}
+
+std::string UiSystem::translate(const std::string& sentence) const {
+  return impl_->strings ? std::string(impl_->strings->lookup(sentence, sentence)) : sentence;
+}
+
 UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
 
 UiSystem::~UiSystem() = default;

@@ -171,6 +171,15 @@ class UiSystem {
   // The two texts of an action number; false when the action table lacks it.
   bool actionTexts(int action, std::string& first, std::string& second) const;
   void setActionText(int action, std::string first, std::string second);
+  // Performs the action catalogue's entry of an action number. Until the
+  // catalogue is in, the number is recorded in actionsRun and nothing runs.
+  void runAction(int action);
+  const std::vector<int>& actionsRun() const;
+  // True when the bag window handled the use of an inventory slot itself.
+  bool useInventoryItem(int slot);
+  // The UI's text for an English sentence; the sentence itself when the
+  // string table has no translation of it.
+  std::string translate(const std::string& sentence) const;
 
   // The game catalog: read from the UI game folder on a loader thread, ready
   // when no read runs; attaching the game creates the game windows and is true

@@ -91,6 +91,7 @@ struct UiSystem::Impl {
   HudLayout hudLayout;
   std::shared_ptr<const vantrel::game::SkillTree> skillTree;
   std::map<int, std::pair<std::string, std::string>> actionTexts;  // action → its two texts
+  std::vector<int> actionsRun;  // action numbers runAction received, oldest first
 
   // Window roster and manager.
   bool pcLayout = false;
