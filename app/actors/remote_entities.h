@@ -17,6 +17,12 @@ class RemoteEntities {
     std::string name;
     bool dead = false;
     uint32_t refId = 0;  // the model reference id
+    std::string codeName;
+    std::string guildName;
+    bool stallOpen = false;  // the entity has a stall open
+    bool present = true;     // listed and in sight
+    double x = 0, z = 0;     // local to the own character's region
+    int64_t ownerId = 0;     // the owning entity of a companion, 0 for none
   };
 
   // Drops every entity and its actor.
@@ -28,6 +34,12 @@ class RemoteEntities {
   const Info* find(int64_t id) const {
     auto it = entities.find(id);
     return it == entities.end() ? nullptr : &it->second;
+  }
+
+  // Calls fn with every listed entity, in id order.
+  template <typename Fn>
+  void forEach(Fn&& fn) const {
+    for (const auto& entry : entities) fn(entry.second);
   }
 
   std::map<int64_t, int> actors;  // entity id -> actor id

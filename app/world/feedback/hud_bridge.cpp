@@ -585,10 +585,6 @@ void HudBridge::autoSelectSlotPage() {
 
 // ---- pieces built with the HUD fills, the actions and the test mode ----
 
-void HudBridge::fillTarget(HudData&) {}
-void HudBridge::fillMap(HudData&, double) {}
-void HudBridge::fillFloatingNumbers(HudData&, double) {}
-void HudBridge::applyTestMode(HudData&, double) {}
 void HudBridge::updateAutoPotion(double) {}
 
 void HudBridge::fillEffects(HudData&, double now) {

@@ -51,6 +51,17 @@ struct TargetInfo {
   double height = 0;
 };
 
+// One floating combat number the bridge keeps for its second of life.
+struct FloatingRecord {
+  double time = 0;                // the result's time, seconds of the scene's clock
+  std::array<float, 3> anchor{};  // the world point it belongs to
+  uint32_t colour = 0;            // 0xRRGGBB
+  int32_t value = 0;              // rounded amount, 0 for none
+  uint8_t kind = 0;               // 0 plain, 1 critical, 2 the third kind
+  bool fixed = false;             // stays at `screen` instead of following the anchor
+  std::array<float, 2> screen{};  // pixels
+};
+
 // One stored weapon-swap set.
 struct WeaponSwapEntry {
   std::string weaponCode;
@@ -253,7 +264,7 @@ class HudBridge {
   uint32_t batteryLevel = 0xFFFFFFFFu;
   bool batteryCharging = false;
   double batteryReadAt = -100.0;
-  std::vector<vantrel::ui::HudFloatingNumber> floats;
+  std::vector<FloatingRecord> floats;
   int64_t lastEventSeq = 0;
   double lastEventTime = -1e300;
   std::vector<TrackedBuff> ownBuffs;

@@ -142,6 +142,14 @@ void UiSystem::setActionText(int action, std::string first, std::string second) 
   impl_->actionTexts[action] = {std::move(first), std::move(second)};
 }
 
+int UiSystem::buffActionCount(bool targetDead, bool targetInParty) const {
+  return impl_->buffActionCounts[(targetDead ? 2 : 0) + (targetInParty ? 1 : 0)];
+}
+
+void UiSystem::setBuffActionCount(bool targetDead, bool targetInParty, int count) {
+  impl_->buffActionCounts[(targetDead ? 2 : 0) + (targetInParty ? 1 : 0)] = count;
+}
+
 UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
 
 UiSystem::~UiSystem() = default;

@@ -171,6 +171,10 @@ class UiSystem {
   // The two texts of an action number; false when the action table lacks it.
   bool actionTexts(int action, std::string& first, std::string& second) const;
   void setActionText(int action, std::string first, std::string second);
+  // How many buff actions apply to a target that is dead or alive, in the own
+  // party or not.
+  int buffActionCount(bool targetDead, bool targetInParty) const;
+  void setBuffActionCount(bool targetDead, bool targetInParty, int count);
 
   // Draws the UI into a renderer view.
   void renderToView(int view);
