@@ -72,7 +72,8 @@ TEST(HudMapFill, PositionTitleAndBadge) {
   auto d = m.fill(1.0);
   EXPECT_TRUE(d.mapValid);
   EXPECT_FALSE(d.inDungeon);
-  EXPECT_NEAR(d.mapX, 100.99995, 1e-6);
+  EXPECT_NEAR(d.mapX, 100.99995, 1e-5);
+  EXPECT_DOUBLE_EQ(d.mapX, 100 + 1919.9 / 1920);
   EXPECT_DOUBLE_EQ(d.mapZ, 90.5);
   EXPECT_FLOAT_EQ(d.heading, 1.5f);
   EXPECT_EQ(d.mapTitle, "Sample plains");
