@@ -2,6 +2,7 @@
 // and value, where they are placed and how long they live.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -137,6 +138,11 @@ TEST(HudFloatingNumbers, LifeNewResultsAndTheSetting) {
   EXPECT_TRUE(f.fill(20.5).empty());
   EXPECT_EQ(f.rig.bridge.floats.size(), 1u);
   f.fill(21.0);
+  EXPECT_TRUE(f.rig.bridge.floats.empty());
+
+  // A result whose time is not a number does not stay.
+  f.hit(kFloatMonsterId, 5, std::nan(""));
+  EXPECT_TRUE(f.fill(21.5).empty());
   EXPECT_TRUE(f.rig.bridge.floats.empty());
 
   // An older replayed result stays hidden; after a world entry the marks

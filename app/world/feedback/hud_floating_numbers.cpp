@@ -155,7 +155,10 @@ void HudBridge::fillFloatingNumbers(HudData& d, double now) {
   }
 
   floats.erase(std::remove_if(floats.begin(), floats.end(),
-                              [now](const FloatingRecord& f) { return now - f.time >= kFloatLifeSeconds; }),
+                              [now](const FloatingRecord& f) {
+                                // A time that is not a number ages out too.
+                                return !(now - f.time < kFloatLifeSeconds);
+                              }),
                floats.end());
 
   if (!bindings.worldToScreen || !damageNumbers) return;
