@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/desktop/graphics.h"
-#include "app/gpu/texture_adapter.h"
+#include "assets/textures/texture_adapter.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
 #include "gfx/gfx.h"

@@ -20,6 +20,7 @@
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/game_feeds.h"
 #include "ui/src/system/ui_providers.h"
 #include "ui/src/system/world_map_feed.h"
 
@@ -72,6 +73,13 @@ void WorldScene::showSystemLine(const SysLine& line) {
 }
 
 WorldScene::~WorldScene() {
+  unregisterMemory();
+  vantrel::ui::ImbueFeed& imbue = vantrel::ui::imbueFeed();
+  if (imbue.refresh && gameWindowsBound) {
+    imbue.refresh = nullptr;
+    imbue.choose = nullptr;
+    vantrel::ui::weaponSwapFeed().characterKey = nullptr;
+  }
   if (!installedProcessHooks) return;
   vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
   feed.mapShown = nullptr;

@@ -363,7 +363,7 @@ void WorldScene::onSettingsChanged(const vantrel::game::Settings& next) {
 
 bool WorldScene::webSoundSource(const std::string& name, std::vector<uint8_t>& out) {
   if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("websound", false)) return false;
-  const std::shared_ptr<vantrel::assets::SharedFiles> files = assetBoot.sharedFiles;
+  const std::shared_ptr<vantrel::texstream::SharedFiles> files = assetBoot.sharedFiles;
   if (!files) return false;
   const std::string path = webSoundFile(name);
   if (path.empty()) return false;
@@ -378,6 +378,7 @@ void WorldScene::requestSoundGroup(const std::string& name) {
   std::string group = missingSoundGroup(name);
   if (group.empty()) return;
   std::lock_guard<std::mutex> lock(soundGroupMutex);
+  knownSoundGroups.insert(group);
   requestedSoundGroups.insert(std::move(group));
 }
 

@@ -36,12 +36,4 @@ bool WorldScene::lookupTarget(int64_t id, TargetInfo& out) {
   return true;
 }
 
-// The staged world data load comes with its own issue; until then the world
-// data count as loaded at once.
-int WorldScene::loadWorldGpuStaged(bool) {
-  worldLoadStage = 0;
-  worldGpuReady = true;
-  return 1;
-}
-
 }  // namespace vantrel_app

@@ -176,6 +176,17 @@ class UiSystem {
   int buffActionCount(bool targetDead, bool targetInParty) const;
   void setBuffActionCount(bool targetDead, bool targetInParty, int count);
 
+  // The game catalog: read from the UI game folder on a loader thread, ready
+  // when no read runs; attaching the game creates the game windows and is true
+  // when the folder holds the catalog ("catalog.vgc").
+  void startCatalogLoad(const std::string& gameFolder);
+  bool catalogReady() const;
+  bool attachGame(game::GameState& game, const std::string& gameFolder);
+  bool gameAttached() const;
+  // The model reference id of an entity code for the game windows (0 unknown).
+  void setEntityModelHook(std::function<uint32_t(uint32_t)> hook);
+  uint32_t entityModel(uint32_t entityCode) const;
+
   // Draws the UI into a renderer view.
   void renderToView(int view);
 

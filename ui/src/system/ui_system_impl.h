@@ -24,6 +24,7 @@
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_view.h"
+#include "ui/src/system/game_catalog_load.h"
 #include "ui/src/system/bounds.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_system.h"
@@ -59,6 +60,8 @@ struct ScreenElement {
 };
 
 struct UiSystem::Impl {
+  // The game catalog read while the world data loads, and the attached game.
+  GameCatalogLoad catalogLoad;
   // Surface and screens (the scene's view of the UI).
   int width = 0;  // pixels
   int height = 0;

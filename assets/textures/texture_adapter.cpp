@@ -1,4 +1,4 @@
-#include "app/gpu/texture_adapter.h"
+#include "assets/textures/texture_adapter.h"
 
 #include <algorithm>
 #include <mutex>
