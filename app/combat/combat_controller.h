@@ -99,6 +99,12 @@ class CombatController {
   std::vector<double> levelTable;                 // experience needed, by level - 1
   std::function<SkillInfo(double skillId)> skillInfoHook;
   std::map<std::string, StatusDetail> statusDetails;
+  // The own statuses by name with their end ticks (negative: no end known).
+  struct OwnEffect {
+    std::string name;
+    double endTick = -1;
+  };
+  std::vector<OwnEffect> effects;
   std::vector<CombatResult> results;  // recent combat results, oldest first
 
   // Called for every movement request the world scene sends. A stop clears the

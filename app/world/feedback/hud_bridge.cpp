@@ -587,15 +587,6 @@ void HudBridge::autoSelectSlotPage() {
 
 void HudBridge::updateAutoPotion(double) {}
 
-void HudBridge::fillEffects(HudData&, double now) {
-  lastSampleAt = now;
-  const double tick = bindings.session ? bindings.session->serverTick() : 0.0;
-  if (tick != serverTickSeen || std::isnan(serverTickSeen)) {
-    serverTickSeen = tick;
-    serverTickSeenAt = now;
-  }
-}
-
 // ---- rest state and the movement stick ----
 
 bool HudBridge::standUp() {

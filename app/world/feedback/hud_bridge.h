@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/world/feedback/hud_tables.h"
+#include "app/world/feedback/unique_names.h"
 #include "game/combat/combat_events.h"
 #include "game/model/social/rest_state.h"
 #include "game/skills/quick_slot.h"
@@ -196,6 +197,12 @@ class HudBridge {
   // else capped at 9999 and rounded.
   static int32_t pingMsFor(double roundTripMs);
   void pushNotice(const std::string& text, int color);
+  // How long a notice stays: 0.06 s a character, at least 8 s.
+  static double noticeLifetime(const std::string& text);
+  // The unique tracker's name of a monster code: the open-market label, the
+  // tables' name, the unique monsters' table, the code itself unless it is a
+  // raw code name, else empty.
+  std::string uniqueName(const std::string& code) const;
 
   // ---- quick slots and the skill bar ----
   int skillBarIndex(int skillId, const std::string& code) const;
@@ -298,6 +305,8 @@ class HudBridge {
   double portraitRefId = -1.0;
   std::string openMarketLabel;
   int lastSlotKey = -1;  // the last quick-slot key pressed, -1 before any
+  // Display names of unique monsters whose code is all the tables give.
+  std::vector<UniqueMonsterName> uniqueNames{kUniqueMonsterNames.begin(), kUniqueMonsterNames.end()};
 
   static constexpr size_t kNoticesKept = 7;
   static constexpr size_t kEntitiesKept = 256;

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "game/intents/intent.h"
+#include "game/model/character/time_service.h"
 
 namespace vantrel::game {
 
@@ -42,6 +44,8 @@ class CharacterState {
   int64_t refCharId = 0;
   int32_t race = -1;
   std::string notice;  // pending notice text
+  // The time-limited services (premium time, boosters), in the server's order.
+  std::vector<TimeService> timeServices;
 
   std::string takeNotice() {
     std::string out = std::move(notice);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/items/item_stack.h"
 
 namespace vantrel::game {
 
@@ -174,6 +175,9 @@ struct CompanionInfo {
   double tableValueC = 0;
   double tableValueD = 0;
   bool tableFilled = false;   // the mount's record copied its table values
+  // The companion's own bag (a transport's cargo): its slot count and stacks.
+  int32_t inventorySize = 0;
+  std::vector<ItemStack> inventory;
 };
 
 // The four companions; a slot that holds a record is present.
