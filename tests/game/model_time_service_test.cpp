@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "core/json.h"
+#include "game/model/character/character_model.h"
 #include "game/model/character/time_service.h"
 
 namespace {
@@ -70,6 +72,41 @@ TEST(TimeServiceBattleTime, SpendsThePreviousDayFirstAndCarriesNothingForWholeDa
   s.expiresAt = s.activatedAt + 3600000.4;
   EXPECT_DOUBLE_EQ(s.battleTimeLeft(nextDay).first, 0);
   EXPECT_DOUBLE_EQ(s.battleTimeLeft(nextDay).second, 3600000);
+}
+
+TEST(TimeServiceRecord, ReadFromTheCharacterRecord) {
+  vantrel::game::CharacterState character;
+  auto record = vantrel::net::Json::parse(
+      R"({"timeServices":[{"kind":"premium","itemCodeName":"ITEM_MALL_PREMIUM_GOLDTIME",)"
+      R"("activatedAt":"2026-01-02T03:04:05.250Z","expiresAt":"soon","dailyBattleTimeMs":7200000,)"
+      R"("dayIndex":3,"battleTimeUsedMs":60000,"previousDayRemainingMs":5000,"battleWindowMs":120000},)"
+      R"({"kind":"unnamed"},7,{"itemCodeName":"ITEM_MALL_BARE"}]})");
+  ASSERT_TRUE(record);
+  character.applyTimeServices(*record, 1234);
+  ASSERT_EQ(character.timeServices.size(), 2u);
+  const TimeService& full = character.timeServices[0];
+  EXPECT_EQ(full.kind, "premium");
+  EXPECT_EQ(full.itemCodeName, "ITEM_MALL_PREMIUM_GOLDTIME");
+  EXPECT_DOUBLE_EQ(full.activatedAt, 1767323045250.0);
+  EXPECT_DOUBLE_EQ(full.expiresAt, -1);  // not a time
+  EXPECT_DOUBLE_EQ(full.dailyBattleTimeMs, 7200000);
+  EXPECT_DOUBLE_EQ(full.dayIndex, 3);
+  EXPECT_DOUBLE_EQ(full.battleTimeUsedMs, 60000);
+  EXPECT_DOUBLE_EQ(full.previousDayRemainingMs, 5000);
+  EXPECT_DOUBLE_EQ(full.battleWindowMs, 120000);
+  EXPECT_DOUBLE_EQ(full.receivedAt, 1234);
+  const TimeService& bare = character.timeServices[1];
+  EXPECT_DOUBLE_EQ(bare.activatedAt, -1);
+  EXPECT_DOUBLE_EQ(bare.dayIndex, -1);
+  EXPECT_DOUBLE_EQ(bare.dailyBattleTimeMs, 0);
+
+  // A record without the list, or with something else there, keeps them.
+  for (const char* other : {R"({"level":3})", R"({"timeServices":null})", R"({"timeServices":{}})"}) {
+    character.applyRecord(*vantrel::net::Json::parse(other));
+    EXPECT_EQ(character.timeServices.size(), 2u) << other;
+  }
+  character.applyRecord(*vantrel::net::Json::parse(R"({"timeServices":[]})"));
+  EXPECT_TRUE(character.timeServices.empty());
 }
 
 const std::regex& premiumTimeOracle() {

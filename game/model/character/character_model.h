@@ -55,9 +55,12 @@ class CharacterState {
   // AssignStatIntent for "strength" or "intellect".
   Intent assignStatIntent(const std::string& stat) const;
   // Folds the character fields of a world entry or a character record in:
-  // level, points, skill experience, the PK fields and "hwan"; absent members
-  // keep their values.
+  // level, points, skill experience, the PK fields, "hwan" and the time
+  // services; absent members keep their values.
   void applyRecord(const net::Json& record);
+  // Rebuilds timeServices from the record's "timeServices" array (an absent
+  // or malformed list keeps them); every entry is stamped with wallNowMs.
+  void applyTimeServices(const net::Json& record, double wallNowMs);
   void reset() { *this = CharacterState{}; }
 };
 
