@@ -18,8 +18,12 @@ class RemoteEntities {
     std::string name;
     bool dead = false;
     uint32_t refId = 0;  // the model reference id
-    int64_t ownerId = 0;  // the owning character of a pet or transport, 0 none
     std::string codeName;
+    std::string guildName;
+    bool stallOpen = false;  // the entity has a stall open
+    bool present = true;     // listed and in sight
+    double x = 0, z = 0;     // local to the own character's region
+    int64_t ownerId = 0;     // the owning character of a pet, transport or companion, 0 for none
     std::vector<std::string> statuses;  // the running status names
   };
 
@@ -32,6 +36,12 @@ class RemoteEntities {
   const Info* find(int64_t id) const {
     auto it = entities.find(id);
     return it == entities.end() ? nullptr : &it->second;
+  }
+
+  // Calls fn with every listed entity, in id order.
+  template <typename Fn>
+  void forEach(Fn&& fn) const {
+    for (const auto& entry : entities) fn(entry.second);
   }
 
   // The actor that shows the entity, 0 when none.

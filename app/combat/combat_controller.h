@@ -60,6 +60,22 @@ struct StatusDetail {
   int32_t second = 0;
 };
 
+// One combat result the controller keeps for the HUD's floating numbers.
+struct CombatResult {
+  double targetId = 0;
+  double time = 0;  // seconds of the scene's clock
+  double amount = 0;
+  bool critical = false;
+  bool minor = false;
+  bool skip = false;
+  double sourceId = 0;
+  bool secondKind = false;
+  bool ownSide = false;
+  bool emphasis = false;
+  double resultCode = -1;  // negative when absent
+  uint64_t sequence = 0;
+};
+
 class CombatController {
  public:
   // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
@@ -102,6 +118,7 @@ class CombatController {
   std::string failureText(const std::string& code, int value) const;
   // Presses the skill of a skill-bar slot at now; fromHud marks a HUD press.
   void pressSlot(int barSlot, double now, bool fromHud);
+  std::vector<CombatResult> results;  // recent combat results, oldest first
 
   // Called for every movement request the world scene sends. A stop clears the
   // memory (0). A pursuit of the remembered, still unbound target binds the

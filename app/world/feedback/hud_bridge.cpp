@@ -583,22 +583,6 @@ void HudBridge::autoSelectSlotPage() {
   slotPage = best;
 }
 
-// ---- pieces built with the HUD fills, the actions and the test mode ----
-
-void HudBridge::fillTarget(HudData&) {}
-void HudBridge::fillMap(HudData&, double) {}
-void HudBridge::fillFloatingNumbers(HudData&, double) {}
-void HudBridge::applyTestMode(HudData&, double) {}
-
-void HudBridge::fillEffects(HudData&, double now) {
-  lastSampleAt = now;
-  const double tick = bindings.session ? bindings.session->serverTick() : 0.0;
-  if (tick != serverTickSeen || std::isnan(serverTickSeen)) {
-    serverTickSeen = tick;
-    serverTickSeenAt = now;
-  }
-}
-
 // ---- rest state and the movement stick ----
 
 bool HudBridge::standUp() {

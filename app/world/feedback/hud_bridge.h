@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/world/feedback/hud_tables.h"
+#include "app/world/feedback/unique_names.h"
 #include "game/combat/combat_events.h"
 #include "game/model/social/rest_state.h"
 #include "game/skills/quick_slot.h"
@@ -49,6 +50,17 @@ struct TargetInfo {
   std::string name;
   double x = 0, y = 0, z = 0;
   double height = 0;
+};
+
+// One floating combat number the bridge keeps for its second of life.
+struct FloatingRecord {
+  double time = 0;                // the result's time, seconds of the scene's clock
+  std::array<float, 3> anchor{};  // the world point it belongs to
+  uint32_t colour = 0;            // 0xRRGGBB
+  int32_t value = 0;              // rounded amount, 0 for none
+  uint8_t kind = 0;               // 0 plain, 1 critical, 2 the third kind
+  bool fixed = false;             // stays at `screen` instead of following the anchor
+  std::array<float, 2> screen{};  // pixels
 };
 
 // One stored weapon-swap set.
@@ -185,6 +197,12 @@ class HudBridge {
   // else capped at 9999 and rounded.
   static int32_t pingMsFor(double roundTripMs);
   void pushNotice(const std::string& text, int color);
+  // How long a notice stays: 0.06 s a character, at least 8 s.
+  static double noticeLifetime(const std::string& text);
+  // The unique tracker's name of a monster code: the open-market label, the
+  // tables' name, the unique monsters' table, the code itself unless it is a
+  // raw code name, else empty.
+  std::string uniqueName(const std::string& code) const;
 
   // ---- quick slots and the skill bar ----
   int skillBarIndex(int skillId, const std::string& code) const;
@@ -270,7 +288,7 @@ class HudBridge {
   uint32_t batteryLevel = 0xFFFFFFFFu;
   bool batteryCharging = false;
   double batteryReadAt = -100.0;
-  std::vector<vantrel::ui::HudFloatingNumber> floats;
+  std::vector<FloatingRecord> floats;
   int64_t lastEventSeq = 0;
   double lastEventTime = -1e300;
   std::vector<TrackedBuff> ownBuffs;
@@ -305,6 +323,9 @@ class HudBridge {
   std::string openMarketLabel;
   int failedSlot = -1;  // the last skill-bar slot whose press failed, -1 before any
   double failedAt = -1e9;
+  int lastSlotKey = -1;  // the last quick-slot key pressed, -1 before any
+  // Display names of unique monsters whose code is all the tables give.
+  std::vector<UniqueMonsterName> uniqueNames{kUniqueMonsterNames.begin(), kUniqueMonsterNames.end()};
 
   static constexpr size_t kNoticesKept = 7;
   static constexpr size_t kEntitiesKept = 256;

@@ -4,6 +4,7 @@
 #include "game/data/json_read.h"
 #include "game/intents/builders.h"
 #include "game/items/inventory_model.h"
+#include "game/text/formatting.h"
 
 namespace vantrel::game {
 
@@ -43,6 +44,30 @@ void CharacterState::applyRecord(const net::Json& record) {
     hwanLevel = jr::number(jr::member(*hwan, "level"), 0);
     hwanEndsTick = jr::number(jr::member(*hwan, "endsTick"), 0);
     hwanActive = jr::boolean(jr::member(*hwan, "active"), false);
+  }
+  applyTimeServices(record, systemNowMs());
+}
+
+void CharacterState::applyTimeServices(const net::Json& record, double wallNowMs) {
+  const net::Json* list = jr::member(record, "timeServices");
+  if (list == nullptr || list->type != net::Json::Type::Array) return;
+  timeServices.clear();
+  auto time = [](const net::Json* v) { return jr::isString(v) ? parseIsoTime(v->stringValue) : -1.0; };
+  for (const net::Json& item : list->arrayValue) {
+    if (item.type != net::Json::Type::Object) continue;
+    TimeService s;
+    s.kind = jr::text(jr::member(item, "kind"));
+    s.itemCodeName = jr::text(jr::member(item, "itemCodeName"));
+    if (s.itemCodeName.empty()) continue;
+    s.activatedAt = time(jr::member(item, "activatedAt"));
+    s.expiresAt = time(jr::member(item, "expiresAt"));
+    s.dailyBattleTimeMs = jr::number(jr::member(item, "dailyBattleTimeMs"), 0);
+    s.dayIndex = jr::number(jr::member(item, "dayIndex"), -1);
+    s.battleTimeUsedMs = jr::number(jr::member(item, "battleTimeUsedMs"), 0);
+    s.previousDayRemainingMs = jr::number(jr::member(item, "previousDayRemainingMs"), 0);
+    s.battleWindowMs = jr::number(jr::member(item, "battleWindowMs"), 0);
+    s.receivedAt = wallNowMs;
+    timeServices.push_back(std::move(s));
   }
 }
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "game/intents/intent.h"
+#include "game/model/character/time_service.h"
 
 namespace vantrel::game {
 
@@ -42,6 +44,8 @@ class CharacterState {
   int64_t refCharId = 0;
   int32_t race = -1;
   std::string notice;  // pending notice text
+  // The time-limited services (premium time, boosters), in the server's order.
+  std::vector<TimeService> timeServices;
 
   std::string takeNotice() {
     std::string out = std::move(notice);
@@ -51,9 +55,12 @@ class CharacterState {
   // AssignStatIntent for "strength" or "intellect".
   Intent assignStatIntent(const std::string& stat) const;
   // Folds the character fields of a world entry or a character record in:
-  // level, points, skill experience, the PK fields and "hwan"; absent members
-  // keep their values.
+  // level, points, skill experience, the PK fields, "hwan" and the time
+  // services; absent members keep their values.
   void applyRecord(const net::Json& record);
+  // Rebuilds timeServices from the record's "timeServices" array (an absent
+  // or malformed list keeps them); every entry is stamped with wallNowMs.
+  void applyTimeServices(const net::Json& record, double wallNowMs);
   void reset() { *this = CharacterState{}; }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/items/item_stack.h"
 
 namespace vantrel::game {
 
@@ -39,6 +40,29 @@ class CharacterSettingsModel {
   }
 };
 
+// One roster entry of the own guild.
+struct GuildMember {
+  uint32_t characterId = 0;
+  std::string name;
+  int32_t memberClass = 0;  // 0 is the guild master
+  uint32_t permission = 0;  // 0x01 invite, 0x02 expel, 0x10 edit the notice
+  int32_t siegeAuthority = 0;
+};
+
+// What the own member may do in the guild (towards a target member).
+struct GuildMemberActions {
+  bool isMaster = false;
+  bool canInvite = false;
+  bool canExpel = false;
+  bool canEditNotice = false;
+  bool canLeave = false;
+  bool canLevelUp = false;
+  bool canTransfer = false;
+  bool isMember = false;
+  bool canGrantTitle = false;
+  bool canGrantPosition = false;
+};
+
 struct GuildModel {
   bool hasGuild = false;
   int32_t guildId = 0;
@@ -46,12 +70,53 @@ struct GuildModel {
   int32_t crestRevision = 0;
   std::string name;
   int32_t changeCounter = 0;
+  std::string ownName;  // the key of the own roster entry
+  int32_t level = 1;
+  std::vector<GuildMember> members;
+
+  const GuildMember* memberById(uint32_t characterId) const {
+    for (const auto& m : members)
+      if (m.characterId == characterId) return &m;
+    return nullptr;
+  }
+  const GuildMember* selfMember() const {
+    if (!hasGuild || ownName.empty()) return nullptr;
+    for (const auto& m : members)
+      if (m.name == ownName) return &m;
+    return nullptr;
+  }
+  GuildMemberActions memberActions(uint32_t targetCharacterId) const {
+    GuildMemberActions a;
+    const GuildMember* self = selfMember();
+    const GuildMember* target = memberById(targetCharacterId);
+    const bool master = self && self->memberClass == 0;
+    a.isMaster = master;
+    a.canInvite = self && (master || (self->permission & 0x01u));
+    a.canExpel = self && (master || (self->permission & 0x02u)) && target && target->memberClass != 0 &&
+                 target->characterId != self->characterId;
+    a.canEditNotice = self && (master || (self->permission & 0x10u));
+    a.canLeave = self && !master;
+    a.canLevelUp = master && level <= 4;
+    a.canTransfer = master && members.size() >= 2;
+    a.isMember = self != nullptr;
+    a.canGrantTitle = master && target && level >= 4;
+    a.canGrantPosition = master && target && target->memberClass != 0;
+    return a;
+  }
   void reset() {
     int32_t counter = changeCounter + 1;
     *this = GuildModel{};
     changeCounter = counter;
   }
 };
+
+// The kind of a special object from its four type ids: 1 for (1, 2, 4, 1)
+// and (1, 2, 4, 4), 3 for (1, 2, 4, 3), 2 for (1, 2, 5, 6), else 0.
+inline int32_t specialObjectKind(uint8_t t1, uint8_t t2, uint8_t t3, uint8_t t4) {
+  if (t1 != 1 || t2 != 2) return 0;
+  if (t3 == 4) return (t4 == 1 || t4 == 4) ? 1 : t4 == 3 ? 3 : 0;
+  return (t3 == 5 && t4 == 6) ? 2 : 0;
+}
 
 struct UnionModel {
   int32_t leaderGuildId = 0;
@@ -112,6 +177,9 @@ struct CompanionInfo {
   double tableValueC = 0;
   double tableValueD = 0;
   bool tableFilled = false;   // the mount's record copied its table values
+  // The companion's own bag (a transport's cargo): its slot count and stacks.
+  int32_t inventorySize = 0;
+  std::vector<ItemStack> inventory;
 };
 
 // The four companions; a slot that holds a record is present.

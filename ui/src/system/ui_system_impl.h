@@ -92,6 +92,7 @@ struct UiSystem::Impl {
   std::shared_ptr<const vantrel::game::SkillTree> skillTree;
   std::map<int, std::pair<std::string, std::string>> actionTexts;  // action → its two texts
   std::vector<int> actionsRun;  // action numbers runAction received, oldest first
+  int buffActionCounts[4] = {0, 0, 0, 0};  // by (target dead, target in party)
 
   // Window roster and manager.
   bool pcLayout = false;
