@@ -263,7 +263,8 @@ std::string formatText(std::string_view format, const std::vector<std::string>& 
   return fill(format, args.size(), [&args](size_t i) { return std::string_view(args[i]); });
 }
 
-std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts) {
+std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts,
+                                      const std::vector<uint32_t>& words) {
   std::vector<std::pair<uint32_t, size_t>> order;  // hash, index of the text
   order.reserve(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) order.emplace_back(textKeyHash(texts[i].first), i);
@@ -276,7 +277,7 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
   std::vector<uint8_t> out;
   out.insert(out.end(), {'V', 'S', 'T', '1'});
   putU32(out, uint32_t(order.size()));
-  putU32(out, 0);
+  putU32(out, uint32_t(words.size()));
   putU32(out, 0);
   uint32_t offset = 0;
   for (const auto& [hash, index] : order) {
@@ -286,6 +287,7 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
     putU32(out, length);
     offset += length;
   }
+  for (uint32_t word : words) putU32(out, word);
   for (const auto& [hash, index] : order)
     out.insert(out.end(), texts[index].second.begin(), texts[index].second.end());
   return out;

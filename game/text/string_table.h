@@ -87,6 +87,8 @@ std::string formatText(std::string_view format, const std::vector<std::string>& 
 
 // Writes a string pack of (key, text) pairs: entries sorted by hash, the first
 // of equal hashes kept, texts back to back in entry order.
-std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts);
+// `words` become the pack's extra word run (the code points the texts use).
+std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts,
+                                      const std::vector<uint32_t>& words = {});
 
 }  // namespace vantrel::game

@@ -35,4 +35,85 @@ void HudView::setChannelPanel(const std::string& rows, int count) {
   if (panel) panel->SetClass("hidden", channelPanelCount == 0);
 }
 
+namespace {
+// The elements the view writes; a HUD document without them is reported.
+constexpr const char* kHudBoundIds[] = {"mmmenu", "bug-lamp", "gm"};
+}  // namespace
+
+bool HudView::bind(rml::Document* document) {
+  root = document;
+  elementCache_.clear();
+  writtenTexts.clear();
+  gmShown = -1;
+  if (!document) return false;
+  bool complete = true;
+  for (const char* id : kHudBoundIds)
+    if (!element(id)) complete = false;
+  return complete;
+}
+
+void HudView::setMinimapHidden(bool hidden) {
+  if (hidden == minimapHidden) return;
+  minimapHidden = hidden;
+  layoutWanted = true;
+}
+
+void HudView::setMinimapMenuTexts(const std::string& uniques, const std::string& worldMap,
+                                  const std::string& hide, const std::string& close,
+                                  const std::string& uniqueTick) {
+  const std::pair<const char*, const std::string*> rows[] = {{"mmm-uq-t", &uniques},
+                                                             {"mmm-map-t", &worldMap},
+                                                             {"mmm-hide-t", &hide},
+                                                             {"mmm-close-t", &close},
+                                                             {"mmm-uq-c", &uniqueTick}};
+  for (const auto& [id, text] : rows) {
+    auto it = writtenTexts.find(id);
+    if (it != writtenTexts.end() && it->second == *text) continue;
+    rml::Element* target = element(id);
+    if (!target) continue;
+    setRml(target, *text);
+    writtenTexts[id] = *text;
+  }
+}
+
+void HudView::setGmShown(bool shown) {
+  if (gmShown == int(shown)) return;
+  gmShown = int(shown);
+  if (rml::Element* badge = element("gm")) badge->SetClass("hidden", !shown);
+}
+
+void HudView::setLayout(const game::HudMetrics& metrics, float scale) {
+  layout = metrics;
+  layoutScale = scale;
+  layoutWanted = true;
+}
+
+void HudView::update(const HudData&, double clockSeconds) {
+  lastClockSeconds = clockSeconds;
+}
+
+void HudView::tick(double nowMs) {
+  lastTickMs = nowMs;
+}
+
+void HudView::setChatBadge(int unread, bool open, bool whisper) {
+  chatUnread = unread;
+  chatOpen = open;
+  chatWhisper = whisper;
+}
+
+void HudView::layoutGuide() {
+  ++guidePlacements;
+}
+
+void HudView::setCast(const std::string& text, float progress) {
+  castText = text;
+  castProgress = progress;
+  if (rml::Element* bar = element("castbar")) bar->SetClass("hidden", progress < 0);
+}
+
+void HudView::clearTextCache() {
+  writtenTexts.clear();
+}
+
 }  // namespace vantrel::ui

@@ -13,9 +13,13 @@
 #include <unordered_map>
 
 #include "game/data/catalog.h"
+#include "game/text/layout.h"
+#include "rml/dom/document.h"
 #include "rml/dom/element.h"
 
 namespace vantrel::ui {
+
+struct HudData;
 
 class HudView {
  public:
@@ -35,6 +39,50 @@ class HudView {
   // The channel panel's rows ("chpanel"), written when they differ from the
   // last ones; shown while count is above 0, emptied and hidden at 0.
   void setChannelPanel(const std::string& rows, int count);
+
+  // ---- The least the UI core calls until the HUD's own work: ----
+  // Binds the view to the HUD document's body (answers are forgotten); false
+  // when the body lacks an element the view writes.
+  bool bind(rml::Document* document);
+  // The minimap dock collapsed or not; marks a relayout when it changes.
+  void setMinimapHidden(bool hidden);
+  // The minimap menu's texts and the unique tracker's tick, written on change.
+  void setMinimapMenuTexts(const std::string& uniques, const std::string& worldMap, const std::string& hide,
+                           const std::string& close, const std::string& uniqueTick);
+  // The GM badge "gm"; touched only when the value changes.
+  void setGmShown(bool shown);
+  // The layout the view places its controls for.
+  void setLayout(const game::HudMetrics& metrics, float scale);
+  // Takes the HUD record and the time in seconds.
+  void update(const HudData& data, double clockSeconds);
+  // The per-frame step at the UI clock.
+  void tick(double nowMs);
+  void setChatBadge(int unread, bool open, bool whisper);
+  // Keeps the quest guide above the chat lines (avoidLines).
+  void layoutGuide();
+  // The cast bar "castbar" with its text; hidden for a negative progress.
+  void setCast(const std::string& text, float progress);
+  // Forgets every text written, so the next writes happen.
+  void clearTextCache();
+
+  bool questHidden = false;
+  bool minimapHidden = false;
+  int gmShown = -1;  // -1 until first set
+  float avoidLines[2] = {-1, -1};
+  int tipId = -1;
+  float questPanel[4] = {0, 0, 0, 0};  // x, y, w, h in dp
+  float targetPanel[2] = {0, -1};      // the second is -1 with no target panel
+  game::HudMetrics layout;
+  float layoutScale = 1;
+  double lastClockSeconds = 0;
+  double lastTickMs = 0;
+  std::string castText;
+  float castProgress = -1;
+  int chatUnread = 0;
+  bool chatOpen = false;
+  bool chatWhisper = false;
+  uint32_t guidePlacements = 0;
+  std::unordered_map<std::string, std::string> writtenTexts;
 
   bool minimapMenuOpen = false;
   std::string channelPanelRows;

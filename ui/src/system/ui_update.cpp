@@ -1,0 +1,196 @@
+// The UI's one step of every frame.
+#include <cmath>
+
+#include "core/text.h"
+#include "game/state/game_state.h"
+#include "rml/context.h"
+#include "rml/style/computed_style.h"
+#include "rml/style/property.h"
+#include "ui/src/integration/font_fallback.h"
+#include "ui/src/system/ui_system_impl.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+float msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The desktop HUD's stored position of a window, or -1, -1.
+void storedPosition(const game::Settings& settings, const char* name, int& x, int& y) {
+  if (!settings.windowPosOf(name, &x, &y)) x = y = -1;
+}
+
+}  // namespace
+
+double UiSystem::Impl::clockNowMs() const {
+  if (clockMs) return clockMs();
+  return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                     startTime)
+                    .count()) /
+         1e6;
+}
+
+void UiSystem::update(float dt) {
+  Impl& m = *impl_;
+  // 1-2. Nothing, not even the clock, before the context exists.
+  if (!m.context) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  m.nowMs = m.clockNowMs();
+  m.host.nowMs = m.nowMs;
+  m.host.screenShowing = m.screenShown();
+  const bool attached = m.game != nullptr;
+
+  // 3. A keyboard the last detach left up.
+  if (m.hideTextInputPending) {
+    m.hideTextInputPending = false;
+    if (m.textInput) m.textInput->hide();
+  }
+  // 4-5. The hide mode.
+  if (m.hideRequest != 0) {
+    const int request = m.hideRequest;
+    m.hideRequest = 0;
+    m.setUiHidden(request > 0, request > 0 && !m.pcLayout);
+  }
+  if (m.uiHidden) {
+    if (m.screenShown())
+      m.setUiHidden(false, false);
+    else
+      m.applyUiHidden();
+    if (m.hideHintDeadlineMs > 0 && m.nowMs > m.hideHintDeadlineMs && m.hideUiDocument) {
+      m.hideHintDeadlineMs = 0;
+      if (rml::Element* hint = m.hideUiDocument->GetElementById("hhint"))
+        hint->SetProperty("display", "none");
+    }
+  }
+  // 6. HUD options changed in the settings.
+  if (m.hudDocument && !(m.hudLayoutOptions() == m.lastHudOptions)) m.relayoutHud();
+  // 7. A deferred font group arrived: texts are written again with it.
+  if (m.started && fontfallback::takeEmojiFontReady()) {
+    m.i18nCache.clear();
+    m.hudView.clearTextCache();
+    m.relocalizeHud();
+  }
+  // 8-9. The touch HUD.
+  m.refreshTouchHud();
+  if (!m.pcLayout) {
+    m.hudView.tick(m.nowMs);
+    m.hudView.setChatBadge(m.host.chatUnread, m.host.chatOpen, m.host.chatWhisper);
+    const float a = m.host.chatOpen ? m.host.chatPanelTopDp : -1.0f;
+    const float b = m.host.chatStripTopDp;
+    if (std::abs(a - m.hudView.avoidLines[0]) > 0.5f || std::abs(b - m.hudView.avoidLines[1]) > 0.5f) {
+      m.hudView.avoidLines[0] = a;
+      m.hudView.avoidLines[1] = b;
+      m.hudView.layoutGuide();
+    }
+  }
+  // 10. The cast bar, or the job suit's change.
+  std::string castText;
+  float castProgress = -1;
+  bool castShown = false;
+  if (m.hud.castProgress >= 0) {
+    castText = m.hud.castLabel;
+    castProgress = m.hud.castProgress;
+    castShown = true;
+  } else if (attached) {
+    const game::JobSuitChange& suit = m.game->npcServices.suitChange;
+    const double p = suit.progress(m.game->clockMs ? m.game->clockMs() : game::perfCounterMs());
+    if (p >= 0 && suit.running) {
+      castText = std::string(m.uiStrings->find(suit.on ? "job.suitOn" : "job.suitOff"));
+      const double remaining = std::max(0.0, std::ceil((1.0 - p) * suit.durationMs / 1000.0));
+      castText += " " + std::to_string(saturatingCast<int64_t>(remaining)) + "s";
+    }
+    castProgress = float(p);
+    castShown = true;
+  }
+  if (castShown && !m.pcLayout) m.hudView.setCast(castText, castProgress);
+  // 11. The desktop HUD.
+  if (m.pcLayout && m.pcHudDocument && m.pcHud) {
+    const game::Settings& s = m.settings.current();
+    m.host.language = m.language;
+    PcHudFrame frame;
+    frame.extQuickSlot = s.extQuickSlot;
+    frame.channelListOpen = m.channelListOpen;
+    frame.gm = m.hooks.gmLevel && m.hooks.gmLevel() > 0;
+    frame.allowPvp = s.allowPvp;
+    frame.pkProtection = s.pkProtectionOn(m.hud.playerName);
+    layoutPair(frame.widthDp, frame.heightDp);
+    frame.uniqueTrackerOff = !s.showUniqueTracker;
+    frame.uniqueCollapsed = s.uniqueCollapsed;
+    storedPosition(s, "uniqueTracker", frame.uniqueX, frame.uniqueY);
+    storedPosition(s, "extQuickSlot", frame.extQuickSlotX, frame.extQuickSlotY);
+    frame.time = m.hud.serverTime > 0 ? m.hud.serverTime
+                                      : double(std::chrono::duration_cast<std::chrono::seconds>(
+                                                   std::chrono::system_clock::now().time_since_epoch())
+                                                   .count());
+    frame.castText = castText;
+    frame.castProgress = castProgress;
+    m.pcHud->update(m.hud, m.host, frame);
+  }
+  // 12. The HUD phase.
+  m.hudPhaseMs = msSince(t0);
+  // 13-14. The screen layer and the update note come with their own work.
+
+  // 15. With a game.
+  if (attached) {
+    if (m.textInput) {
+      const float h = float(m.textInput->keyboardHeight());
+      m.keyboardHeight = h;
+      const float top = h > 1 ? m.metrics.height - h / m.dpScale() : -1.0f;
+      if (std::abs(top - m.lastKeyboardTop) > 0.5f) {
+        m.lastKeyboardTop = top;
+        m.host.keyboardTop = top;
+        m.relayoutWindows();
+      }
+    }
+    for (auto& window : m.roster) {
+      if (!window->document || !window->isOpen()) continue;
+      window->refresh(false);
+      window->tick(dt);
+    }
+    m.syncDocumentOrder();
+    m.keepPromptsOnTop();
+  }
+  // 17. The engine.
+  m.context->Update();
+  // 18. Scroll restore.
+  bool restored = false;
+  bool rebuilt = false;
+  for (auto& window : m.roster) {
+    if (!window->document) continue;
+    if (window->cache.restoreScroll()) restored = true;
+    if (window->cache.contentChanged) {
+      window->cache.contentChanged = false;
+      rebuilt = true;
+    }
+  }
+  if (restored) m.context->Update();
+  // 20. The desktop tooltip.
+  if (m.pcInputRouter) m.pcInputRouter->updateTooltip(m.width, m.height);
+  // 21. After layout.
+  if (attached)
+    for (auto& window : m.roster)
+      if (window->document && window->isOpen()) window->afterLayout();
+  // 23. Restored offsets and rebuilt windows are laid out before drawing.
+  if (restored || rebuilt) m.context->Update();
+  // 27. The frame's time.
+  m.updateMs = msSince(t0);
+}
+
+void UiSystem::Impl::applyUiHidden() {
+  if (!context) return;
+  for (int i = 0; i < context->GetNumDocuments(); ++i) {
+    rml::Document* document = context->GetDocument(i);
+    if (!document || document == labelsDocument || document == hideUiDocument) continue;
+    const rml::PropertyValue* display = document->GetLocalProperty("display");
+    const bool hiddenHere =
+        display && display->kind == rml::ValueKind::Keyword && display->keyword == int(rml::Display::None);
+    if (uiHidden && !hiddenHere)
+      document->SetProperty("display", "none");
+    else if (!uiHidden && hiddenHere)
+      document->RemoveProperty("display");
+  }
+}
+
+}  // namespace vantrel::ui
