@@ -330,7 +330,12 @@ void UiSystem::Impl::dropWindows() {
 void UiSystem::shutdown() {
   Impl& m = *impl_;
   if (!m.started) {
-    // Windows attached without a started UI (tests attach their own context).
+    // The screen state and windows attached without a started UI (tests
+    // attach their own context) still go.
+    m.screen.clear();
+    m.screensMode = false;
+    m.elements.clear();
+    m.actions.clear();
     if (m.attached) {
       m.host.confirmQueue.clear();
       m.dropWindows();

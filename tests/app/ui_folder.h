@@ -1,0 +1,14 @@
+// A data folder's "ui" folder with the two base faces the UI starts with,
+// copied from Debian's fonts-liberation2.
+#pragma once
+
+#include <filesystem>
+
+inline void copyUiBaseFonts(const std::filesystem::path& uiFolder) {
+  const std::filesystem::path source = "/usr/share/fonts/truetype/liberation2";
+  std::error_code ec;
+  std::filesystem::create_directories(uiFolder / "fonts", ec);
+  for (const char* face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
+    std::filesystem::copy_file(source / face, uiFolder / "fonts" / face,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
