@@ -499,6 +499,13 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   // The shipped boot page is unpacked into the data folder.
   EXPECT_TRUE(contains(log, "ui bootstrap: 3 files, 3 written, 0 kept from the installed pack"));
   EXPECT_TRUE(fs::is_regular_file(data / "ui" / "screens" / "boot.rml"));
+  // The UI starts on the shipped base faces; its packs and texts are not there yet.
+  for (const char* warning : {"VantrelUI: UI: hud/art.vha missing, the HUD is drawn without its pictures\n",
+                              "VantrelUI: UI: skin.vsk missing, windows are drawn without the original art\n",
+                              "VantrelUI: UI: layouts.json missing, PC window layouts are unavailable\n",
+                              "VantrelUI: UI: string table missing for en\n"})
+    EXPECT_TRUE(contains(log, warning)) << warning;
+  EXPECT_FALSE(contains(log, "UI: fonts missing"));
 
   const std::vector<std::string> world = tagged(log, "VantrelWorld");
   auto line = [&](const std::string& prefix) {
@@ -546,6 +553,19 @@ TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
                                       "scene init: update guard start", "scene init: asset boot start",
                                       "scene init: done (frame loop next)"}));
   EXPECT_TRUE(contains(log, "exit\n"));
+}
+
+TEST_F(Program, WithoutTheBoldFaceTheInterfaceDoesNotStart) {
+  const fs::path data = root_ / "nobold";
+  // A folder where the bold face belongs: the shipped copy cannot be written.
+  fs::create_directories(data / "ui" / "fonts" / "LiberationSans-Bold.ttf");
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env_);
+  EXPECT_EQ(run.exitCode, 4);
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "VantrelUI: UI: fonts missing in " + data.string() + "/ui/fonts\n")) << log;
+  EXPECT_TRUE(contains(run.err, "[VantrelUI] UI: fonts missing in " + data.string() + "/ui/fonts\n"));
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
+  EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
 }
 
 // ---- Past the boot screen: a bundled release as the tier-0 source ----

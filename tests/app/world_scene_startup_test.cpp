@@ -30,6 +30,7 @@
 #include "tests/support/test_pki.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
+#include "ui_folder.h"
 
 using namespace vantrel_app;
 namespace fs = std::filesystem;
@@ -49,6 +50,8 @@ class SceneStart : public ::testing::Test {
     fs::remove_all(root_);
     data = root_ / "data";
     fs::create_directories(data / "ui");
+    copyUiBaseFonts(data / "ui");
+    renderer = std::make_unique<NoopRendererForUi>();
     vantrel::resetPropertiesForTesting();
     RemoteConfigService::instance().adoptForTesting(nullptr);
     resetBootSteps();
@@ -61,6 +64,7 @@ class SceneStart : public ::testing::Test {
   void TearDown() override {
     if (scene) scene->shutdown();
     scene.reset();
+    renderer.reset();
     log.reset();
     vantrel::setQuitAction({});
     vantrel::desktop::setMessageBoxHandler({});
@@ -160,6 +164,7 @@ class SceneStart : public ::testing::Test {
   double t = 500.0;
   std::unique_ptr<WorldScene> scene;
   std::unique_ptr<LogCapture> log;
+  std::unique_ptr<NoopRendererForUi> renderer;
   std::vector<std::string> boxes;
   int quits = 0;
 };

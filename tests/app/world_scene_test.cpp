@@ -25,6 +25,7 @@
 #include "log_capture.h"
 #include "scene_test_windows.h"
 #include "session_fixture.h"
+#include "ui_folder.h"
 
 namespace vantrel_app {
 namespace {
@@ -91,11 +92,13 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 }
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
+  NoopRendererForUi renderer;
   LogCapture log;
   const auto data =
       std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "ui");
+  copyUiBaseFonts(data / "ui");
   WorldScene scene;
   SceneContext c;
   c.dataDir = data.string();

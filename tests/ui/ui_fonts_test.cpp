@@ -68,12 +68,16 @@ TEST_F(FontRegistryTest, MalformedOrHostileFilesLoadNothing) {
     EXPECT_EQ(loadPcFontRegistry(folder.file("pc/fonts"), buffers), 0);
   }
   EXPECT_EQ(loadPcFontRegistry(folder.file("nowhere"), buffers), 0);
-  // Names leaving the folder are refused; the ordinary one beside them loads.
+  // Names leaving the folder and faces above 64 MiB are refused; the
+  // ordinary one beside them loads.
+  copyFace("LiberationSans-Regular.ttf", "pc/fonts/huge.ttf");
+  std::filesystem::resize_file(folder.file("pc/fonts/huge.ttf"), kMaxRegistryFaceBytes + 1);
   folder.write("pc/fonts/fonts.json", "{\"regular\":[\"../../outside.ttf\",\"" + folder.file("outside.ttf") +
-                                          "\",\"ok.ttf\"],\"vector\":\"../../outside.ttf\"}");
+                                          "\",\"ok.ttf\",\"huge.ttf\"],\"vector\":\"../../outside.ttf\"}");
   EXPECT_EQ(loadPcFontRegistry(folder.file("pc/fonts"), buffers), 1);
   EXPECT_FALSE(rml::GetFontEngine().hasFace("qoxui"));
   EXPECT_TRUE(rml::GetFontEngine().hasFace("qoxuiindex2"));
+  EXPECT_FALSE(rml::GetFontEngine().hasFace("qoxuiindex3"));
   EXPECT_FALSE(rml::GetFontEngine().hasFace("qoxarial"));
 }
 

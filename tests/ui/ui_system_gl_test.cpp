@@ -35,6 +35,8 @@ class UiSystemGlTest : public UiFolderTest {
   void TearDown() override { ui.reset(); }
   rml::test::Image draw() {
     ui->update(0.016f);
+    gfx::setViewClear(0, gfx::kClearColor | gfx::kClearDepth, 0x000000ff);  // the scene's clear
+    gfx::touch(0);
     ui->render(0);
     return window.grab();
   }
@@ -116,7 +118,8 @@ TEST_F(UiSystemGlTest, HiddenModeShowsTheLogoAndTheHint) {
   EXPECT_TRUE(uiGlColourNear(draw().rgb(int(px(50)), int(px(50))), 0x00ff00));
   ui->requestUiHidden(true);
   const rml::test::Image image = draw();
-  EXPECT_TRUE(uiGlColourNear(image.rgb(int(px(50)), int(px(50))), 0, 8));  // the HUD is hidden
+  EXPECT_TRUE(uiGlColourNear(image.rgb(int(px(50)), int(px(50))), 0, 8))  // the HUD is hidden
+      << std::hex << image.rgb(int(px(50)), int(px(50)));
   // The logo's box: 14 dp from the right, 12 dp from the bottom, 109.87 x 25.19 dp.
   const int logoX = int(kUiGlWidth - px(14 + 109.87f / 2));
   const int logoY = int(kUiGlHeight - px(12 + 25.19f / 2));

@@ -235,6 +235,7 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // dialog's list unless a test replaces it.
   std::function<int(bool targetDead, bool targetInParty)> buffSkillCounter;
   int inputCount = 0;
+  std::string hudTipSubject;  // the HUD tip's subject, forgotten when no tip shows
 
   ~Impl() override;
   void ProcessEvent(rml::Event& event) override;
@@ -266,6 +267,26 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void applyUiHidden();
   void twoFingerTap(int id, float x, float y, int phase, double timeMs);
   void afterVisibility();
+  // Frame steps whose work comes with the screens, windows and HUD feeds;
+  // each does nothing until then.
+  void updateScreenLayer(double nowMs);
+  void updateUpdateNote();
+  void updateChannelList();
+  void refreshHudTip();
+  void npcSessionRule();
+  void shopRule();
+  void tradeBagRule();
+  void coverCheck();
+  void updateTouch();
+  void updatePlacements();
+  void flowsWindowRules();
+  void partyFindAndCollectionRules();
+  void guildAllianceFeed();
+  void updateWorldLabels();
+  bool placePending();
+  void pumpTextField();
+  void updateScrollHints(Window& window, uint32_t tick);
+  void checkTextFieldReader();
   // The UI clock now, in ms.
   double clockNowMs() const;
   bool screenShown() const { return !screen.empty(); }

@@ -1,4 +1,5 @@
 // The UI's one step of every frame.
+#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
@@ -12,6 +13,8 @@
 namespace vantrel::ui {
 
 namespace {
+
+uint32_t gScrollHintTick = 0;  // frames in which scroll hints were considered
 
 float msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -31,6 +34,29 @@ double UiSystem::Impl::clockNowMs() const {
                     .count()) /
          1e6;
 }
+
+// Steps of the frame whose work lands with the pre-game screens, the windows
+// and the HUD feeds.
+void UiSystem::Impl::updateScreenLayer(double) {}
+void UiSystem::Impl::updateUpdateNote() {}
+void UiSystem::Impl::updateChannelList() {}
+void UiSystem::Impl::refreshHudTip() {}
+void UiSystem::Impl::npcSessionRule() {}
+void UiSystem::Impl::shopRule() {}
+void UiSystem::Impl::tradeBagRule() {}
+void UiSystem::Impl::coverCheck() {}
+void UiSystem::Impl::updateTouch() {}
+void UiSystem::Impl::updatePlacements() {}
+void UiSystem::Impl::flowsWindowRules() {}
+void UiSystem::Impl::partyFindAndCollectionRules() {}
+void UiSystem::Impl::guildAllianceFeed() {}
+void UiSystem::Impl::updateWorldLabels() {}
+bool UiSystem::Impl::placePending() {
+  return false;
+}
+void UiSystem::Impl::pumpTextField() {}
+void UiSystem::Impl::updateScrollHints(Window&, uint32_t) {}
+void UiSystem::Impl::checkTextFieldReader() {}
 
 void UiSystem::update(float dt) {
   Impl& m = *impl_;
@@ -84,6 +110,9 @@ void UiSystem::update(float dt) {
       m.hudView.avoidLines[1] = b;
       m.hudView.layoutGuide();
     }
+    m.updateChannelList();
+    if (m.hudView.tipId < 0) m.hudTipSubject.clear();
+    m.refreshHudTip();
   }
   // 10. The cast bar, or the job suit's change.
   std::string castText;
@@ -130,7 +159,9 @@ void UiSystem::update(float dt) {
   }
   // 12. The HUD phase.
   m.hudPhaseMs = msSince(t0);
-  // 13-14. The screen layer and the update note come with their own work.
+  // 13-14. The screen layer and the update note.
+  m.updateScreenLayer(m.nowMs);
+  m.updateUpdateNote();
 
   // 15. With a game.
   if (attached) {
@@ -144,6 +175,15 @@ void UiSystem::update(float dt) {
         m.relayoutWindows();
       }
     }
+    m.npcSessionRule();
+    m.shopRule();
+    m.tradeBagRule();
+    m.coverCheck();
+    m.updateTouch();
+    m.updatePlacements();
+    if (m.flows) m.flowsWindowRules();
+    m.partyFindAndCollectionRules();
+    m.guildAllianceFeed();
     for (auto& window : m.roster) {
       if (!window->document || !window->isOpen()) continue;
       window->refresh(false);
@@ -152,28 +192,47 @@ void UiSystem::update(float dt) {
     m.syncDocumentOrder();
     m.keepPromptsOnTop();
   }
-  // 17. The engine.
+  // 16-17. World labels, then the engine.
+  m.updateWorldLabels();
   m.context->Update();
   // 18. Scroll restore.
   bool restored = false;
-  bool rebuilt = false;
+  std::vector<const Window*> rebuilt;
   for (auto& window : m.roster) {
     if (!window->document) continue;
     if (window->cache.restoreScroll()) restored = true;
     if (window->cache.contentChanged) {
       window->cache.contentChanged = false;
-      rebuilt = true;
+      rebuilt.push_back(window.get());
     }
   }
   if (restored) m.context->Update();
+  // 19. Windows placed once their size is known.
+  if (attached && m.placePending()) m.context->Update();
   // 20. The desktop tooltip.
   if (m.pcInputRouter) m.pcInputRouter->updateTooltip(m.width, m.height);
   // 21. After layout.
   if (attached)
     for (auto& window : m.roster)
       if (window->document && window->isOpen()) window->afterLayout();
+  // 22. Scroll hints (touch, with a game); rebuilt windows at once.
+  if (attached && !m.pcLayout) {
+    ++gScrollHintTick;
+    for (auto& window : m.roster) {
+      if (!window->document || !window->isOpen()) continue;
+      const WindowId id = window->id;
+      if (id == WindowId::Chat || id == WindowId::Overlay || id == WindowId::NpcTalk ||
+          id == WindowId::EventHud)
+        continue;
+      const bool fresh = std::find(rebuilt.begin(), rebuilt.end(), window.get()) != rebuilt.end();
+      m.updateScrollHints(*window, fresh ? 0 : gScrollHintTick);
+    }
+  }
   // 23. Restored offsets and rebuilt windows are laid out before drawing.
-  if (restored || rebuilt) m.context->Update();
+  if (restored || !rebuilt.empty()) m.context->Update();
+  // 24-26. The text field.
+  m.pumpTextField();
+  m.checkTextFieldReader();
   // 27. The frame's time.
   m.updateMs = msSince(t0);
 }
