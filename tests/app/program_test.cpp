@@ -117,8 +117,16 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find(" I/VantrelDesktop: asset mode: normal\n"), std::string::npos) << log;
-  // The console flag echoes every logged line to standard error.
-  EXPECT_EQ(run.err, log);
+  // The console flag echoes every logged line to standard error, where the
+  // UI's own messages also go with their "[VantrelUI] " prefix.
+  std::string echoed;
+  for (size_t at = 0; at < run.err.size();) {
+    size_t end = run.err.find('\n', at);
+    end = end == std::string::npos ? run.err.size() : end + 1;
+    if (run.err.compare(at, 12, "[VantrelUI] ") != 0) echoed.append(run.err, at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(echoed, log);
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 

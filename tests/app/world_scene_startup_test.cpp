@@ -22,6 +22,7 @@
 #include "core/memory_watch.h"
 #include "core/platform.h"
 #include "core/props.h"
+#include "game/text/string_table.h"
 #include "log_capture.h"
 #include "render/actors/actor_renderer.h"
 #include "scene_test_windows.h"
@@ -437,6 +438,12 @@ TEST_F(SceneStart, GraphicsPresetOfAFirstTouchStart) {
 }
 
 TEST_F(SceneStart, LanguageOfTheUi) {
+  fs::create_directories(data / "ui" / "strings");
+  for (const char* code : {"fr", "de"}) {
+    const std::vector<uint8_t> pack = vantrel::game::encodeStringPack({{"k", code}});
+    std::ofstream(data / "ui" / "strings" / (std::string(code) + ".vst"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+  }
   SceneContext c = context();
   c.locale = "fr";
   ASSERT_TRUE(start(c));

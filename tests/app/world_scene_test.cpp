@@ -226,7 +226,7 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
   WorldScene& scene = *s.scene;
   scene.uiStarted = true;
   scene.phase = WorldPhase::InWorld;
-  scene.ui.requestScreensMode(true);
+  scene.ui.impl().uiHidden = true;  // the interface is hidden
   SceneTestWindows windows(scene.ui, {WindowId::Bag, WindowId::Chat});
   scene.ui.openWindow(WindowId::Bag);
   scene.ui.openWindow(WindowId::Chat);
@@ -235,7 +235,8 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
     return scene.navigateBack();
   };
   EXPECT_TRUE(press());
-  EXPECT_FALSE(scene.ui.screensMode());
+  EXPECT_EQ(scene.ui.impl().hideRequest, -1);  // shown again at the UI's next frame
+  scene.ui.impl().uiHidden = false;
   EXPECT_TRUE(scene.ui.isOpen(WindowId::Chat));
   EXPECT_TRUE(press());
   EXPECT_FALSE(scene.ui.isOpen(WindowId::Chat));
