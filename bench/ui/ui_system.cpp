@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "game/text/string_pack_writer.h"
 #include "game/text/string_table.h"
 #include "gfx/gfx.h"
 #include "rml/context.h"
@@ -43,7 +44,7 @@ class StartedUi {
                                  std::filesystem::copy_options::overwrite_existing);
     std::string text;
     for (uint32_t c : codepoints) appendUtf8(text, char32_t(c));
-    const std::vector<uint8_t> pack = game::encodeStringPack({{"all", text}}, codepoints);
+    const std::vector<uint8_t> pack = game::encodeStringPackWithWords({{"all", text}}, codepoints);
     FILE* out = std::fopen((folder_ / "ui" / "strings" / "en.vst").c_str(), "wb");
     std::fwrite(pack.data(), 1, pack.size(), out);
     std::fclose(out);

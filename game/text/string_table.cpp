@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/text/string_pack_writer.h"
+
 namespace vantrel::game {
 namespace {
 
@@ -263,8 +265,12 @@ std::string formatText(std::string_view format, const std::vector<std::string>& 
   return fill(format, args.size(), [&args](size_t i) { return std::string_view(args[i]); });
 }
 
-std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts,
-                                      const std::vector<uint32_t>& words) {
+std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts) {
+  return encodeStringPackWithWords(texts, {});
+}
+
+std::vector<uint8_t> encodeStringPackWithWords(const std::vector<std::pair<std::string, std::string>>& texts,
+                                               const std::vector<uint32_t>& words) {
   std::vector<std::pair<uint32_t, size_t>> order;  // hash, index of the text
   order.reserve(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) order.emplace_back(textKeyHash(texts[i].first), i);

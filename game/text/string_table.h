@@ -87,8 +87,6 @@ std::string formatText(std::string_view format, const std::vector<std::string>& 
 
 // Writes a string pack of (key, text) pairs: entries sorted by hash, the first
 // of equal hashes kept, texts back to back in entry order.
-// `words` become the pack's extra word run (the code points the texts use).
-std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts,
-                                      const std::vector<uint32_t>& words = {});
+std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts);
 
 }  // namespace vantrel::game

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "game/text/string_pack_writer.h"
 #include "game/text/string_table.h"
 #include "gfx/gfx.h"
 #include "rml/interfaces.h"
@@ -56,8 +57,8 @@ class UiFolderTest : public ::testing::Test {
   }
   void writeStrings(const std::string& relative,
                     const std::vector<std::pair<std::string, std::string>>& texts, bool withWords = true) {
-    data.write("ui/" + relative,
-               game::encodeStringPack(texts, withWords ? textCodepoints(texts) : std::vector<uint32_t>{}));
+    data.write("ui/" + relative, game::encodeStringPackWithWords(
+                                     texts, withWords ? textCodepoints(texts) : std::vector<uint32_t>{}));
   }
   // Serves the folder's files only (no built-in documents), so a test's own
   // "hud/hud.rml" is the one loaded.

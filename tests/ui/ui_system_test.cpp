@@ -2,6 +2,7 @@
 // facade's own operations of a started UI.
 #include <cmath>
 
+#include "game/model/events/job_suit.h"
 #include "game/state/game_state.h"
 #include "rml/context.h"
 #include "ui/src/framework/window.h"
@@ -324,8 +325,8 @@ TEST_F(UiSystemTest, JobSuitCastText) {
   attach(ui, {});
   double gameNow = 0;
   game.clockMs = [&] { return gameNow; };
-  game::JobSuitChange& suit = game.npcServices.suitChange;
-  suit = {true, true, 1000, 12300};
+  game::JobSuitChange suit{true, true, 1000, 12300};
+  ui.setJobSuitChange(&suit);
   struct SuitCase {
     double now;
     bool on;

@@ -24,6 +24,10 @@ std::string veskCardCodeName(int amount) {
   return "ITEM_CUSTOM_VESK_CARD_" + std::to_string(amount);
 }
 
+void UiSystem::setJobSuitChange(const game::JobSuitChange* change) {
+  impl_->jobSuit = change;
+}
+
 void UiSystem::setScreenLogHook(std::function<void(const std::string&)> hook) {
   impl_->screenLogHook = std::move(hook);
 }

@@ -34,7 +34,8 @@ struct FlowModels;
 
 namespace vantrel::game {
 struct SkillTree;
-}
+struct JobSuitChange;
+}  // namespace vantrel::game
 
 namespace vantrel::ui {
 
@@ -128,6 +129,9 @@ class UiSystem {
   void addTextPack(const std::string& language, std::shared_ptr<const vantrel::game::StringTable> pack);
   // The game's data folder (game-text tables); reloads the game texts.
   void setGameDataDir(const std::string& dir);
+  // The job model's suit change the cast bar shows while no cast runs; null
+  // for none (not owned).
+  void setJobSuitChange(const vantrel::game::JobSuitChange* change);
   // The pre-game screen diagnostics sink (40 lines per screen name).
   void setScreenLogHook(std::function<void(const std::string&)> hook);
   void setLabelDiagnostics(std::function<void(const std::string& line)> callback);

@@ -44,7 +44,8 @@
 
 namespace vantrel::game {
 class ItemTipTable;
-}
+struct JobSuitChange;
+}  // namespace vantrel::game
 
 namespace vantrel::ui {
 
@@ -235,7 +236,9 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // dialog's list unless a test replaces it.
   std::function<int(bool targetDead, bool targetInParty)> buffSkillCounter;
   int inputCount = 0;
-  std::string hudTipSubject;  // the HUD tip's subject, forgotten when no tip shows
+  std::string hudTipSubject;
+  const game::JobSuitChange* jobSuit = nullptr;  // the job model's suit change, while a game is attached  //
+                                                 // the HUD tip's subject, forgotten when no tip shows
 
   ~Impl() override;
   void ProcessEvent(rml::Event& event) override;

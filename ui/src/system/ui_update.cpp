@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/text.h"
+#include "game/model/events/job_suit.h"
 #include "game/state/game_state.h"
 #include "rml/context.h"
 #include "rml/style/computed_style.h"
@@ -122,8 +123,8 @@ void UiSystem::update(float dt) {
     castText = m.hud.castLabel;
     castProgress = m.hud.castProgress;
     castShown = true;
-  } else if (attached) {
-    const game::JobSuitChange& suit = m.game->npcServices.suitChange;
+  } else if (attached && m.jobSuit) {
+    const game::JobSuitChange& suit = *m.jobSuit;
     const double p = suit.progress(m.game->clockMs ? m.game->clockMs() : game::perfCounterMs());
     if (p >= 0 && suit.running) {
       castText = std::string(m.uiStrings->find(suit.on ? "job.suitOn" : "job.suitOff"));
