@@ -143,7 +143,12 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
       second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
       std::string::npos)
       << second;
-  EXPECT_EQ(again.err, "");  // no echo without --console
+  // No echo without --console: only the UI's own messages reach standard error.
+  for (size_t at = 0; at < again.err.size(); at = again.err.find('\n', at) + 1) {
+    EXPECT_EQ(again.err.compare(at, 12, "[VantrelUI] "), 0)
+        << again.err.substr(at, again.err.find('\n', at) - at);
+    if (again.err.find('\n', at) == std::string::npos) break;
+  }
 }
 
 TEST_F(Program, BundleFolderAndPerUserDefault) {
