@@ -29,6 +29,35 @@ class SoundDirector {
   // The cues asked for so far, oldest first.
   const std::deque<std::string>& cues() const { return cues_; }
 
+  // What the director asks the world scene.
+  struct WorldHooks {
+    std::function<bool()> ownActorReady;
+    std::function<bool(const std::string& skill)> skillHasSound;
+    std::function<bool(int64_t entity)> isPlayer;
+    std::function<bool(int64_t entity)> hasWeaponClips;
+    std::function<int(int64_t, int64_t, const std::string&, const std::string&)> effectCue;
+    std::function<void(int64_t entity, int foot)> footstep;
+  };
+  WorldHooks worldHooks;
+
+  // A named sound at a world position, or without one.
+  void playAt(const char* name, const float* position) {
+    (void)position;
+    cue(name ? name : "");
+  }
+  void play(const std::string& name) { cue(name); }
+  // The own character's model and companion; "SND_COS_SUMMON" plays when the
+  // companion newly comes out.
+  void setOwnModel(const std::string& model) { ownModel = model; }
+  void setCompanion(const std::string& code, bool out) {
+    if (out && !companionOut && !code.empty()) cue("SND_COS_SUMMON");
+    companionCode = code;
+    companionOut = out;
+  }
+  std::string ownModel;
+  std::string companionCode;
+  bool companionOut = false;
+
   std::string audioFolder;  // data folder + "/audio"
   void* platformHost = nullptr;
   // Reads a sound file the engine does not find on the device: the name as the

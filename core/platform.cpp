@@ -295,17 +295,19 @@ void* findOwnWindow() {
   return hooks().window;
 }
 
-void openExternalUrl(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+int openExternalUrl(const std::string& url) {
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return EINVAL;
   // The URL goes to xdg-open as one argument, never through a shell; control
   // characters have no place in a URL and could confuse the handler it picks.
-  if (hasControlCharacter(url)) return;
+  if (hasControlCharacter(url)) return EINVAL;
   ShellHooks& h = hooks();
   std::lock_guard<std::mutex> lock(h.mutex);
   // Reap launchers that have finished since the last call.
   std::erase_if(h.openers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   pid_t pid = spawnDetached("xdg-open", {"xdg-open", url}, true);
-  if (pid > 0) h.openers.push_back(pid);
+  if (pid <= 0) return errno != 0 ? errno : ENOENT;
+  h.openers.push_back(pid);
+  return 0;
 }
 
 void saveStartArguments(int argc, char** argv) {
@@ -319,6 +321,15 @@ void saveStartArguments(const std::string& executable, std::vector<std::string> 
   std::lock_guard<std::mutex> lock(h.mutex);
   h.executable = executable;
   h.argv = std::move(argv);
+}
+
+std::string startExecutablePath() {
+  {
+    ShellHooks& h = hooks();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (!h.executable.empty()) return h.executable;
+  }
+  return executablePath();
 }
 
 void relaunchSelf() {

@@ -69,13 +69,19 @@ void* findOwnWindow();
 
 // Opens an http:// or https:// URL (scheme exactly so, lower case) in the
 // user's browser through xdg-open, spawned with an argument list. Other texts,
-// and URLs holding control characters, are ignored; the outcome is not checked.
-void openExternalUrl(const std::string& url);
+// and URLs holding control characters, are ignored (EINVAL). 0 once xdg-open
+// started, else the errno of the failed start; what the browser does after
+// that is not checked.
+int openExternalUrl(const std::string& url);
 
 // Remembers the program path and arguments for relaunchSelf. The process entry
 // calls the first form with its argv; the second names the program explicitly.
 void saveStartArguments(int argc, char** argv);
 void saveStartArguments(const std::string& executable, std::vector<std::string> argv);
+// The program path saved at start, else executablePath(). Unlike
+// /proc/self/exe it still names the program file after an update has replaced
+// it, so the updater finds the program folder and file name through it.
+std::string startExecutablePath();
 
 // Starts a new copy of the program with the saved arguments plus "--restarted"
 // (unless one argument is exactly that), then asks the main loop to quit; with

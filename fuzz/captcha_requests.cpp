@@ -1,14 +1,15 @@
 // Fuzz target: raw bytes as one request on the captcha bridge's loopback
 // listener (any local process can connect there), answered without sockets.
 // The answer is always one well-formed HTTP answer whose length header matches
-// its body; the query helpers keep their bounds.
+// its body, a request for another Host reaches no path, and the query helpers
+// keep their bounds.
 // fuzz-links: vantrel_app
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string lengthLine =
       "\r\nContent-Length: " + std::to_string(answer.size() - headEnd - 4) + "\r\n";
   if (answer.find(lengthLine) == std::string::npos || answer.find(lengthLine) > headEnd) __builtin_trap();
+
+  // Without a listener the port is 0: only a request naming "127.0.0.1:0" as
+  // its one Host may reach a path; every other GET is answered 404.
+  const auto host = captcha::hostOf(request);
+  if (status != "405" && (!host || *host != "127.0.0.1:0") && status != "404") __builtin_trap();
+  if (host && host->find_first_of("\r\n") != std::string::npos) __builtin_trap();
 
   // The helpers on the request's own bytes.
   const std::string decoded = captcha::urlDecode(request);

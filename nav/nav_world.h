@@ -1,14 +1,87 @@
 // The navigation world of one area (the open field or a cave): its regions,
 // grid and blockers. A default-constructed world is empty; the world scene
 // sets its origin region and loads it.
+//
+// Until the mesh search and the region ingestion are in, the world keeps what
+// its readers give it: the origin, the region and dungeon records of a blob
+// (counted), the blocked areas, the footprints and height patches of the map
+// project and the hidden objects.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel::nav {
 
+// A polygon the editor blocked, with its bounds and height range.
+struct NavArea {
+  std::vector<std::pair<double, double>> polygon;  // x, z
+  double minX = 0, minZ = 0, maxX = 0, maxZ = 0, minY = 0, maxY = 0;
+};
+
+// What the blob reader gives: the header and the counts of what it read.
+struct NavBlob {
+  int32_t originX = 0;
+  int32_t originZ = 0;
+  uint32_t version = 0;
+  size_t navCount = 0;
+  std::vector<std::pair<int32_t, int32_t>> regions;  // x, z of each region record
+  bool hasDungeon = false;
+  size_t dungeonObjects = 0;
+  std::vector<std::pair<int32_t, int32_t>> caveLinks;
+};
+
+// Reads a navigation blob; false with the reader's message ("bad magic",
+// "unsupported version", "bad header", "truncated blob (navs)", "truncated blob
+// (regions)", "truncated blob (dungeon)", "truncated blob (cave links)", "bad
+// nav id") when the bytes do not hold one whole. Never reads outside the bytes.
+bool readNavBlob(const uint8_t* data, size_t size, NavBlob& out, std::string* error);
+
+// Reads "nav_blocked.vnba". False for a short file, a wrong magic or a count
+// larger than the file (out unchanged), or when the data ran out (out holds the
+// areas read, the last one partly).
+bool readBlockedAreaFile(const uint8_t* data, size_t size, std::vector<NavArea>& out);
+
 class NavWorld {
  public:
+  // Reads a blob into `world`; on failure the world is untouched and `error`
+  // holds the reader's message.
+  static bool loadBlob(const uint8_t* data, size_t size, NavWorld& world, std::string& error);
+  // Fills the world from a read blob: a dungeon blob becomes the cave, any
+  // other the field.
+  void build(const NavBlob& blob);
+  bool readBlockedAreas(const uint8_t* data, size_t size) {
+    return readBlockedAreaFile(data, size, blockedAreas);
+  }
+
+  size_t regionCount() const { return regions.size(); }
+  bool isDungeon() const { return dungeon; }
+  // The map project's hidden world objects (region key, object id).
+  void setObjectHidden(int regionKey, int objectId, bool hidden);
+  bool isObjectHidden(int regionKey, int objectId) const {
+    return hiddenObjects.count({regionKey, objectId}) != 0;
+  }
+
   int originX = 0;  // region indices of the world origin
   int originZ = 0;
+  std::vector<std::pair<int32_t, int32_t>> regions;
+  bool dungeon = false;
+  std::vector<NavArea> blockedAreas;
+  std::vector<NavArea> extraFootprints;  // the map project's blocked footprints
+  std::set<std::pair<int, int>> hiddenObjects;
+  // The map project's height samples: region x, z, sample index, height.
+  struct HeightPatch {
+    int regionX = 0;
+    int regionZ = 0;
+    int sample = 0;
+    float height = 0.0f;
+  };
+  std::vector<HeightPatch> heightPatches;
+  void setHeightPatches(std::vector<HeightPatch> patches) { heightPatches = std::move(patches); }
 };
 
 }  // namespace vantrel::nav

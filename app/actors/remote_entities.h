@@ -30,6 +30,12 @@ class RemoteEntities {
     return it == entities.end() ? nullptr : &it->second;
   }
 
+  // The actor that shows the entity, 0 when none.
+  int actorIdOf(int64_t id) const {
+    auto it = actors.find(id);
+    return it == actors.end() ? 0 : it->second;
+  }
+
   std::map<int64_t, int> actors;  // entity id -> actor id
   std::map<int64_t, Info> entities;
 };

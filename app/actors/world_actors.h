@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "render/effects/effect_system.h"
 
 namespace vantrel_app {
 
@@ -34,8 +35,20 @@ class HwanGaugeFx {
   // Stops every effect of the presenter.
   void stopAll() { handles.clear(); }
 
+  // The effect system it plays on, where the own character's gauge sits (the
+  // world position of its "Bip01" bone) and how it plays a sound.
+  void setSources(vantrel::render::EffectSystem* effectSystem, std::function<bool(float* out)> bone,
+                  std::function<void(const std::string& name)> sound) {
+    effects = effectSystem;
+    ownBone = std::move(bone);
+    playSound = std::move(sound);
+  }
+
   std::vector<uint32_t> handles;
   std::mt19937 random{1592594996u};
+  vantrel::render::EffectSystem* effects = nullptr;
+  std::function<bool(float* out)> ownBone;
+  std::function<void(const std::string& name)> playSound;
 };
 
 // Tells the world update how many fixed simulation steps to run each frame.

@@ -66,6 +66,14 @@ void Milestones::mark(const char* name) {
   entries.push_back({name, vantrel::monotonicSeconds() - startTime});
 }
 
+bool Milestones::has(const char* name) {
+  if (!enabled.load() || !name) return false;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const Milestone& m : entries)
+    if (m.name == name) return true;
+  return false;
+}
+
 void Milestones::restart(const char* name) {
   if (!enabled.load() || !name) return;
   std::lock_guard<std::mutex> lock(mutex);

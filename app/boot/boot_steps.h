@@ -53,6 +53,8 @@ struct Milestones {
   void mark(const char* name);
   // Starts the timeline again at `name` (a teleport, a channel switch).
   void restart(const char* name);
+  // Whether a milestone of exactly this name was recorded; false while disabled.
+  bool has(const char* name);
   // Logs the timeline under VantrelLoad: "loadtimeline[<tag>]: | name s (+d) ...".
   void report(const char* tag);
 };

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/desktop/graphics.h"
-#include "app/gpu/texture_adapter.h"
+#include "assets/textures/texture_adapter.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
 #include "gfx/gfx.h"
@@ -278,7 +278,8 @@ void DesktopFrame(ShellState& shell) {
   // 20-21. Pacer and the scene's probe. Work time: frame start to submit.
   const double workMs = ms(workStart - now);
   shell.pacer.adapt(workMs, nowMs);
-  if (shell.scene) shell.scene->frameStats(dtMs, workMs, shell.pacer.medianWorkMs > 0 ? shell.pacer.medianWorkMs : 0);
+  // The median stays -1 until the pacer's first evaluation.
+  if (shell.scene) shell.scene->frameStats(dtMs, workMs, shell.pacer.medianWorkMs);
 }
 
 }  // namespace vantrel::desktop

@@ -10,7 +10,7 @@
 #include "app/desktop/display.h"
 #include "app/desktop/message_box.h"
 #include "app/desktop/text_input.h"
-#include "app/gpu/texture_adapter.h"
+#include "assets/textures/texture_adapter.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/props.h"

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 #include "app/desktop/cursors.h"
 #include "app/desktop/display.h"
 #include "app/desktop/fatal_handlers.h"
@@ -162,9 +162,22 @@ void backgroundPass(ShellState& shell) {
   if (shell.minimised && shell.graphicsUp) gfx::frame();
 }
 
+// After a captcha answer the browser has the focus: the client's window comes
+// back to the front, or, when the window manager keeps the focus where it is,
+// flashes until the player comes back to it. The silent mode never activates
+// its window.
+void raiseForCaptcha(ShellState& shell) {
+  if (vantrel_app::CaptchaBridge::takeRaiseRequests() == 0 || shell.silent) return;
+  auto* window = static_cast<SDL_Window*>(vantrel::findOwnWindow());
+  if (!window) return;
+  SDL_RaiseWindow(window);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED);
+}
+
 void mainLoop(ShellState& shell) {
   for (;;) {
     if (pumpWindowEvents(shell)) break;
+    raiseForCaptcha(shell);
     const int64_t now = nowNs();
     if (shell.quitAfter >= 0 && static_cast<double>(now - shell.startTimeNs) / 1e9 >= shell.quitAfter) {
       SDL_Event quit{};
@@ -309,15 +322,6 @@ int runDesktop(int argc, char** argv) {
     SDL_PushEvent(&quit);
   });
   vantrel_app::CaptchaBridge::install();
-  vantrel_app::CaptchaBridgeHooks bridgeHooks;
-  // Called from the listener thread: the raise runs on the main thread's next pump.
-  bridgeHooks.raiseWindow = [] {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_TAKE_FOCUS;
-    SDL_PushEvent(&e);
-  };
-  vantrel_app::CaptchaBridge::setHooks(bridgeHooks);
 
   if (!shell.silent && shell.desktopMode && shell.windowMode == 1) toggleFullscreen(shell);
   if (shell.desktopMode) {

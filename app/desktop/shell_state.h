@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frame_pacer.h"
+#include "app/session/frame_pacer.h"
 #include "app/scene.h"
 
 struct SDL_Window;

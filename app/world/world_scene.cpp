@@ -9,7 +9,9 @@
 #include "app/boot/boot_steps.h"
 #include "app/boot/module_info.h"
 #include "app/world/build_info.h"
+#include "app/world/captcha_presenter.h"
 #include "assets/build_inputs.h"
+#include "assets/self_updater.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
 #include "core/crash.h"
@@ -18,6 +20,7 @@
 #include "core/platform.h"
 #include "core/props.h"
 #include "core/text.h"
+#include "ui/src/system/game_feeds.h"
 #include "ui/src/system/ui_providers.h"
 #include "ui/src/system/world_map_feed.h"
 
@@ -70,6 +73,13 @@ void WorldScene::showSystemLine(const SysLine& line) {
 }
 
 WorldScene::~WorldScene() {
+  unregisterMemory();
+  vantrel::ui::ImbueFeed& imbue = vantrel::ui::imbueFeed();
+  if (imbue.refresh && gameWindowsBound) {
+    imbue.refresh = nullptr;
+    imbue.choose = nullptr;
+    vantrel::ui::weaponSwapFeed().characterKey = nullptr;
+  }
   if (!installedProcessHooks) return;
   vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
   feed.mapShown = nullptr;
@@ -242,6 +252,7 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
+  drainPlatformEvents(loginFlow, session);
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
     session.pump();
     session.flushIntents();
@@ -404,6 +415,7 @@ void WorldScene::setSafeArea(float left, float top, float right, float bottom) {
 void WorldScene::shutdown() {
   updateCheck.stop();
   packCheck.stop();
+  vantrel::assets::shutdownSelfUpdate();
   remoteConfigStop();
   sound.shutdown();
   webActors.stop();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/actors/actor_look.h"
 #include "app/actors/actor_presentation.h"
 #include "app/actors/local_player.h"
 #include "app/actors/remote_entities.h"
@@ -45,13 +47,17 @@
 #include "app/world/feedback/map_downloads.h"
 #include "app/world/feedback/sys_line.h"
 #include "app/world/frame_governors.h"
+#include "app/world/item_tables.h"
 #include "app/world/scene_post_chain.h"
 #include "app/world/scene_threads.h"
 #include "app/world/web_requests.h"
+#include "app/world/world_tables_prefetch.h"
 #include "assets/pack_check.h"
 #include "assets/update_checker.h"
 #include "assets/web_actors.h"
 #include "audio/sound_director.h"
+#include "core/memory.h"
+#include "core/memory_watch.h"
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
 #include "game/settings/settings.h"
@@ -61,6 +67,7 @@
 #include "nav/nav_world.h"
 #include "render/actors/actor_renderer.h"
 #include "render/effects/fx_director.h"
+#include "render/world/map_project.h"
 #include "render/world/world_renderer.h"
 #include "ui/src/system/ui_system.h"
 #include "voice/android_voice_media.h"
@@ -221,6 +228,67 @@ class WorldScene final : public Scene {
   // One stage (staged) or every stage of the world data load: -1 more to do,
   // 0 failed, 1 loaded.
   int loadWorldGpuStaged(bool staged);
+  // Reads a file of the world folder ("/world", or "/world_web" while web
+  // world files are on).
+  bool readWorldFile(const std::string& name, std::vector<uint8_t>& out);
+  // The world folder: the data folder + "/world" or "/world_web".
+  std::string worldDir();
+  // "debug.vantrel.webworld" is exactly "force"; read once per run.
+  bool webWorldEnabled();
+  // The property `key`, or while it is empty the remote configuration's value
+  // of `remoteKey` when it has one.
+  std::string propertyOrRemote(const char* key, const char* remoteKey);
+  // The field navigation: streamed by a census, or one blob at `path`.
+  bool loadNav(const std::string& path);
+  // The current cave's navigation; true when it is loaded.
+  bool ensureCaveNav();
+  // Asks the asset store for the group of a missing navigation file.
+  void requestNavFile(const std::string& name);
+  // Registers the world's memory reporters and the actor trimmer; once per scene.
+  void registerMemory();
+  // The actor texture budget under a memory pressure: the profile's budget
+  // without pressure, three quarters at moderate, half at low, the floor at
+  // critical and in the background.
+  static uint64_t actorTextureBudgetFor(vantrel::mem::Pressure pressure,
+                                        const vantrel::mem::MemoryProfile& profile);
+  // Takes the reporters and the trimmer back (they point at the scene).
+  void unregisterMemory();
+  // The world renderer's web world file handlers.
+  bool webWorldFileUsable(const std::string& name);
+  void webWorldFileWanted(const std::string& name);
+  void webWorldFileRefused(const std::string& name);
+  // The closures of the load whose bodies come with the wiring of the scene's
+  // settings, HUD, flows and channel feed.
+  void applyViewSettings();
+  void bindStartFlow();
+  void bindHud();
+  void bindFlows();
+  void bindChannelFeed();
+  void bindImbueFeed();
+  void bindWeaponSwap();
+  // Stage 3's connections between the loaded services and the scene.
+  void wireWorldServices();
+  FxActorHooks makeActorHooks();
+  // World position of the own actor's "Bip01" bone, or 10 units above the
+  // own actor without the bone; false without an own actor.
+  bool ownGaugeAnchor(float* out);
+  // Navigation, own look and map project.
+  uint32_t respawnOwnActor();
+  void applyAvatarSlots(ActorLook& look);
+  void recreateVisuals();
+  void requestSoundGroups();
+  void ensureMapProject();
+  void startChangelogFetch();
+  void loadObjectInfo();
+  void reapplyMapProject();
+  int syncExtraModels();
+  void applyMapProjectRevision(vantrel::world::MapProject project);
+  void syncAddedObjectNav();
+  // The selected character's key, "*" while none is selected.
+  std::string characterKey() const;
+  // The actor of an entity: the own actor for the own id, else the remote
+  // entities' actor; 0 without one.
+  int actorOfEntity(int64_t entityId) const;
 
   // Scene operations the pre-world screens, the world and the HUD build; the
   // interim bodies answer that nothing happened.
@@ -279,7 +347,7 @@ class WorldScene final : public Scene {
   LoginFlow loginFlow;
   GameSession session;
   MapProjectFetch mapProjectFetch;
-  int64_t mapProject = -1;
+  vantrel::world::MapProject mapProject;
   CartographyFetch cartographyFetch;
   vantrel::game::GameState gameState;
   vantrel::ui::AndroidTextInput textInput;
@@ -301,6 +369,8 @@ class WorldScene final : public Scene {
   LoginFlow::Character selectedCharacter;
   double connectStartedAt = 0.0;
   LoginFlow::Snapshot loginSnapshot;
+  // The login snapshot's captcha serial last opened in the browser.
+  int32_t lastCaptchaSerial = 0;
   vantrel::world::WorldRenderer worldRenderer;
   vantrel::render::ActorRenderer actorRenderer;
   vantrel::assets::WebActors webActors;
@@ -323,6 +393,59 @@ class WorldScene final : public Scene {
   bool worldLoadFailed = false;
   bool worldGpuReady = false;
   bool actorsReady = false;
+  // The world data load (stage 0 to 4).
+  bool navLoaded = false;
+  bool shadowsOn = false;
+  std::string worldLoadError;
+  std::unique_ptr<WorldTablesPrefetch> tablesPrefetch;
+  double worldLoadMark = 0.0;
+  EquipEffectTable equipTable;
+  ItemGlowTable glowTable;
+  bool memoryRegistered = false;
+  // The imbue and weapon swap feeds hold hooks of this scene.
+  bool gameWindowsBound = false;
+  int webWorldSwitch = -1;  // -1 unread
+  // Ambient mode stored before the world loaded (-1 none) and its level.
+  int storedAmbientMode = -1;
+  float storedAmbientLevel = 0.0f;
+  // The own pick-up clip holds until this steady-clock time in seconds.
+  double ownPickupUntil = 0.0;
+  // The camera shake the effects ask for (the frame update applies it).
+  float shakeAmplitude = 0.0f;
+  float shakeSeconds = 0.0f;
+  double shakeStartedAt = 0.0;
+  // Skill lights handed over by the effect director (position and definition).
+  struct SkillLight {
+    float position[3] = {0, 0, 0};
+    SkillLightDef def;
+  };
+  std::vector<SkillLight> skillLights;
+  // The map project: downloads configured (once per run), the revision
+  // applied, what it hid and added, its declared regions, the object
+  // information table, the custom catalog and the change log fetch.
+  struct CustomCatalog {
+    std::string root;
+    std::string file;
+    std::map<std::string, std::string> names;
+  };
+  bool mapProjectStarted = false;
+  bool mapProjectLoaded = false;
+  std::vector<std::pair<int, int>> hiddenWorldObjects;  // region key, object id
+  std::vector<vantrel::world::ExtraModel> addedObjectModels;
+  std::vector<vantrel::world::MapProject::Placement> addedObjectPlacements;
+  std::vector<std::pair<int, int>> declaredRegionKeys;
+  std::map<int, std::string> objectModelPaths;
+  bool objectInfoLoaded = false;
+  std::unique_ptr<CustomCatalog> customCatalog;
+  std::atomic<bool> changelogStarted{false};
+  // Gate buildings with a model of their own (kept by the frame code).
+  std::vector<vantrel::world::ExtraModel> gateModels;
+  double lastCaveNavTry = -1e9;
+  // The web effect switch and the positional sound hook of the effects.
+  bool webEffectsOn = false;
+  std::function<void(const char*, const float*)> positionalSound;
+  // Bounds of the blocking load's waits for the loader threads, in seconds.
+  double blockingWaitSeconds = 10.0;
   bool reenterWorld = false;
   LocalPlayer localPlayer;
   RemoteEntities remoteEntities;
@@ -476,9 +599,18 @@ class WorldScene final : public Scene {
   bool deathOfferStandingOnly = false;
   // Sound groups the audio engine missed, for the asset store to fetch.
   std::mutex soundGroupMutex;
-  std::set<std::string> requestedSoundGroups;
+  std::set<std::string> requestedSoundGroups;  // pending, waiting for the asset store
+  std::set<std::string> knownSoundGroups;      // the groups that may be requested
   // The phase-1 prefetch around the start region ran.
   bool startPrefetchDone = false;
+  // The asset boot's device tick: when it last ran, and the clock time from
+  // which background work may run (0: none; the loading screen sets it 10 s
+  // after it hides, a teleport or channel switch clears it).
+  double lastDeviceTick = -1e9;
+  double backgroundReadyAt = 0.0;
+  // Every 2 s: power saving, network type, the download settings and the
+  // background flag to the asset boot, then its upkeep.
+  void deviceTick(double t);
 
  private:
   ActionHooks makeActionHooks();

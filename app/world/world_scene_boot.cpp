@@ -72,8 +72,9 @@ void WorldScene::onAssetsReady() {
     logBootStep("assets ready: loading the world data");
   }
   assetsSeen = true;
-  // A load that has finished is not started again while the gateway wait holds.
-  const int loaded = worldGpuReady ? 1 : loadWorldGpuStaged(true);
+  // A load that has finished answers 1 at once, so the gateway wait does not
+  // start it again; a load past its stage 3 still runs its UI stage.
+  const int loaded = loadWorldGpuStaged(true);
   if (loaded < 0) return;
   if (loaded == 0) {
     logPrint(kLogInfo, kTag, "world data could not be loaded after the asset pack finished");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/boot/boot_steps.h"
+#include "app/world/captcha_presenter.h"
 #include "app/world/world_scene.h"
 #include "core/props.h"
 
@@ -28,6 +29,9 @@ void WorldScene::update(float dtSeconds) {
   const double t = now();
   pollDebugSwitches(t);
   BootStepTimer::instance().warnIfSlow(t);
+  // Captcha answers from the browser, for the registration or the session.
+  drainPlatformEvents(loginFlow, session);
+  deviceTick(t);
 
   const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
   const int phaseAtStart = phase;
@@ -58,6 +62,8 @@ void WorldScene::update(float dtSeconds) {
   }
   updateStatusNote(t);
   driveUpdateGuard(t);
+  // Sound groups the audio engine missed, once the asset store is ready.
+  requestSoundGroups();
   // The development login runs its session whatever the phase.
   const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin;
   if (sessionLive) session.pump();
@@ -87,7 +93,13 @@ void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
 void WorldScene::watchSession() {}
-void WorldScene::updateWorld(float, double) {}
+void WorldScene::updateWorld(float, double t) {
+  // In a cave whose navigation is still missing: try again at most once a second.
+  if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
+    lastCaveNavTry = t;
+    ensureCaveNav();
+  }
+}
 
 void WorldScene::render(int view, uint32_t width, uint32_t height) {
   const auto id = static_cast<gfx::ViewId>(view);
@@ -103,6 +115,28 @@ void WorldScene::drawOverlay(int column, int row) {
   gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row, 0)),
                      0x0B, "scene: world phase %d  %s  %s  reconnects %d", phase, transport.c_str(),
                      status.c_str(), session.reconnects);
+  if (phase == WorldPhase::Boot) {
+    const AssetBoot::Status boot = assetBoot.status();
+    const uint64_t percent = boot.phase == AssetBoot::Ready ? 100
+                             : boot.bytesTotal == 0
+                                 ? 0
+                                 : std::min<uint64_t>(boot.bytesDone * 100 / boot.bytesTotal, 100);
+    gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)),
+                       static_cast<uint16_t>(std::max(row + 1, 0)), 0x0B, "assets: phase %d  %llu%%  %s",
+                       boot.phase, static_cast<unsigned long long>(percent), boot.error.c_str());
+  }
+}
+
+void WorldScene::deviceTick(double t) {
+  if (t - lastDeviceTick < 2.0) return;
+  lastDeviceTick = t;
+  // The desktop reports no power saving; "debug.vantrel.ignorepowersave"
+  // would keep a device's saving mode from holding background work back.
+  const bool devicePowerSave = false;
+  assetBoot.setNetworkState(networkState, devicePowerSave && !switchOn("debug.vantrel.ignorepowersave"));
+  assetBoot.applyDownloadSettings(settings.keepData, settings.wifiOnly);
+  assetBoot.backgroundReady.store(backgroundReadyAt > 0.0 && t >= backgroundReadyAt);
+  assetBoot.tick(t);
 }
 
 // ---- Input: pointer, touch and keys ----

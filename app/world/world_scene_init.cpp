@@ -22,6 +22,7 @@
 #include "assets/build_inputs.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
+#include "assets/self_updater.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
 #include "core/platform.h"
@@ -152,11 +153,17 @@ bool WorldScene::init(const SceneContext& c) {
   check.caBundle = bootConfig.caBundle;
   check.dataDir = dataDir;
   check.currentVersionCode = versionCode;
-  check.kind = bundledSwitch ? std::string(vantrel::build::updateManifestName()) : "apk";
+  check.channel = std::string(vantrel::build::releaseChannel());
+  // The desktop build asks for its own manifest in bundled and in normal asset
+  // mode alike ("apk" names a phone package).
+  check.kind = std::string(vantrel::build::updateManifestName());
   updateCheck.setLanguage(c.locale);
   updateCheckParams = check;
   logBootStep("scene init: update check start");
   startService("update check", [&] { updateCheck.start(std::move(check)); });
+
+  // The self-updater removes what an earlier swap left behind.
+  vantrel::assets::selfUpdateAvailable();
 
   // 17-18. The pack check and the module folder (no module loader on the desktop).
   vantrel::assets::PackCheckConfig pack;
@@ -164,7 +171,12 @@ bool WorldScene::init(const SceneContext& c) {
   pack.modulesDir = modulesDir;
   pack.baseUrl = bootConfig.assetBaseUrl;
   pack.caBundle = bootConfig.caBundle;
+  pack.channel = std::string(vantrel::build::releaseChannel());
   pack.appVersionCode = versionCode;
+  // A restart into a newer pack is an update exit in the session store's record.
+  pack.writePageExit = [](const std::string& folder, const std::string& reason, int64_t timeMs) {
+    SessionStore(folder).writeExitReason(reason, timeMs);
+  };
   logBootStep("scene init: update guard start");
   startService("update guard", [&] { packCheck.start(std::move(pack)); });
 
@@ -351,7 +363,7 @@ void WorldScene::onSettingsChanged(const vantrel::game::Settings& next) {
 
 bool WorldScene::webSoundSource(const std::string& name, std::vector<uint8_t>& out) {
   if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("websound", false)) return false;
-  const std::shared_ptr<vantrel::assets::SharedFiles> files = assetBoot.sharedFiles;
+  const std::shared_ptr<vantrel::texstream::SharedFiles> files = assetBoot.sharedFiles;
   if (!files) return false;
   const std::string path = webSoundFile(name);
   if (path.empty()) return false;
@@ -366,6 +378,7 @@ void WorldScene::requestSoundGroup(const std::string& name) {
   std::string group = missingSoundGroup(name);
   if (group.empty()) return;
   std::lock_guard<std::mutex> lock(soundGroupMutex);
+  knownSoundGroups.insert(group);
   requestedSoundGroups.insert(std::move(group));
 }
 

@@ -6,8 +6,6 @@
 
 namespace vantrel_app {
 
-void WorldScene::openCaptcha(const CaptchaGuard::Request&) {}
-
 void WorldScene::leaveWorld(bool) {}
 
 void WorldScene::logout() {}
@@ -36,14 +34,6 @@ bool WorldScene::lookupTarget(int64_t id, TargetInfo& out) {
   if (!entity) return false;
   out = TargetInfo{id, entity->kind, entity->name, entity->dead};
   return true;
-}
-
-// The staged world data load comes with its own issue; until then the world
-// data count as loaded at once.
-int WorldScene::loadWorldGpuStaged(bool) {
-  worldLoadStage = 0;
-  worldGpuReady = true;
-  return 1;
 }
 
 }  // namespace vantrel_app

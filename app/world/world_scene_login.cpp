@@ -5,13 +5,30 @@
 // page would.
 #include <algorithm>
 
+#include "app/world/captcha_presenter.h"
 #include "app/world/world_scene.h"
 
 namespace vantrel_app {
 
+void WorldScene::openCaptcha(const CaptchaGuard::Request& request) {
+  CaptchaPresenterInputs inputs;
+  inputs.uiUp = uiStarted;
+  inputs.gatewayUrl = gatewayUrl;
+  if (uiStarted) {
+    inputs.uiLanguage = ui.language();
+    inputs.texts = captchaTextsFrom([this](const char* key) { return ui.text(key); });
+    inputs.noticeText = ui.text("captcha.needed");
+    inputs.notice = [this](const std::string& text) { ui.systemNotice(text); };
+  }
+  presentCaptcha(request, inputs);
+}
+
 void WorldScene::loginStep() {
   loginSnapshot = loginFlow.snapshot();
   const LoginFlow::Snapshot& s = loginSnapshot;
+  // The registration asks for a captcha under a new serial.
+  CaptchaGuard::Request captchaStep;
+  if (loginCaptchaRequest(s, lastCaptchaSerial, captchaStep)) openCaptcha(captchaStep);
   if (session.started.load() || s.state != LoginFlow::Ready || !s.resumed || s.resumeToSelect ||
       s.resumeCharacterId < 0)
     return;

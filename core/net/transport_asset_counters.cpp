@@ -18,9 +18,15 @@ std::atomic<uint64_t> assetAuditFiles{0};
 std::atomic<uint64_t> assetAuditMismatch{0};
 std::atomic<uint64_t> assetAuditRepaired{0};
 
-void setAssetStoreOffline(int on) { gOffline.store(on); }
-void setAssetStoreBundled(int on) { gBundled.store(on); }
-bool assetStoreOffline() { return gOffline.load() != 0; }
+void setAssetStoreOffline(int on) {
+  gOffline.store(on);
+}
+void setAssetStoreBundled(int on) {
+  gBundled.store(on);
+}
+bool assetStoreOffline() {
+  return gOffline.load() != 0;
+}
 
 int recordAssetFetch(const std::string& url, uint64_t bytes) {
   int kind = assetUrlKind(url);
@@ -40,7 +46,13 @@ std::string assetNetStatusLine() {
          " shared_requests=" + n(gSharedRequests) + " shared_bytes=" + n(gSharedBytes) +
          " bundled=" + std::to_string(gBundled.load() != 0 ? 1 : 0) + " audit_files=" + n(assetAuditFiles) +
          " audit_mismatch=" + n(assetAuditMismatch) + " audit_repaired=" + n(assetAuditRepaired) +
-         " blocked=" + n(blockedAssetRequests);
+         (gOffline.load() != 0 ? " blocked=" + n(blockedAssetRequests) : std::string());
+}
+
+void addAuditCounts(uint64_t files, uint64_t mismatches, uint64_t repaired) {
+  assetAuditFiles.fetch_add(files);
+  assetAuditMismatch.fetch_add(mismatches);
+  assetAuditRepaired.fetch_add(repaired);
 }
 
 }  // namespace vantrel::net

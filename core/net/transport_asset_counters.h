@@ -28,8 +28,12 @@ extern std::atomic<uint64_t> assetAuditRepaired;
 // Returns the kind.
 int recordAssetFetch(const std::string& url, uint64_t bytes);
 
+// Adds to the three integrity audit counters.
+void addAuditCounts(uint64_t files, uint64_t mismatches, uint64_t repaired);
+
 // "ASSET_NET release_requests=N release_bytes=N shared_requests=N shared_bytes=N
-// bundled=N audit_files=N audit_mismatch=N audit_repaired=N blocked=N"
+// bundled=N audit_files=N audit_mismatch=N audit_repaired=N", followed by
+// " blocked=N" only while the assets-offline switch is on.
 std::string assetNetStatusLine();
 
 }  // namespace vantrel::net

@@ -1,14 +1,53 @@
 // The actor renderer: characters, monsters, NPCs and props drawn from the actor
 // table and the actor packages. A facade over its implementation; the world
 // scene holds one for the whole run.
+//
+// Until the package loader and the drawing are in, the facade keeps the plain
+// state of its actors and props (model, pose, bones, clips, locomotion, model
+// references), reads the actor table file on its loader thread and answers
+// `init` from the actor folder, so its callers run against real answers.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "assets/formats/actor_table.h"
 
 namespace vantrel::render {
+
+// Column-major 4 x 4 matrix.
+using Matrix4 = std::array<float, 16>;
+
+// The renderer's memory statistics.
+struct ActorStats {
+  int64_t textureGpuBytes = 0;
+  int64_t vertexGpuBytes = 0;
+  int64_t clipCpuBytes = 0;
+  int64_t miscCpuBytes = 0;
+};
+
+// One actor instance as the renderer holds it.
+struct ActorInstance {
+  std::string model;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float yaw = 0.0f;  // radians about the up axis
+  float scale = 1.0f;
+  bool loaded = true;  // the actor's package is resident
+  int locomotion = 0;  // 0 stand, 1 walk, 2 run
+  int controllerLocomotion = 0;
+  std::vector<uint32_t> clipKinds;  // the clip kinds its animation set has
+  int64_t lastClip = -1;            // the last clip kind played, -1 none
+  int clipsPlayed = 0;
+  bool stanceHeld = false;
+  int linkedActor = 0;  // mount or rider, 0 none
+  std::map<std::string, Matrix4> bones;
+};
 
 class ActorRenderer {
  public:
@@ -17,13 +56,69 @@ class ActorRenderer {
   ActorRenderer(const ActorRenderer&) = delete;
   ActorRenderer& operator=(const ActorRenderer&) = delete;
 
-  // Removes an actor or a prop by id; unknown ids are ignored.
-  void removeActor(int id);
-  void removeProp(int id);
-  // Joins the package worker and frees every GPU resource.
-  void shutdown();
+  // Reads "/actor_table.tsv" of the actor folder whole on the loader thread
+  // (a load still running is waited for first).
+  void loadActorTableAsync(const std::string& actorDir);
+  // The loader thread has finished (also when the file was missing).
+  bool actorTableReady() const;
+  // Initialises over the actor folder; false when it holds no actor table.
+  bool init(const std::string& actorDir, int flags);
+  bool isInitialized() const;
   // The loaded actor table, null while none is loaded.
   const vantrel::actor::ActorTable* actorTable() const;
+
+  void setCullWinding(int winding);
+  void setShineBoost(bool on);
+  void setWebRoot(const std::string& root);
+  const std::string& webRoot() const;
+  void setTextureBudget(uint64_t bytes);
+  uint64_t textureBudget() const;
+  ActorStats stats() const;
+
+  // Actors.
+  int spawnActor(const std::string& model);
+  // Removes an actor or a prop by id; unknown ids are ignored.
+  void removeActor(int id);
+  ActorInstance* actor(int id);
+  const ActorInstance* actor(int id) const;
+  bool isReady(int id) const;
+  // The actor's world matrix from its position, yaw and scale.
+  bool actorWorldMatrix(int id, Matrix4& out) const;
+  void setLocomotion(int id, int locomotion);
+  // Plays the clip of a kind once; false when the actor is not loaded or has
+  // no clip of that kind.
+  bool playClip(int id, uint32_t clipKind);
+  bool hasClip(int id, uint32_t clipKind) const;
+  std::string currentClip(int id) const;
+  void holdStance(int id);
+
+  // Props: static props share a counted model, actor props own an actor.
+  int addProp(const std::string& model);
+  int addActorProp(const std::string& model);
+  // A static prop showing the actor's model; 0 without an actor or a model.
+  int propFromActor(int actorId);
+  void setPropMatrix(int propId, const Matrix4& matrix);
+  void setPropInt(int propId, int value);
+  void removeProp(int id);
+  // Drops one reference of the model (never below 0).
+  void releaseModel(const std::string& model);
+  int modelReferences(const std::string& model) const;
+  bool isActorProp(int propId) const;
+  int propActor(int propId) const;
+  int propInt(int propId) const;
+  // Clip 7 runs, clip 0 stands (both true); other clips clear the locomotion
+  // and play once. False for an unknown or static prop.
+  bool playPropClip(int propId, uint32_t clip);
+  // The prop actor's world matrix, times the named bone's matrix (its
+  // translation divided by the actor's scale) unless the name is empty.
+  bool propBoneMatrix(int propId, const std::string& bone, Matrix4& out) const;
+
+  // Called on the loader thread before the table file is read (tests hold
+  // the reader here to see a slow disk); empty by default.
+  std::function<void()> beforeTableRead;
+
+  // Joins the package worker and frees every GPU resource.
+  void shutdown();
 
  private:
   struct Impl;

@@ -1,16 +1,85 @@
 // The effect system: particle, ribbon and mesh effects played by name and
 // addressed by handle (generation << 16 | slot + 1; 0 is never a valid handle).
+//
+// Until the effect files' reader is in, the system keeps its real instance
+// table (slots with generations, values, finishing and emitting state) and
+// plays any non-empty name while it is ready.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace vantrel::render {
 
+using EffectTransform = std::array<float, 16>;  // column-major world matrix
+
 class EffectSystem {
  public:
-  // Stops an effect; stale and unknown handles are ignored.
+  struct PlayParams {
+    bool first = false;
+    bool second = false;
+    bool third = false;
+    float value = 0.0f;
+    bool optional = false;
+    uint32_t seed = 0;  // 0 draws one
+  };
+
+  struct Stats {
+    int64_t textureGpuBytes = 0;
+    int64_t meshGpuBytes = 0;
+    int64_t poolCpuBytes = 0;
+  };
+
+  // Ready once the effect data loaded; plays are refused before.
+  void setReady(bool ready);
+  bool ready() const { return ready_; }
+  // A handle, 0 when refused (not ready or an empty name).
+  uint32_t play(const std::string& name, const EffectTransform& transform, const PlayParams& params);
+  void setTransform(uint32_t handle, const EffectTransform& transform);
+  void setFloat(uint32_t handle, float value);
+  void setInt(uint32_t handle, int value);
+  // Ends emission; the instance goes when its particles are gone.
+  void finish(uint32_t handle);
+  // Stops an effect at once; stale and unknown handles are ignored.
   void stop(uint32_t handle);
   bool isAlive(uint32_t handle) const;
+  bool isEmitting(uint32_t handle) const;
+  void preload(const std::string& name);
+  bool isPreloaded(const std::string& name) const { return preloaded_.count(name) != 0; }
+  // Removes every instance.
+  void clear();
+  int refusedPlays() const { return refused_; }
+  Stats stats() const;
+
+  // The live instance's values (tests and diagnostics); null for a stale handle.
+  struct Instance {
+    bool used = false;
+    uint16_t generation = 0;
+    std::string name;
+    EffectTransform transform{};
+    PlayParams params;
+    float value = 0.0f;
+    int intValue = 0;
+    bool emitting = false;
+  };
+  const Instance* instance(uint32_t handle) const;
+
+  // Asked before an effect file is read: the file hook requests a missing
+  // file, the web hook says whether the web actors hold the effect.
+  std::function<bool(const std::string& name)> fileHook;
+  std::function<bool(const std::string& name)> webHook;
+
+ private:
+  Instance* live(uint32_t handle);
+
+  bool ready_ = false;
+  std::vector<Instance> slots_;
+  std::set<std::string> preloaded_;
+  int refused_ = 0;
 };
 
 }  // namespace vantrel::render

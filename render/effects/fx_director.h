@@ -3,16 +3,112 @@
 // scene holds one and initialises it with the world data.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/actors/actor_renderer.h"
+#include "render/effects/effect_backends.h"
 #include "render/effects/effect_system.h"
 
 namespace vantrel_app {
 
+// A light that a skill effect asks for at an entity.
+struct SkillLightDef {
+  float colour[3] = {1.0f, 1.0f, 1.0f};
+  float radius = 0.0f;
+  float seconds = 0.0f;
+};
+
+// How the director reaches the actors of the entities it presents. Entity ids
+// are resolved to actors by the scene; without an actor a hook answers false,
+// 0, an empty text or does nothing.
+struct FxActorHooks {
+  std::function<std::string(int64_t)> currentClip;                                             // 0
+  std::function<int(int64_t)> firstPartValue;                                                   // 1
+  std::function<bool(int64_t, uint32_t)> resolvesClip;                                          // 2
+  std::function<void(int64_t, const std::string&, const std::string&, bool)> overrideClips;     // 3
+  std::function<bool(int64_t, uint32_t)> playClip;                                              // 4
+  std::function<bool(int64_t, uint32_t, float)> playClipAtRate;                                 // 5
+  std::function<bool(int64_t, uint32_t, std::vector<uint32_t>&)> clipList;                      // 6
+  std::function<uint32_t(int64_t, float, const float*, float, const std::string&, const std::string&)>
+      spawnAfterimage;                                                                          // 7
+  std::function<void(uint32_t)> endAfterimage;                                                  // 8
+  std::function<void()> clearAfterimages;                                                       // 9
+  std::function<bool(int64_t)> isReady;                                                         // 10
+  std::function<bool(int64_t)> isMob;                                                           // 11
+  std::function<void(int64_t, const SkillLightDef&)> skillLight;                                // 12
+  std::function<void(float, float)> cameraShake;                                                // 13
+  std::function<bool(int64_t, uint32_t, bool)> blendClip;                                       // 14
+  std::function<void(int64_t)> resetController;                                                 // 15
+  std::function<void(int64_t)> resetControllerLayers;                                           // 16
+  std::function<void(int64_t, bool)> switchController;                                          // 17
+  std::function<bool(int64_t, uint32_t, bool)> addClipLayer;                                    // 18
+  std::function<bool(int64_t, uint32_t)> hasClip;                                               // 19
+  std::function<float(int64_t, uint32_t)> clipLengthMs;                                         // 20
+  std::function<bool(int64_t)> ownStateAllows;                                                  // 21
+  std::function<bool(int64_t)> rendererState;                                                   // 22
+  std::function<bool(int64_t, const std::string&, float)> controllerClipValue;                  // 23
+  std::function<void(int64_t)> clearControllerFlag;                                             // 24
+  std::function<void(int64_t, bool)> setActorFlag;                                              // 25
+  std::function<void(int64_t)> holdStance;                                                      // 26
+  std::function<bool(double)> isHeld;                                                           // 27
+  std::function<void(double)> releaseHeld;                                                      // 28
+  std::function<void(double, const std::vector<double>&)> holdStep;                            // 29
+  std::function<bool(const std::string&, double&, double&)> skillTiming;                        // 30
+  std::function<void(int64_t, const std::string&)> entityEvent;                                 // 31
+  std::function<void(int64_t, const std::string&)> entityCue;                                   // 32
+  std::function<bool(int64_t, uint32_t, std::vector<std::pair<uint32_t, uint32_t>>&)> clipPairs;  // 33
+  std::function<void(int64_t, const char*, const std::string&)> entityNote;                     // 34
+};
+
 class FxDirector {
  public:
+  // Props over the actor renderer; unbound it answers 0 or false.
+  class ActorProps final : public vantrel::render::IPropBackend {
+   public:
+    void bind(vantrel::render::ActorRenderer* renderer, std::function<uint32_t(int64_t)> resolveActor);
+    bool bound() const { return renderer_ != nullptr; }
+
+    uint32_t addProp(const std::string& model) override;
+    uint32_t addPropFromEntity(int64_t entityId) override;
+    void setPropMatrix(uint32_t propId, const vantrel::render::Matrix4& matrix) override;
+    void setPropInt(uint32_t propId, int value) override;
+    void removeProp(uint32_t propId) override;
+    void releaseModel(const std::string& model) override;
+    uint32_t addActorProp(const std::string& model) override;
+    bool playPropClip(uint32_t propId, uint32_t clip) override;
+    bool propBoneMatrix(uint32_t propId, const std::string& bone, vantrel::render::Matrix4& out) override;
+
+   private:
+    vantrel::render::ActorRenderer* renderer_ = nullptr;
+    std::function<uint32_t(int64_t)> resolveActor_;
+  };
+
+  // Loads the effect data of `root` (the effects folder): the effect system is
+  // ready when the folder exists; without "skillfx.tsv" only the system effects
+  // play. Binds the effect backend. True when the effect system is ready.
+  bool init(const std::string& root, bool mirrorWinding);
   // Releases every effect and its GPU state; the director is not ready afterwards.
   void reset();
 
+  void setActorHooks(FxActorHooks hooks) { actorHooks = std::move(hooks); }
+  // The actor renderer and the entity-to-actor resolver of the props.
+  void setActorSource(vantrel::render::ActorRenderer* renderer, std::function<uint32_t(int64_t)> resolveActor);
+  void setEntityFilter(std::function<bool(int64_t)> filter) { entityFilter = std::move(filter); }
+  void setOwnEntity(int64_t id) { ownEntity = id; }
+  // Preloads the effects of the given skills and the level-up effect.
+  void preloadSkillEffects(const std::vector<std::string>& skills);
+
   vantrel::render::EffectSystem effects;
+  vantrel::render::EffectSystemBackend effectBackend;
+  ActorProps actorProps;
+  FxActorHooks actorHooks;
+  std::function<bool(int64_t)> entityFilter;
+  int64_t ownEntity = 0;
+  bool skillTableLoaded = false;
   bool ready = false;  // set by a successful init, cleared by reset
 };
 

@@ -1,19 +1,47 @@
 #include "render/world/world_renderer.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace vantrel::world {
 
 struct WorldRenderer::Impl {
   bool gpuReady = false;
   int originX = 0;
   int originZ = 0;
+  WorldStats stats;
+  WorldFileHooks hooks;
+  int tilePool = kDefaultTilePool;
+  bool reducedDetail = false;
+  float timeOfDay = 0.0f;
+  float staticRange = 0.0f;
+  float staticHysteresis = 100.0f;
+  uint32_t features = 0;
+  std::string featureText;
+  bool caveLightWeb = false;
+  int ambientMode = -1;
+  float ambientLevel = 0.0f;
+  std::string worldDir;
+  std::vector<HiddenObject> hidden;
+  std::vector<ExtraModel> extras;
+  std::vector<TerrainPatch> patches;
+  std::vector<RegionDeclaration> declared;
 };
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {}
 
 WorldRenderer::~WorldRenderer() = default;
 
+bool WorldRenderer::init(const std::string& worldDir) {
+  std::error_code ec;
+  impl_->gpuReady = std::filesystem::is_regular_file(worldDir + "/world.txt", ec);
+  impl_->worldDir = impl_->gpuReady ? worldDir : std::string();
+  return impl_->gpuReady;
+}
+
 void WorldRenderer::release() {
   impl_->gpuReady = false;
+  impl_->stats = WorldStats{};
 }
 
 bool WorldRenderer::isInitialized() const {
@@ -23,6 +51,135 @@ bool WorldRenderer::isInitialized() const {
 void WorldRenderer::origin(int* x, int* z) const {
   if (x) *x = impl_->originX;
   if (z) *z = impl_->originZ;
+}
+
+const WorldStats& WorldRenderer::stats() const {
+  return impl_->stats;
+}
+
+#if VANTREL_TEST_HOOKS
+void WorldRenderer::setStatsForTesting(const WorldStats& stats) {
+  impl_->stats = stats;
+}
+#endif
+
+void WorldRenderer::setFileHooks(WorldFileHooks hooks) {
+  impl_->hooks = std::move(hooks);
+}
+
+const WorldFileHooks& WorldRenderer::fileHooks() const {
+  return impl_->hooks;
+}
+
+void WorldRenderer::setTilePoolSize(int layers) {
+  impl_->tilePool = std::clamp(layers, 16, 1024);
+}
+
+int WorldRenderer::tilePoolSize() const {
+  return impl_->tilePool;
+}
+
+void WorldRenderer::setReducedDetail(bool on) {
+  impl_->reducedDetail = on;
+}
+
+bool WorldRenderer::reducedDetail() const {
+  return impl_->reducedDetail;
+}
+
+void WorldRenderer::setTimeOfDay(float dayCount) {
+  impl_->timeOfDay = dayCount;
+}
+
+float WorldRenderer::timeOfDay() const {
+  return impl_->timeOfDay;
+}
+
+void WorldRenderer::setStaticViewRange(float range, float hysteresis) {
+  impl_->staticRange = range > 0.0f ? range : 0.0f;
+  impl_->staticHysteresis = hysteresis < 0.0f ? 100.0f : hysteresis;
+}
+
+float WorldRenderer::staticViewRange() const {
+  return impl_->staticRange;
+}
+
+float WorldRenderer::staticViewHysteresis() const {
+  return impl_->staticHysteresis;
+}
+
+void WorldRenderer::setFeatures(uint32_t mask) {
+  impl_->features = mask;
+}
+
+uint32_t WorldRenderer::features() const {
+  return impl_->features;
+}
+
+uint32_t WorldRenderer::applyFeatureText(const std::string& text) {
+  impl_->featureText = text;
+  return impl_->features;
+}
+
+const std::string& WorldRenderer::featureText() const {
+  return impl_->featureText;
+}
+
+void WorldRenderer::setCaveLightWeb(bool on) {
+  impl_->caveLightWeb = on;
+}
+
+bool WorldRenderer::caveLightWeb() const {
+  return impl_->caveLightWeb;
+}
+
+void WorldRenderer::setAmbientMode(int mode, float level) {
+  impl_->ambientMode = mode;
+  impl_->ambientLevel = level;
+}
+
+int WorldRenderer::ambientMode() const {
+  return impl_->ambientMode;
+}
+
+void WorldRenderer::setHiddenObjects(std::vector<HiddenObject> objects) {
+  impl_->hidden = std::move(objects);
+}
+
+const std::vector<HiddenObject>& WorldRenderer::hiddenObjects() const {
+  return impl_->hidden;
+}
+
+int WorldRenderer::setExtraModels(std::vector<ExtraModel> models) {
+  impl_->extras = std::move(models);
+  if (!impl_->gpuReady) return 0;
+  int resolved = 0;
+  std::error_code ec;
+  const std::filesystem::path dataDir = std::filesystem::path(impl_->worldDir).parent_path();
+  for (const ExtraModel& model : impl_->extras) {
+    if (std::filesystem::is_regular_file(dataDir / model.modelPath, ec)) ++resolved;
+  }
+  return resolved;
+}
+
+const std::vector<ExtraModel>& WorldRenderer::extraModels() const {
+  return impl_->extras;
+}
+
+void WorldRenderer::setTerrainPatches(std::vector<TerrainPatch> patches) {
+  impl_->patches = std::move(patches);
+}
+
+const std::vector<TerrainPatch>& WorldRenderer::terrainPatches() const {
+  return impl_->patches;
+}
+
+void WorldRenderer::setDeclaredRegions(std::vector<RegionDeclaration> regions) {
+  impl_->declared = std::move(regions);
+}
+
+const std::vector<RegionDeclaration>& WorldRenderer::declaredRegions() const {
+  return impl_->declared;
 }
 
 }  // namespace vantrel::world

@@ -2,19 +2,70 @@
 // static world. A facade over its implementation; the world scene holds one
 // for the whole run, initialises it when the world data loads and releases
 // its GPU resources when the surface goes.
+//
+// Until the terrain and object drawing are in, the facade keeps the view
+// settings it is given and answers `init` from the world folder's index file,
+// so the world load runs against its real answers.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "render/world/map_project.h"
 
 namespace vantrel::world {
 
+// How the renderer reaches the files of the world folder it does not hold yet:
+// whether a file may be used, that it is wanted, that it was refused, and a
+// fetch from the shared file cache into a string (true when fetched).
+struct WorldFileHooks {
+  std::function<bool(const std::string& name)> isFileReady;
+  std::function<void(const std::string& name)> requestFile;
+  std::function<void(const std::string& name)> rejectFile;
+  std::function<bool(const std::string& name, std::string& bytes)> fetchFile;
+};
+
+// The renderer's memory and load statistics.
+struct WorldStats {
+  int64_t terrainTextureGpuBytes = 0;
+  int64_t geometryGpuBytes = 0;
+  int64_t tileLayersUsedMb = 0;
+  int64_t tilePoolMb = 0;
+  int64_t packageMapBytes = 0;
+};
+
+// One model drawn in addition to the world's own objects (map project objects,
+// gate buildings): a model path and its placement in a region.
+struct ExtraModel {
+  std::string modelPath;
+  int regionX = 0;
+  int regionZ = 0;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float yaw = 0.0f;
+  float scale = 1.0f;
+};
+
+// A world object hidden by the map project.
+struct HiddenObject {
+  int regionKey = 0;  // z * 256 + x
+  int objectId = 0;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
 class WorldRenderer {
  public:
+  static constexpr int kDefaultTilePool = 256;
+
   WorldRenderer();
   ~WorldRenderer();
   WorldRenderer(const WorldRenderer&) = delete;
   WorldRenderer& operator=(const WorldRenderer&) = delete;
 
+  // Initialises over the world folder; false when it holds no "world.txt".
+  bool init(const std::string& worldDir);
   // Releases the GPU resources; the renderer is uninitialised afterwards.
   void release();
   // True after a successful init, false after release.
@@ -22,6 +73,51 @@ class WorldRenderer {
   // The world's origin region (x and z index); either pointer may be null.
   // (0, 0) until a world is loaded.
   void origin(int* x, int* z) const;
+  const WorldStats& stats() const;
+#if VANTREL_TEST_HOOKS
+  void setStatsForTesting(const WorldStats& stats);
+#endif
+
+  void setFileHooks(WorldFileHooks hooks);
+  const WorldFileHooks& fileHooks() const;
+
+  // Layers of the terrain tile pool, clamped to 16..1024; used by the next init.
+  void setTilePoolSize(int layers);
+  int tilePoolSize() const;
+
+  // View settings.
+  void setReducedDetail(bool on);
+  bool reducedDetail() const;
+  // The day count; its fractional part is the time of day.
+  void setTimeOfDay(float dayCount);
+  float timeOfDay() const;
+  // Static objects beyond `range` are not drawn; `hysteresis` keeps them from
+  // flickering at the edge. A range that is not positive gives 0, a negative
+  // hysteresis 100.
+  void setStaticViewRange(float range, float hysteresis);
+  float staticViewRange() const;
+  float staticViewHysteresis() const;
+  void setFeatures(uint32_t mask);
+  uint32_t features() const;
+  // Takes the "debug.vantrel.features" text; the mask it reads comes with the
+  // terrain drawing, until then the mask stays and is returned.
+  uint32_t applyFeatureText(const std::string& text);
+  const std::string& featureText() const;
+  void setCaveLightWeb(bool on);
+  bool caveLightWeb() const;
+  void setAmbientMode(int mode, float level);
+  int ambientMode() const;
+
+  // Map project content.
+  void setHiddenObjects(std::vector<HiddenObject> objects);
+  const std::vector<HiddenObject>& hiddenObjects() const;
+  // Returns how many of the models resolved to a model file of the data folder.
+  int setExtraModels(std::vector<ExtraModel> models);
+  const std::vector<ExtraModel>& extraModels() const;
+  void setTerrainPatches(std::vector<TerrainPatch> patches);
+  const std::vector<TerrainPatch>& terrainPatches() const;
+  void setDeclaredRegions(std::vector<RegionDeclaration> regions);
+  const std::vector<RegionDeclaration>& declaredRegions() const;
 
  private:
   struct Impl;

@@ -8,6 +8,7 @@
 #include "rml/layout/formatting.h"
 #include "rml/paint/display_list.h"
 #include "rml/text/font_engine.h"
+#include "rml/text/line_breaking.h"
 
 namespace vantrel::rml {
 namespace {
@@ -221,6 +222,21 @@ size_t ElementTextControl::lineOf(size_t displayByte) const {
   return found;
 }
 
+float ElementTextControl::lineOffset(size_t k) const {
+  TextAlign align = style().inherited.textAlign;
+  std::string text = displayText();
+  if (align == TextAlign::Start || align == TextAlign::End)
+    align = (align == TextAlign::Start) != startsRightToLeft(text) ? TextAlign::Left : TextAlign::Right;
+  if (align != TextAlign::Right && align != TextAlign::Center) return 0;
+  const FontFaceHandle* f = font();
+  const auto& ls = lines();
+  if (!f || k >= ls.size()) return 0;
+  const float width = f->GetStringWidth(std::string_view(text).substr(ls[k].begin, ls[k].end - ls[k].begin));
+  // Text wider than the box starts at the left and scrolls.
+  const float free = std::max(0.f, layout().area(BoxArea::Content).width - width);
+  return align == TextAlign::Right ? free : std::floor(free / 2);
+}
+
 Vector2f ElementTextControl::caretPoint(size_t valueByte) const {
   size_t d = toDisplay(valueByte);
   size_t k = lineOf(d);
@@ -228,7 +244,7 @@ Vector2f ElementTextControl::caretPoint(size_t valueByte) const {
   std::string text = displayText();
   const FontFaceHandle* f = font();
   float x = f ? f->GetStringWidth(std::string_view(text).substr(line.begin, std::min(d, line.end) - line.begin)) : 0;
-  return {x, static_cast<float>(k) * lineHeight()};
+  return {lineOffset(k) + x, static_cast<float>(k) * lineHeight()};
 }
 
 size_t ElementTextControl::indexAt(Vector2f p) const {
@@ -239,6 +255,7 @@ size_t ElementTextControl::indexAt(Vector2f p) const {
   std::string text = displayText();
   const FontFaceHandle* f = font();
   size_t best = line.begin;
+  p.x -= lineOffset(static_cast<size_t>(k));
   float bestDistance = std::abs(p.x);
   for (size_t i = line.begin; i < line.end && f;) {
     i = nextBoundary(text, i);
@@ -286,14 +303,26 @@ void ElementTextControl::paintContent(Vector2f at, float alpha, DisplayList& out
 
   if (text.empty()) {
     std::string placeholder = GetAttribute<std::string>("placeholder", "");
-    if (!placeholder.empty())
-      out.commands.push_back(DrawText{{origin.x, origin.y + baseline}, f, placeholder, fade(colour, alpha * 0.5f)});
+    if (!placeholder.empty()) {
+      // The placeholder is aligned like the text would be.
+      TextAlign align = style().inherited.textAlign;
+      if (align == TextAlign::Start || align == TextAlign::End)
+        align = (align == TextAlign::Start) != startsRightToLeft(placeholder) ? TextAlign::Left
+                                                                              : TextAlign::Right;
+      const float free = std::max(0.f, content.width - f->GetStringWidth(placeholder));
+      const float shift = align == TextAlign::Right    ? free
+                          : align == TextAlign::Center ? std::floor(free / 2)
+                                                       : 0;
+      out.commands.push_back(
+          DrawText{{origin.x + shift, origin.y + baseline}, f, placeholder, fade(colour, alpha * 0.5f)});
+    }
   }
   const auto& ls = lines();
   size_t selB = toDisplay(selectionBegin()), selE = toDisplay(selectionEnd());
   for (size_t k = 0; k < ls.size(); ++k) {
     const Line& line = ls[k];
     float top = origin.y + static_cast<float>(k) * h;
+    const float left = origin.x + lineOffset(k);
     if (selB < selE && selB <= line.end && selE > line.begin) {
       size_t b = std::max(selB, line.begin), e = std::min(selE, line.end);
       float x0 = f->GetStringWidth(std::string_view(text).substr(line.begin, b - line.begin));
@@ -302,16 +331,18 @@ void ElementTextControl::paintContent(Vector2f at, float alpha, DisplayList& out
       if (selE > line.end && line.end < text.size()) x1 += f->GetStringWidth(" ");
       Colour highlight = colour;
       highlight.a = 0x60;
-      out.commands.push_back(filledBox({origin.x + x0, top, x1 - x0, h}, fade(highlight, alpha)));
+      out.commands.push_back(filledBox({left + x0, top, x1 - x0, h}, fade(highlight, alpha)));
     }
     if (line.end > line.begin)
-      out.commands.push_back(
-          DrawText{{origin.x, top + baseline}, f, text.substr(line.begin, line.end - line.begin), fade(colour, alpha)});
+      out.commands.push_back(DrawText{
+          {left, top + baseline}, f, text.substr(line.begin, line.end - line.begin), fade(colour, alpha)});
   }
   Context* context = GetContext();
   if (context && context->GetFocusElement() == this) {
     Vector2f caret = caretPoint(caret_);
-    out.commands.push_back(filledBox({origin.x + caret.x, origin.y + caret.y, 1, h}, fade(colour, alpha)));
+    // A caret at the right edge (the end of right-aligned text) stays inside the box.
+    const float x = std::min(origin.x + caret.x, at.x + content.right() - 1);
+    out.commands.push_back(filledBox({x, origin.y + caret.y, 1, h}, fade(colour, alpha)));
   }
 }
 

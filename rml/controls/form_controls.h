@@ -63,6 +63,8 @@ private:
   size_t toValue(size_t displayByte) const;
   const std::vector<Line>& lines() const;
   size_t lineOf(size_t displayByte) const;
+  // How far line `k` starts from the content box's left edge by text-align.
+  float lineOffset(size_t k) const;
   Vector2f caretPoint(size_t valueByte) const;  // top-left of the caret in text coordinates
   size_t indexAt(Vector2f textPoint) const;     // value byte nearest a point in text coordinates
   void keepCaretVisible();

@@ -8,6 +8,7 @@
 #include "rml/dom/rml_parser.h"
 #include "rml/layout/layout_engine.h"
 #include "rml/log.h"
+#include "rml/paint/stacking.h"
 #include "rml/style/animation.h"
 
 namespace vantrel::rml {
@@ -304,6 +305,13 @@ Vector2f Element::GetAbsoluteOffset(BoxArea area) const {
   }
   Rect r = box_.area(area);
   return {at.x + r.x, at.y + r.y};
+}
+
+bool Element::Project(Vector2f& point) const {
+  const std::optional<Affine> inverse = elementTransform(*this).inverse();
+  if (!inverse) return false;
+  point = inverse->apply(point);
+  return true;
 }
 
 Vector2f Element::GetBoxSize(BoxArea area) const {

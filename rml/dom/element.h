@@ -101,6 +101,11 @@ public:
   float GetClientHeight() const { return box_.area(BoxArea::Padding).height; }
   float GetOffsetWidth() const { return box_.size.x; }
   float GetOffsetHeight() const { return box_.size.y; }
+  // Projects a point in the context's coordinates into this element's own
+  // plane, undoing every transform of its ancestors and itself, so the result
+  // compares with GetAbsoluteOffset. False (point untouched) when that
+  // transform cannot be inverted.
+  bool Project(Vector2f& point) const;
   // Displayed: this element and every ancestor have display other than none
   // and visibility visible, and the owning document is shown.
   bool IsVisible() const;

@@ -186,9 +186,17 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
   if (in.forceWidth < 0) width = clampSize(width, b.minWidth, b.maxWidth, in.cbWidth, hExtra, borderBox);
   box.shrinkWidth = shrinkWidth;
 
-  if (!autoWidth && in.forceWidth < 0 && in.centreAutoMargins && !in.shrink && b.margin[1].isAuto() && b.margin[3].isAuto()) {
-    float leftover = std::max(0.f, in.availableWidth - width - hExtra);
-    box.margin[1] = box.margin[3] = leftover / 2;
+  // Auto side margins take the room a fixed or max-width-limited width leaves:
+  // both centre the box, one alone pushes it to the other side.
+  if (in.forceWidth < 0 && in.centreAutoMargins && !in.shrink &&
+      (b.margin[1].isAuto() || b.margin[3].isAuto())) {
+    float leftover = std::max(0.f, in.availableWidth - width - hExtra - box.margin[1] - box.margin[3]);
+    if (b.margin[1].isAuto() && b.margin[3].isAuto())
+      box.margin[1] = box.margin[3] = leftover / 2;
+    else if (b.margin[3].isAuto())
+      box.margin[3] = leftover;
+    else
+      box.margin[1] = leftover;
   }
 
   float definite = -1;
@@ -224,15 +232,23 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
     if (e.customHooks() && (!wasLaidOut || !(oldSize == box.size))) e.OnResize();
     return;
   }
-  // A shown vertical scroll bar takes its thickness from the content width.
-  float reserve = scrollbarReserve(e, 0);
-  bool reserved = reserve > 0 && e.style().box.overflowY == Overflow::Scroll;
+  // A shown scroll bar takes its thickness from the content box: the vertical
+  // one from its width (overflow: scroll always; auto when the content is
+  // taller than the height, whether set, limited by max-height or given by
+  // the container), the horizontal one from its height.
+  const float reserve = scrollbarReserve(e, 0);
+  const float reserveBelow = scrollbarReserve(e, 1);
+  const bool alwaysBelow = reserveBelow > 0 && b.overflowX == Overflow::Scroll;
+  auto usedHeight = [&](float c) {
+    return definite >= 0 ? definite : clampSize(c, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
+  };
+  bool reserved = reserve > 0 && b.overflowY == Overflow::Scroll;
   float content = runContent(reserved ? std::max(0.f, width - reserve) : width);
-  if (reserve > 0 && !reserved && definite >= 0 && content > definite + 0.5f) {
+  if (reserve > 0 && !reserved && content > usedHeight(content) - (alwaysBelow ? reserveBelow : 0) + 0.5f) {
     reserved = true;
     content = runContent(std::max(0.f, width - reserve));
   }
-  float height = definite >= 0 ? definite : clampSize(content, b.minHeight, b.maxHeight, in.cbHeight, vExtra, borderBox);
+  float height = usedHeight(content);
   box.contentExtent = {width, content};
   box.size = {width + hExtra, height + vExtra};
   box.laidOut = true;
@@ -240,6 +256,15 @@ void layoutBlockBox(Element& e, const BlockInput& in, LayoutState& st) {
 
   if (e.style().isPositioned() || e.GetOwnerDocument() == &e) layoutAbsoluteDescendants(e, st);
   measureOverflow(e);
+  if (reserveBelow > 0 && (alwaysBelow || (b.overflowX == Overflow::Auto &&
+                                           box.scrollSize.x > box.area(BoxArea::Padding).width + 0.5f))) {
+    // An auto height grows by the horizontal bar so the content stays above it.
+    const float grown = usedHeight(content + reserveBelow);
+    if (grown > height) {
+      box.size.y += grown - height;
+      measureOverflow(e);
+    }
+  }
   if (e.hasScrollbars()) layoutScrollbars(e);
   if (e.customHooks() && (!wasLaidOut || !(oldSize == box.size))) e.OnResize();
 }

@@ -70,9 +70,8 @@ private:
   Vector2f outerOrigin_;
 };
 
-// Flex layout of the element children of a flex container (bare text in a
-// flex container is not laid out). Items are placed relative to the
-// container's border box.
+// Flex layout of the children of a flex container; each run of text children
+// is one anonymous item. Items are placed relative to the container's border box.
 class FlexFormattingContext {
 public:
   FlexFormattingContext(Element& container, float contentWidth, float contentHeight, LayoutState& st)

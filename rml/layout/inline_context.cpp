@@ -9,6 +9,7 @@
 #include "rml/dom/document.h"
 #include "rml/layout/formatting.h"
 #include "rml/text/font_engine.h"
+#include "rml/text/line_breaking.h"
 
 namespace vantrel::rml {
 namespace {
@@ -21,7 +22,8 @@ struct Atom {
   std::string text;
   float width = 0;
   bool collapsible = false;  // a space that vanishes at a line edge
-  bool wrap = false;         // a line may break after this space
+  bool wrap = false;         // a line may break after this space or word piece
+  bool splittable = false;   // a word that would overflow its line breaks where it fills it
 };
 
 // Height above and below the baseline of an inline slot.
@@ -88,6 +90,8 @@ bool alignsToLineBox(const Element& e) {
   return v == VerticalAlign::Top || v == VerticalAlign::Bottom || v == VerticalAlign::TextTop ||
          v == VerticalAlign::TextBottom;
 }
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -164,23 +168,59 @@ private:
     LayoutBox& box = t.layoutMutable();
     box.font = font;
     const float spacing = in.letterSpacing;
-    auto measure = [&](const std::string& s) { return font ? font->GetStringWidth(s, spacing) : 0.f; };
+    auto measure = [&](std::string_view s) { return font ? font->GetStringWidth(s, spacing) : 0.f; };
     float spaceWidth = measure(" ");
-    std::string word;
-    auto flushWord = [&] {
-      if (word.empty()) return;
-      float w = measure(word);
-      atoms.push_back({AtomKind::Word, &t, std::move(word), w});
-      word.clear();
-    };
     const std::string& text = t.GetText();
-    for (char c : text) {
+    // Where a word may break inside: every grapheme boundary (break-all), else
+    // the opportunities of the line-breaking algorithm (between ideographs,
+    // after hyphens). Measuring for max-content needs none of them.
+    const bool breakAll = wrap && in.wordBreak == WordBreak::BreakAll;
+    const bool splittable =
+        wrap && (in.wordBreak == WordBreak::BreakWord || in.overflowWrap != OverflowWrap::Normal);
+    if (wrap && !breakAll && !measuring_)
+      findLineBreaks(text, breaks_);
+    else
+      breaks_.clear();
+    size_t wordStart = std::string::npos;
+    auto flushWord = [&](size_t end) {
+      if (wordStart == std::string::npos) return;
+      size_t start = wordStart;
+      wordStart = std::string::npos;
+      auto push = [&](size_t from, size_t to, bool breakAfter) {
+        std::string_view piece(text.data() + from, to - from);
+        Atom atom{AtomKind::Word, &t, std::string(piece), measure(piece)};
+        atom.wrap = breakAfter;
+        atom.splittable = splittable;
+        atoms.push_back(std::move(atom));
+      };
+      if (!measuring_ && breakAll) {
+        for (size_t at = start; at < end;) {
+          size_t next = std::min(end, nextGraphemeBoundary(text, at));
+          push(at, next, next < end);
+          at = next;
+        }
+        return;
+      }
+      if (!breaks_.empty()) {
+        size_t from = start;
+        for (size_t k = start + 1; k < end; ++k) {
+          if (breaks_[k] == BreakKind::None) continue;
+          push(from, k, true);
+          from = k;
+        }
+        push(from, end, false);
+        return;
+      }
+      push(start, end, false);
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
       if (c == '\n' && keepNewlines) {
-        flushWord();
+        flushWord(i);
         atoms.push_back({AtomKind::Break, &t, {}, 0});
         lastSpace_ = true;
       } else if (isSpaceChar(c)) {
-        flushWord();
+        flushWord(i);
         if (collapse) {
           if (!lastSpace_) atoms.push_back({AtomKind::Space, &t, " ", spaceWidth, true, wrap});
         } else {
@@ -188,16 +228,17 @@ private:
         }
         lastSpace_ = true;
       } else {
-        word += c;
+        if (wordStart == std::string::npos) wordStart = i;
         lastSpace_ = false;
       }
     }
-    flushWord();
+    flushWord(text.size());
   }
 
   LayoutState& st_;
   bool measuring_;
   bool lastSpace_ = true;
+  std::vector<BreakKind> breaks_;
 };
 
 bool hasContent(const std::vector<Atom>& atoms, const std::vector<int>& line, size_t end) {
@@ -241,6 +282,32 @@ float lineWidth(const std::vector<Atom>& atoms, const std::vector<int>& line) {
   return w;
 }
 
+// Cuts word atom `i` after the last grapheme that fits in `room` (at least
+// one) and puts the rest in a new atom after it; false when all of it fits or
+// it is a single grapheme.
+bool splitWord(std::vector<Atom>& atoms, size_t i, float room) {
+  Atom& a = atoms[i];
+  const FontFaceHandle* font = a.element->layout().font;
+  if (!font) return false;
+  const float spacing = a.element->style().inherited.letterSpacing;
+  size_t keep = nextGraphemeBoundary(a.text, 0);
+  for (size_t at = keep; at < a.text.size();) {
+    size_t next = nextGraphemeBoundary(a.text, at);
+    if (font->GetStringWidth(std::string_view(a.text).substr(0, next), spacing) > room + 0.01f) break;
+    keep = next;
+    at = next;
+  }
+  if (keep >= a.text.size()) return false;
+  Atom rest = a;
+  rest.text = a.text.substr(keep);
+  rest.width = font->GetStringWidth(rest.text, spacing);
+  a.text.resize(keep);
+  a.width = font->GetStringWidth(a.text, spacing);
+  a.wrap = true;
+  atoms.insert(atoms.begin() + static_cast<long>(i) + 1, std::move(rest));
+  return true;
+}
+
 struct Collected {
   std::vector<Rect> frags;
   std::vector<TextRun> runs;
@@ -269,7 +336,7 @@ float InlineFormattingContext::measure() {
 float InlineFormattingContext::run() {
   AtomBuilder builder(st_, false);
   for (Element* e : items_) builder.add(*e, width_);
-  const std::vector<Atom>& atoms = builder.atoms;
+  std::vector<Atom>& atoms = builder.atoms;
 
   const InheritedStyle& cin = container_.style().inherited;
   const bool wrapBoxes = cin.whiteSpace == WhiteSpace::Normal || cin.whiteSpace == WhiteSpace::PreWrap ||
@@ -321,6 +388,74 @@ float InlineFormattingContext::run() {
     for (; e && e != &container_; e = e->GetParentNode())
       if (!e->isText() && e->style().box.display == Display::Inline && spanAlignsToLineBox(*e)) return true;
     return false;
+  };
+
+  // text-overflow: ellipsis on a clipping block: an overflowing line ends in
+  // U+2026 inside the box, its text cut at a grapheme boundary; on a
+  // right-to-left line the ellipsis goes to the left.
+  const bool ellipsis = container_.style().box.textOverflow == TextOverflow::Ellipsis &&
+                        container_.style().box.overflowX != Overflow::Visible;
+  auto endWithEllipsis = [&](const std::vector<std::pair<Element*, size_t>>& lineRuns, float left,
+                             float room) {
+    if (lineRuns.empty()) return;
+    std::string lineText;
+    for (auto [element, index] : lineRuns) lineText += out[element].runs[index].text;
+    const bool rtl = startsRightToLeft(lineText);
+    auto fontOf = [](Element* e) { return e->layout().font; };
+    auto spacingOf = [](Element* e) { return e->style().inherited.letterSpacing; };
+    // The ellipsis is set in the font of the text it follows.
+    Element* owner = lineRuns.back().first;
+    const float limitFor = left + room;
+    float ellipsisWidth = fontOf(owner) ? fontOf(owner)->GetStringWidth(kEllipsis, spacingOf(owner)) : 0;
+    const float limit = limitFor - ellipsisWidth;
+    const TextRun firstRun = out[lineRuns.front().first].runs[lineRuns.front().second];
+    std::pair<Element*, size_t> last{nullptr, 0};
+    std::vector<std::pair<Element*, size_t>> dropped;
+    for (auto [element, index] : lineRuns) {
+      TextRun& run = out[element].runs[index];
+      if (run.position.x >= limit - 0.01f) {
+        dropped.push_back({element, index});
+        continue;
+      }
+      if (run.position.x + run.width > limit + 0.01f && fontOf(element)) {
+        const FontFaceHandle& f = *fontOf(element);
+        size_t keep = 0;
+        float kept = 0;
+        for (size_t at = 0; at < run.text.size();) {
+          size_t next = nextGraphemeBoundary(run.text, at);
+          float w = f.GetStringWidth(std::string_view(run.text).substr(0, next), spacingOf(element));
+          if (run.position.x + w > limit + 0.01f) break;
+          keep = next;
+          kept = w;
+          at = next;
+        }
+        run.text.resize(keep);
+        run.width = kept;
+      }
+      last = {element, index};
+    }
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+      auto& runs = out[it->first].runs;
+      runs.erase(runs.begin() + static_cast<long>(it->second));
+    }
+    if (last.first) owner = last.first;
+    if (owner != lineRuns.back().first && fontOf(owner))
+      ellipsisWidth = fontOf(owner)->GetStringWidth(kEllipsis, spacingOf(owner));
+    const TextRun& model = last.first ? out[last.first].runs[last.second] : TextRun{};
+    TextRun mark = last.first ? model : firstRun;
+    // Nothing of the line's text fits: the ellipsis alone, on the first run's line slot.
+    if (!last.first) owner = lineRuns.front().first;
+    mark.text = kEllipsis;
+    mark.width = ellipsisWidth;
+    mark.position.x = last.first ? model.position.x + model.width : left;
+    if (rtl) {
+      for (auto [element, index] : lineRuns) {
+        auto& runs = out[element].runs;
+        if (index < runs.size()) runs[index].position.x += ellipsisWidth;
+      }
+      mark.position.x = left;
+    }
+    out[owner].runs.push_back(mark);
   };
 
   auto finish = [&](const std::vector<int>& line, bool forced) {
@@ -399,8 +534,16 @@ float InlineFormattingContext::run() {
     float used = lineWidth(atoms, line);
     float free = std::max(0.f, lineW - used);
     float x = lineX;
-    if (cin.textAlign == TextAlign::Right) x += free;
-    else if (cin.textAlign == TextAlign::Center) x += free / 2;
+    TextAlign align = cin.textAlign;
+    if (align == TextAlign::Start || align == TextAlign::End) {
+      // Start and end follow the direction of the line's first strong character.
+      std::string text;
+      for (int index : line)
+        if (atoms[index].kind == AtomKind::Word) text += atoms[index].text;
+      align = (align == TextAlign::Start) != startsRightToLeft(text) ? TextAlign::Left : TextAlign::Right;
+    }
+    if (align == TextAlign::Right) x += free;
+    else if (align == TextAlign::Center) x += free / 2;
 
     std::vector<std::pair<Element*, float>> spanStarts;
     for (Element* span : openSpans) spanStarts.push_back({span, x});
@@ -415,6 +558,7 @@ float InlineFormattingContext::run() {
       }
     };
     Element* lastRunOwner = nullptr;
+    std::vector<std::pair<Element*, size_t>> lineRuns;  // the text runs this line made, in order
     for (size_t k = 0; k < line.size(); ++k) {
       const Atom& a = atoms[line[k]];
       switch (a.kind) {
@@ -429,6 +573,7 @@ float InlineFormattingContext::run() {
           } else {
             Slot s = slotFor(*a.element, a.element->layout().font);
             c.runs.push_back({{x, baseline - raiseFor(a.element) - s.above}, a.width, s.above, a.text});
+            lineRuns.push_back({a.element, c.runs.size() - 1});
           }
           lastRunOwner = a.element;
           x += a.width;
@@ -466,6 +611,7 @@ float InlineFormattingContext::run() {
       }
     }
     while (!spanStarts.empty()) closeSpan(spanStarts.back().first, x);
+    if (ellipsis && x > lineX + lineW + 0.01f) endWithEllipsis(lineRuns, lineX, lineW);
     y += line_.above + line_.below;
     bandAt();
   };
@@ -504,7 +650,19 @@ float InlineFormattingContext::run() {
         bandAt();
       }
     }
-    if (a.kind == AtomKind::Box && wrapBoxes) breakAt = line.size();
+    // A word that overflows a line with no other break point breaks where the
+    // line is full (word-break: break-word, overflow-wrap), at a grapheme
+    // boundary, keeping at least one grapheme on the line.
+    if (a.kind == AtomKind::Word && a.splittable && (breakAt == 0 || breakAt >= line.size()) &&
+        lineWidth(atoms, line) > lineW + 0.01f &&
+        splitWord(atoms, i, lineW - (lineWidth(atoms, line) - a.width))) {
+      finish(line, false);
+      line.clear();
+      breakAt = 0;
+      continue;  // the rest of the word is the next atom
+    }
+    if (atoms[i].kind == AtomKind::Word && atoms[i].wrap) breakAt = line.size();
+    if (atoms[i].kind == AtomKind::Box && wrapBoxes) breakAt = line.size();
   }
   finish(line, false);
 

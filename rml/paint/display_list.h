@@ -26,6 +26,16 @@ struct DrawBox {
   float radius[4] = {0, 0, 0, 0};  // top-left top-right bottom-right bottom-left
 };
 
+// One box shadow of the box whose border box is `rect` (radii of its corners):
+// outer ones are drawn before the background, inset ones after it, before the
+// border. The colour is already faded by opacity.
+struct DrawShadow {
+  Rect rect;
+  float radius[4] = {0, 0, 0, 0};
+  float border[4] = {0, 0, 0, 0};  // inset shadows lie inside the padding box
+  BoxShadow shadow;
+};
+
 // An image decorator filling `rect` (padding box).
 struct DrawImage {
   Rect rect;
@@ -62,7 +72,8 @@ struct CustomDraw {
   Element* element = nullptr;
 };
 
-using DisplayCommand = std::variant<DrawBox, DrawImage, DrawText, SetClip, SetTransform, CustomDraw>;
+using DisplayCommand =
+    std::variant<DrawBox, DrawImage, DrawText, SetClip, SetTransform, CustomDraw, DrawShadow>;
 
 struct DisplayList {
   std::vector<DisplayCommand> commands;

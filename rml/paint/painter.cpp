@@ -58,11 +58,34 @@ private:
       }
       out_.commands.push_back(d);
     };
+    const std::vector<BoxShadow>& shadows = s.paint.boxShadows;
+    const bool whole = box.fragments.empty() && box.size.x > 0 && box.size.y > 0;
+    bool inset = false;
+    if (whole && !shadows.empty()) {
+      // The first shadow of the list is on top: draw from the last.
+      for (auto it = shadows.rbegin(); it != shadows.rend(); ++it) {
+        if (it->inset)
+          inset = true;
+        else
+          emitShadow(e, {at.x, at.y, box.size.x, box.size.y}, *it, alpha);
+      }
+    }
     if (s.paint.backgroundColor.a > 0 || hasBorder) {
       if (!box.fragments.empty()) {
         for (const Rect& f : box.fragments) emitBox({at.x + f.x, at.y + f.y, f.width, f.height});
       } else if (box.size.x > 0 && box.size.y > 0) {
         emitBox({at.x, at.y, box.size.x, box.size.y});
+      }
+    }
+    if (inset) {
+      // Inset shadows go above the background and under the border: the
+      // border is drawn again over them.
+      for (auto it = shadows.rbegin(); it != shadows.rend(); ++it)
+        if (it->inset) emitShadow(e, {at.x, at.y, box.size.x, box.size.y}, *it, alpha);
+      if (hasBorder) {
+        emitBox({at.x, at.y, box.size.x, box.size.y});
+        auto& redrawn = std::get<DrawBox>(out_.commands.back());
+        redrawn.background = Colour{0, 0, 0, 0};
       }
     }
     if (!s.paint.decorators.empty()) {
@@ -75,6 +98,21 @@ private:
             DrawImage{{at.x + p.x, at.y + p.y, p.width, p.height}, std::move(faded), fade(s.paint.imageColor, alpha)});
       }
     }
+  }
+
+  void emitShadow(const Element& e, Rect r, const BoxShadow& shadow, float alpha) {
+    const ComputedStyle& s = e.style();
+    DrawShadow d;
+    d.rect = r;
+    d.shadow = shadow;
+    d.shadow.colour = fade(shadow.colour, alpha);
+    if (d.shadow.colour.a == 0) return;
+    const float limit = std::min(r.width, r.height) / 2;
+    for (int i = 0; i < 4; ++i) {
+      d.radius[i] = std::clamp(s.paint.borderRadius[i].resolve(std::min(r.width, r.height)), 0.f, limit);
+      d.border[i] = e.layout().border[i];
+    }
+    out_.commands.push_back(d);
   }
 
   // Replaced content draws inside its content box: a scissor for just that,
@@ -270,6 +308,15 @@ std::string DisplayList::dump() const {
       }
     } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
       out += "custom <" + d->element->GetTagName() + ">";
+    } else if (const auto* sh = std::get_if<DrawShadow>(&command)) {
+      out += sh->shadow.inset ? "inset-shadow " : "shadow ";
+      rect(out, sh->rect);
+      for (float v : {sh->shadow.offsetX, sh->shadow.offsetY, sh->shadow.blur, sh->shadow.spread}) {
+        out += ' ';
+        num(out, v);
+      }
+      out += ' ';
+      colour(out, sh->shadow.colour);
     }
     out += '\n';
   }

@@ -1,11 +1,12 @@
 #include "rml/paint/render_manager.h"
 
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "rml/core.h"
 #include "rml/dom/element.h"
 #include "rml/log.h"
+#include "rml/paint/box_shadow.h"
 #include "rml/text/font_engine.h"
 
 namespace vantrel::rml {
@@ -204,7 +205,10 @@ void RenderManager::releaseAll() {
     for (auto& [handle, version] : pages_)
       if (handle) ri->ReleaseTexture(handle);
     for (TextureHandle t : retiredPages_) ri->ReleaseTexture(t);
+    for (auto& [key, shadow] : shadows_)
+      if (shadow.handle) ri->ReleaseTexture(shadow.handle);
   }
+  shadows_.clear();
   retiredPages_.clear();
   geometry_.clear();
   textures_.clear();
@@ -425,6 +429,44 @@ void RenderManager::drawText(const DrawText& d) {
   }
 }
 
+// FIXME: the picture is keyed by the exact box size, so a box whose size
+// animates makes a new picture every frame; a nine-slice picture (corners
+// plus one stretched middle row and column) would serve every size.
+void RenderManager::drawShadow(const DrawShadow& d) {
+  std::string& key = freshKey('S');
+  addKey(key, d.rect.width);
+  addKey(key, d.rect.height);
+  for (int i = 0; i < 4; ++i) {
+    addKey(key, d.radius[i]);
+    addKey(key, d.border[i]);
+  }
+  for (float v :
+       {d.shadow.offsetX, d.shadow.offsetY, d.shadow.blur, d.shadow.spread, d.shadow.inset ? 1.f : 0.f})
+    addKey(key, v);
+  auto found = shadows_.find(key);
+  if (found == shadows_.end()) {
+    ShadowTexture made;
+    ShadowPicture picture = renderShadow({d.rect.width, d.rect.height}, d.radius, d.border, d.shadow);
+    RenderInterface* ri = GetRenderInterface();
+    if (ri && picture.width > 0)
+      made.handle = ri->GenerateTexture(picture.rgba, {picture.width, picture.height});
+    made.place = picture.place;
+    found = shadows_.emplace(key, made).first;
+  }
+  found->second.frame = frame_;
+  const ShadowTexture& texture = found->second;
+  if (!texture.handle) return;
+  // The geometry is the picture's quad tinted by the colour; it holds the texture handle.
+  addKey(key, d.shadow.colour);
+  const CachedGeometry& g = cached(key, [&](auto& meshes) {
+    meshes.emplace_back();
+    GenerateQuad(meshes.back().first, {texture.place.x, texture.place.y},
+                 {texture.place.width, texture.place.height}, d.shadow.colour);
+    meshes.back().second = texture.handle;
+  });
+  draw(g, {d.rect.x, d.rect.y});
+}
+
 void RenderManager::play(const DisplayList& list) {
   SetScissorRegion(std::nullopt);
   RenderInterface* ri = GetRenderInterface();
@@ -451,6 +493,8 @@ void RenderManager::play(const DisplayList& list) {
       }
     } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
       d->element->OnRender();
+    } else if (const auto* sh = std::get_if<DrawShadow>(&command)) {
+      drawShadow(*sh);
     }
   }
   SetScissorRegion(std::nullopt);
@@ -460,6 +504,11 @@ void RenderManager::play(const DisplayList& list) {
 
 void RenderManager::endFrame() {
   RenderInterface* ri = GetRenderInterface();
+  std::erase_if(shadows_, [&](auto& entry) {
+    if (entry.second.frame == frame_) return false;
+    if (ri && entry.second.handle) ri->ReleaseTexture(entry.second.handle);
+    return true;
+  });
   std::erase_if(geometry_, [&](auto& entry) {
     if (entry.second.frame == frame_) return false;
     if (ri)

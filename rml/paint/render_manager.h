@@ -71,6 +71,9 @@ public:
   // The scissor in effect for custom elements (null: none).
   std::optional<Rect> GetScissorRegion() const { return scissor_; }
   void SetScissorRegion(std::optional<Rect> region);
+  // The transform in force while the display list plays (so while a custom
+  // element draws); null when none is.
+  std::optional<Affine> GetActiveTransform() const { return transform_; }
 
   const RenderStats& stats() const { return stats_; }
 
@@ -85,6 +88,7 @@ private:
   void drawImage(const DrawImage& image);
   void drawGradient(const DrawImage& image);
   void drawText(const DrawText& text);
+  void drawShadow(const DrawShadow& shadow);
   void draw(const CachedGeometry& geometry, Vector2f translation);
   // The key buffer, emptied and started with `kind`; it keeps its room between
   // commands, so building a key allocates nothing once warm.
@@ -96,6 +100,13 @@ private:
   std::string key_;
   std::unordered_map<std::string, CachedGeometry> geometry_;
   std::map<std::string, Texture> textures_;
+  // Shadow pictures by shape (not colour), made once and kept while frames use them.
+  struct ShadowTexture {
+    TextureHandle handle = 0;
+    Rect place;
+    uint64_t frame = 0;
+  };
+  std::unordered_map<std::string, ShadowTexture> shadows_;
   std::vector<std::pair<TextureHandle, uint32_t>> pages_;  // handle and atlas version uploaded
   std::vector<TextureHandle> retiredPages_;                // replaced uploads, released when the next frame plays
   std::optional<Affine> transform_;

@@ -75,6 +75,7 @@ const AnimatableRow kAnimatable[] = {
     ROW(FontSize, inherited.fontSize, float),
     ROW(LetterSpacing, inherited.letterSpacing, float),
     ROW(Transform, paint.transform, std::vector<TransformOp>),
+    ROW(BoxShadow, paint.boxShadows, std::vector<BoxShadow>),
 };
 #undef ROW
 
@@ -126,6 +127,35 @@ std::optional<std::vector<TransformOp>> blendTransforms(std::vector<TransformOp>
     op.sx = lerp(a[i].sx, b[i].sx, t);
     op.sy = lerp(a[i].sy, b[i].sy, t);
     op.radians = lerp(a[i].radians, b[i].radians, t);
+  }
+  return out;
+}
+
+// Shadow lists of the same length and kinds blend shadow by shadow; "none"
+// against a list moves from (or to) transparent shadows of no size.
+std::optional<std::vector<BoxShadow>> blendShadows(std::vector<BoxShadow> a, std::vector<BoxShadow> b,
+                                                   float t) {
+  auto clear = [](BoxShadow s) {
+    s.offsetX = s.offsetY = s.blur = s.spread = 0;
+    s.colour.a = 0;
+    return s;
+  };
+  if (a.empty())
+    for (const BoxShadow& s : b) a.push_back(clear(s));
+  if (b.empty())
+    for (const BoxShadow& s : a) b.push_back(clear(s));
+  if (a.size() != b.size()) return std::nullopt;
+  std::vector<BoxShadow> out(a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].inset != b[i].inset) return std::nullopt;
+    out[i].inset = a[i].inset;
+    out[i].offsetX = lerp(a[i].offsetX, b[i].offsetX, t);
+    out[i].offsetY = lerp(a[i].offsetY, b[i].offsetY, t);
+    out[i].blur = std::max(0.f, lerp(a[i].blur, b[i].blur, t));
+    out[i].spread = lerp(a[i].spread, b[i].spread, t);
+    const Colour &ca = a[i].colour, &cb = b[i].colour;
+    out[i].colour = {lerpByte(ca.r, cb.r, t), lerpByte(ca.g, cb.g, t), lerpByte(ca.b, cb.b, t),
+                     lerpByte(ca.a, cb.a, t)};
   }
   return out;
 }
@@ -302,6 +332,10 @@ AnimValue interpolate(const AnimValue& a, const AnimValue& b, float t) {
   }
   if (auto* la = std::get_if<Length>(&a)) {
     if (auto blended = blendLength(*la, as<Length>(b), t)) return *blended;
+    return step;
+  }
+  if (auto* sa = std::get_if<std::vector<BoxShadow>>(&a)) {
+    if (auto blended = blendShadows(*sa, as<std::vector<BoxShadow>>(b), t)) return *blended;
     return step;
   }
   if (auto blended = blendTransforms(as<std::vector<TransformOp>>(a), as<std::vector<TransformOp>>(b), t))

@@ -30,7 +30,7 @@ using KeyframesMap = std::unordered_map<std::string, Keyframes>;
 bool parseKeyframes(std::string_view body, Keyframes& out, std::string_view where);
 
 // A computed value of an animatable property.
-using AnimValue = std::variant<float, Length, Colour, std::vector<TransformOp>>;
+using AnimValue = std::variant<float, Length, Colour, std::vector<TransformOp>, std::vector<BoxShadow>>;
 
 bool isAnimatable(PropertyId id);
 std::optional<AnimValue> readAnimValue(const ComputedStyle& style, PropertyId id);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/text.h"
 #include "rml/log.h"
 
 namespace vantrel::rml {
@@ -73,6 +74,52 @@ std::vector<FontEffect> parseFontEffects(const std::string& text, const StyleCon
     effects.push_back(fx);
   }
   return effects;
+}
+
+// Largest blur radius and spread of a box shadow in pixels at a dp ratio of 1
+// (scaled with it): the blurred shape becomes a texture, so a sheet must not
+// be able to ask for one of any size.
+constexpr float kMaxShadowBlur = 64;
+constexpr float kMaxShadowSpread = 256;
+
+// "[inset] <x> <y> [<blur> [<spread>]] [<colour>]", comma separated; a
+// shadow without a colour takes the text colour. A malformed list is dropped
+// whole with a warning.
+std::vector<BoxShadow> parseBoxShadows(const std::string& text, const StyleContext& ctx, float em,
+                                       Colour current) {
+  std::vector<BoxShadow> shadows;
+  const float scale = std::max(1.f, ctx.dpRatio);
+  for (std::string_view one : splitTopLevel(text, ',')) {
+    BoxShadow shadow;
+    shadow.colour = current;
+    float lengths[4] = {0, 0, 0, 0};
+    int count = 0;
+    bool ok = true, coloured = false;
+    for (std::string_view word : splitValueWords(one)) {
+      if (vantrel::asciiLower(word) == "inset" && !shadow.inset) {
+        shadow.inset = true;
+      } else if (auto nu = parseNumberWithUnit(word); nu && count < 4 && nu->second != Unit::Percent &&
+                                                      (nu->second != Unit::None || nu->first == 0)) {
+        PropertyValue v{ValueKind::Length, 0, nu->first, nu->second, {}, {}};
+        lengths[count++] = toPx(v, em, ctx);
+      } else if (auto c = parseColour(word); c && !coloured) {
+        shadow.colour = *c;
+        coloured = true;
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok || count < 2) {
+      logMessage(LogType::Warning, "RCSS: bad box shadow '%.*s'", int(one.size()), one.data());
+      return {};
+    }
+    shadow.offsetX = std::clamp(lengths[0], -4096.f, 4096.f);
+    shadow.offsetY = std::clamp(lengths[1], -4096.f, 4096.f);
+    shadow.blur = std::clamp(lengths[2], 0.f, kMaxShadowBlur * scale);
+    shadow.spread = std::clamp(lengths[3], -kMaxShadowSpread * scale, kMaxShadowSpread * scale);
+    shadows.push_back(shadow);
+  }
+  return shadows;
 }
 
 // horizontal-gradient(<from> <to>) / vertical-gradient(<from> <to>).
@@ -362,6 +409,22 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
       break;
     case PropertyId::LetterSpacing:
       in.letterSpacing = v.kind == ValueKind::Keyword ? 0 : std::clamp(toPx(v, em, ctx), -100.f, 100.f);
+      break;
+    case PropertyId::WordBreak:
+      in.wordBreak = static_cast<WordBreak>(v.keyword);
+      break;
+    case PropertyId::OverflowWrap:
+      in.overflowWrap = static_cast<OverflowWrap>(v.keyword);
+      break;
+    case PropertyId::TextOverflow:
+      box.textOverflow = static_cast<TextOverflow>(v.keyword);
+      break;
+    case PropertyId::AlignContent:
+      box.alignContent = static_cast<AlignContent>(v.keyword);
+      break;
+    case PropertyId::BoxShadow:
+      paint.boxShadows =
+          v.kind == ValueKind::Text ? parseBoxShadows(v.text, ctx, em, in.color) : std::vector<BoxShadow>{};
       break;
     case PropertyId::TextDecoration: paint.textDecoration = static_cast<TextDecoration>(v.keyword); break;
     case PropertyId::FlexDirection: box.flexDirection = static_cast<FlexDirection>(v.keyword); break;

@@ -20,7 +20,8 @@ enum class Float : uint8_t { None, Left, Right };
 enum class BoxSizing : uint8_t { ContentBox, BorderBox };
 enum class Overflow : uint8_t { Visible, Hidden, Auto, Scroll };
 enum class Clip : uint8_t { Auto, None, Always };
-enum class TextAlign : uint8_t { Left, Right, Center, Justify };
+// Start and end follow the direction of the text (its first strong character).
+enum class TextAlign : uint8_t { Left, Right, Center, Justify, Start, End };
 enum class WhiteSpace : uint8_t { Normal, Pre, Nowrap, PreWrap, PreLine };
 enum class TextDecoration : uint8_t { None, Underline, Overline, LineThrough };
 enum class FlexDirection : uint8_t { Row, RowReverse, Column, ColumnReverse };
@@ -28,6 +29,10 @@ enum class FlexWrap : uint8_t { NoWrap, Wrap, WrapReverse };
 enum class JustifyContent : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround, SpaceEvenly };
 // align-items; align-self uses the same values with Auto (take the container's) first.
 enum class FlexAlign : uint8_t { Auto, Stretch, FlexStart, FlexEnd, Center, Baseline };
+enum class WordBreak : uint8_t { Normal, BreakAll, BreakWord };
+enum class OverflowWrap : uint8_t { Normal, Anywhere, BreakWord };
+enum class TextOverflow : uint8_t { Clip, Ellipsis };
+enum class AlignContent : uint8_t { Stretch, FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround };
 enum class VerticalAlign : uint8_t { Baseline, Middle, Top, Bottom, TextTop, TextBottom, Sub, Super, Length };
 
 // A length after unit resolution.
@@ -63,6 +68,18 @@ struct FontEffect {
   friend bool operator==(const FontEffect&, const FontEffect&) = default;
 };
 
+// One shadow of a box-shadow list, in pixels. Outer shadows lie under the
+// background, outside the border box; inset ones above it, inside the padding box.
+struct BoxShadow {
+  float offsetX = 0;
+  float offsetY = 0;
+  float blur = 0;    // blur radius (a Gaussian of half this standard deviation)
+  float spread = 0;  // grows (shrinks when negative) the shadow's shape
+  Colour colour{0, 0, 0, 255};
+  bool inset = false;
+  friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
+};
+
 // image(<source> [fit] [align-x] [align-y]); `source` may hold colons and
 // slashes, or name a sprite of an @spritesheet. Also the two gradient decorators.
 struct ImageDecorator {
@@ -94,6 +111,8 @@ struct InheritedStyle {
   bool pointerEvents = true;
   std::vector<FontEffect> effects;
   float letterSpacing = 0;  // px added after every code point
+  WordBreak wordBreak = WordBreak::Normal;
+  OverflowWrap overflowWrap = OverflowWrap::Normal;
   friend bool operator==(const InheritedStyle&, const InheritedStyle&) = default;
 };
 
@@ -122,6 +141,8 @@ struct BoxStyle {
   VerticalAlign verticalAlign = VerticalAlign::Baseline;
   float verticalAlignPx = 0;  // raise above the baseline for VerticalAlign::Length
   Float floating = Float::None;
+  AlignContent alignContent = AlignContent::FlexStart;
+  TextOverflow textOverflow = TextOverflow::Clip;
   friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
 };
 
@@ -147,6 +168,7 @@ struct PaintStyle {
   TextDecoration textDecoration = TextDecoration::None;
   std::vector<TransformOp> transform;
   Length transformOrigin[2] = {Length::percent(50), Length::percent(50)};
+  std::vector<BoxShadow> boxShadows;
   friend bool operator==(const PaintStyle&, const PaintStyle&) = default;
 };
 

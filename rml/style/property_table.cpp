@@ -65,7 +65,7 @@ const PropertyDef kTable[] = {
     {PropertyId::FontWeight, "font-weight", true, "normal", K | N, "normal|bold", true},
     {PropertyId::FontStyle, "font-style", true, "normal", K, "normal|italic", true},
     {PropertyId::LineHeight, "line-height", true, "1.2", K | L | P | N, "normal", true},
-    {PropertyId::TextAlign, "text-align", true, "left", K, "left|right|center|justify", true},
+    {PropertyId::TextAlign, "text-align", true, "left", K, "left|right|center|justify|start|end", true},
     {PropertyId::WhiteSpace, "white-space", true, "normal", K, "normal|pre|nowrap|pre-wrap|pre-line", true},
     {PropertyId::FontEffect, "font-effect", true, "none", K | T, kNone, false},
     {PropertyId::FlexDirection, "flex-direction", false, "row", K, "row|row-reverse|column|column-reverse", true},
@@ -91,6 +91,10 @@ const PropertyDef kTable[] = {
     {PropertyId::Cursor, "cursor", true, "", T, "", false},
     {PropertyId::Focus, "focus", true, "auto", K, "none|auto", false},
     {PropertyId::TabIndex, "tab-index", false, "none", K, "none|auto", false},
+    {PropertyId::TextOverflow, "text-overflow", false, "clip", K, "clip|ellipsis", true},
+    {PropertyId::OverflowWrap, "overflow-wrap", true, "normal", K, "normal|anywhere|break-word", true},
+    {PropertyId::AlignContent, "align-content", false, "flex-start", K,
+     "stretch|flex-start|flex-end|center|space-between|space-around", true},
 };
 static_assert(std::size(kTable) == kPropertyCount, "one table row per property id");
 

@@ -15,8 +15,10 @@ namespace {
 
 bool layoutAffectingInherited(const InheritedStyle& a, const InheritedStyle& b) {
   return a.fontFamily != b.fontFamily || a.fontSize != b.fontSize || a.fontWeight != b.fontWeight ||
-         a.italic != b.italic || a.lineHeight != b.lineHeight || a.lineHeightIsFactor != b.lineHeightIsFactor ||
-         a.textAlign != b.textAlign || a.whiteSpace != b.whiteSpace || a.letterSpacing != b.letterSpacing;
+         a.italic != b.italic || a.lineHeight != b.lineHeight ||
+         a.lineHeightIsFactor != b.lineHeightIsFactor || a.textAlign != b.textAlign ||
+         a.whiteSpace != b.whiteSpace || a.letterSpacing != b.letterSpacing || a.wordBreak != b.wordBreak ||
+         a.overflowWrap != b.overflowWrap;
 }
 
 // True when two box styles differ in top, right, bottom or left only.

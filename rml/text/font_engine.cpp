@@ -10,6 +10,7 @@
 
 #include "core/text.h"
 #include "rml/log.h"
+#include "rml/text/line_breaking.h"
 
 namespace vantrel::rml {
 
@@ -340,6 +341,9 @@ bool FontEngine::place(Glyph& g, const std::vector<uint8_t>& rgba) {
 
 Glyph FontEngine::loadGlyph(const FontFaceHandle& handle, char32_t cp) {
   Glyph g;
+  // Format characters (joiners, direction marks, the byte order mark) draw
+  // nothing and take no room; no face is asked for them.
+  if (isDefaultIgnorable(cp)) return g;
   // The handle's own face first, then the fallback faces in registration order.
   int faceIndex = -1;
   FT_UInt index = 0;
@@ -495,7 +499,9 @@ float FontEngine::GetStringWidth(const FontFaceHandle& face, std::string_view te
   float width = 0;
   const Glyph* previous = prior ? &face.glyph(prior) : nullptr;
   for (size_t i = 0; i < text.size();) {
-    const Glyph& g = face.glyph(nextCodePoint(text, i));
+    const char32_t cp = nextCodePoint(text, i);
+    if (isDefaultIgnorable(cp)) continue;  // no advance, no spacing, kerning across it
+    const Glyph& g = face.glyph(cp);
     if (previous) width += face.kerning(*previous, g);
     width += g.advance + letterSpacing;
     previous = &g;
@@ -538,6 +544,7 @@ void FontEngine::GenerateString(const FontFaceHandle& face, std::string_view tex
   const Glyph* previous = nullptr;
   for (size_t i = 0; i < text.size();) {
     const char32_t cp = nextCodePoint(text, i);
+    if (isDefaultIgnorable(cp)) continue;
     const Glyph& plain = face.glyph(cp);
     if (previous) pen += face.kerning(*previous, plain);
     previous = &plain;

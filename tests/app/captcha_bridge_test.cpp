@@ -1,4 +1,4 @@
-#include "app/captcha_bridge.h"
+#include "app/session/captcha_bridge.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,9 +32,10 @@ TEST(CaptchaHelpers, FilterAndLanguage) {
   struct Case {
     const char* in;
     const char* out;
-  } languages[] = {{"zh", "zh-CN"}, {"zh-TW", "zh-CN"}, {"zh_Hant_TW", "zh-CN"}, {"zhx", "zh"},
-                   {"pt", "pt-PT"}, {"pt_BR", "pt"},    {"pt-BR", "pt"},        {"english", "en"},
-                   {"de", "de"},    {"e", "e"},          {"", ""},               {"z.h-TW", "zh-CN"}};
+  } languages[] = {{"zh", "zh-CN"}, {"zh-TW", "zh-CN"}, {"zh_Hant_TW", "zh-CN"},
+                   {"zhx", "zh"},   {"pt", "pt-PT"},    {"pt_BR", "pt"},
+                   {"pt-BR", "pt"}, {"english", "en"},  {"de", "de"},
+                   {"e", "e"},      {"", ""},           {"z.h-TW", "zh-CN"}};
   for (const auto& c : languages) EXPECT_EQ(captcha::providerLanguage(c.in), c.out) << c.in;
 }
 
@@ -44,9 +47,9 @@ TEST(CaptchaHelpers, QueryAndDecoding) {
   } cases[] = {
       {"s=abc&t=tok", "s", "abc"},
       {"s=abc&t=tok", "t", "tok"},
-      {"ss=1&s=2", "s", "2"},          // names match exactly
-      {"S=1", "s", ""},                // and case-sensitively
-      {"s=1&s=2", "s", "1"},           // the first piece wins
+      {"ss=1&s=2", "s", "2"},  // names match exactly
+      {"S=1", "s", ""},        // and case-sensitively
+      {"s=1&s=2", "s", "1"},   // the first piece wins
       {"t=a%2Bb+c%2f%zz%4", "t", "a+b c/%zz%4"},
       {"e=load_timeout", "t", ""},
       {"", "s", ""},
@@ -106,8 +109,12 @@ Response httpRequest(uint16_t port, const std::string& request) {
   return r;
 }
 
-Response get(const std::string& target) {
-  return httpRequest(CaptchaBridge::port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+std::string listenerHost() {
+  return "127.0.0.1:" + std::to_string(CaptchaBridge::port());
+}
+
+Response get(const std::string& target, const std::string& host = listenerHost()) {
+  return httpRequest(CaptchaBridge::port(), "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
 }
 
 std::string fragmentValue(const std::string& url, const std::string& name) {
@@ -136,15 +143,19 @@ class Bridge : public ::testing::Test {
       opened_.push_back(url);
       return browserResult_.load();
     };
-    hooks.raiseWindow = [this] { ++raised_; };
     CaptchaBridge::setHooks(hooks);
+    CaptchaBridge::takeRaiseRequests();
     CaptchaBridge::setLanguage("");
   }
   void TearDown() override {
     CaptchaBridge::shutdown();
     CaptchaBridge::setHooks({});
     CaptchaBridge::setClockForTesting({});
+    CaptchaBridge::setWaitFailureForTesting({});
   }
+
+  // Raise requests left for the main loop since the last call.
+  int raised() { return CaptchaBridge::takeRaiseRequests(); }
 
   std::vector<std::string> opened() {
     std::lock_guard lock(mutex_);
@@ -158,6 +169,13 @@ class Bridge : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return "";
+  }
+  bool waitUntilTrue(const std::function<bool()>& done, int ms = 5000) {
+    for (int i = 0; i < ms / 10; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
   }
   bool waitEvent(vantrel::BridgeEvent& e, int ms = 2000) {
     for (int i = 0; i < ms / 10; ++i) {
@@ -176,7 +194,6 @@ class Bridge : public ::testing::Test {
 
   std::atomic<int64_t> clock_{0};
   std::atomic<int> browserResult_{0};
-  std::atomic<int> raised_{0};
   std::mutex mutex_;
   std::vector<std::string> opened_;
 };
@@ -186,9 +203,12 @@ TEST_F(Bridge, UnusableRequestsAreRefusedAtOnce) {
     const char* base;
     const char* key;
     const char* action;
-  } cases[] = {{"ftp://gw.example", "k", "login"},   {"HTTPS://gw.example", "k", "login"},
-               {"", "k", "login"},                   {"https://gw.example", " ..", "login"},
-               {"https://gw.example", "k", "!!"},    {"gw.example", "k", "login"}};
+  } cases[] = {{"ftp://gw.example", "k", "login"},
+               {"HTTPS://gw.example", "k", "login"},
+               {"", "k", "login"},
+               {"https://gw.example", " ..", "login"},
+               {"https://gw.example", "k", "!!"},
+               {"gw.example", "k", "login"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base);
     CaptchaBridge::open(c.base, c.key, c.action, 2, "");
@@ -213,20 +233,21 @@ TEST_F(Bridge, StepOpensTheGatewayPageAndTakesTheToken) {
   ASSERT_NE(port, 0);
   const std::string nonce = fragmentValue(url, "s");
   ASSERT_EQ(nonce.size(), 32u);
-  EXPECT_EQ(url, "https://gw.example/api/public/native/captcha#k=6Lcsitekey&a=login&v=3&p=" + std::to_string(port) +
-                     "&s=" + nonce + "&hl=zh-CN");
+  EXPECT_EQ(url, "https://gw.example/api/public/native/captcha#k=6Lcsitekey&a=login&v=3&p=" +
+                     std::to_string(port) + "&s=" + nonce + "&hl=zh-CN");
   EXPECT_TRUE(ringHas("VantrelCaptcha: captcha (login, v3): default browser"));
   EXPECT_TRUE(ringHas("VantrelCaptcha: loopback listener on 127.0.0.1:" + std::to_string(port)));
 
   Response r = get("/captcha?s=" + nonce + "&t=03AF%2Bx+y");
   EXPECT_EQ(r.status, "HTTP/1.1 200 OK");
-  EXPECT_EQ(r.head,
-            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                std::to_string(r.body.size()) +
-                "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\n"
-                "Connection: close\r\nContent-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; "
-                "style-src 'unsafe-inline'; connect-src 'self'; base-uri 'none'; form-action 'none'; "
-                "frame-ancestors 'none'");
+  EXPECT_EQ(
+      r.head,
+      "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+          std::to_string(r.body.size()) +
+          "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\n"
+          "Connection: close\r\nContent-Security-Policy: default-src 'none'; script-src 'unsafe-inline'; "
+          "style-src 'unsafe-inline'; connect-src 'self'; base-uri 'none'; form-action 'none'; "
+          "frame-ancestors 'none'");
   EXPECT_EQ(r.body, captcha::resultPage(true, CaptchaBridge::listenerKeyForTesting()));
   EXPECT_NE(r.body.find("<div id=\"m\">&#10004;</div>"), std::string::npos);
   EXPECT_NE(r.body.find("fetch('/next?k=" + CaptchaBridge::listenerKeyForTesting() + "'"), std::string::npos);
@@ -236,15 +257,28 @@ TEST_F(Bridge, StepOpensTheGatewayPageAndTakesTheToken) {
   EXPECT_EQ(e.value, 3);
   EXPECT_EQ(e.text, "03AF+x y");
   EXPECT_EQ(e.error, "");
-  EXPECT_EQ(raised_, 1);
+  EXPECT_EQ(raised(), 1);
   EXPECT_TRUE(ringHas("VantrelCaptcha: captcha v3: token"));
+  for (const auto& line : vantrel_app::crash::breadcrumbLines())
+    EXPECT_EQ(line.find("03AF"), std::string::npos);
 
-  // The same answer again: the step is closed.
+  // The same answer again: the step is closed. The page carries no key and
+  // polls nothing; no result, no raise.
+  clock_ += 3 * kSecond;  // the token's page polled longer ago than 2.5 s
   Response again = get("/captcha?s=" + nonce + "&t=03AF");
+  EXPECT_EQ(again.status, "HTTP/1.1 200 OK");
+  EXPECT_NE(again.head.find("Content-Security-Policy: "), std::string::npos);
   EXPECT_NE(again.body.find("&#10006;"), std::string::npos);
+  EXPECT_EQ(again.body.find(CaptchaBridge::listenerKeyForTesting()), std::string::npos);
+  EXPECT_EQ(again.body.find("/next"), std::string::npos);
   EXPECT_FALSE(vantrel::pollBridgeEvent(e));
-  EXPECT_EQ(raised_, 1);
+  EXPECT_EQ(raised(), 0);
   EXPECT_TRUE(ringHas("VantrelCaptcha: captcha answer for a step that is no longer open (ignored)"));
+  // An ignored answer's page polls nothing: it does not count as a waiting tab.
+  clock_ += 1 * kSecond;
+  CaptchaBridge::open("https://gw.example", "sitekey", "trade", 3, "");
+  EXPECT_EQ(fragmentValue(waitOpened(2), "a"), "trade");
+  EXPECT_TRUE(ringHas("VantrelCaptcha: captcha (trade, v3): default browser"));
 }
 
 TEST_F(Bridge, AnswersWithoutAUsableToken) {
@@ -272,37 +306,151 @@ TEST_F(Bridge, AnswersWithoutAUsableToken) {
     EXPECT_EQ(e.text, c.token);
     EXPECT_EQ(e.error, c.error);
     EXPECT_NE(r.body.find(c.token.empty() ? "&#10006;" : "&#10004;"), std::string::npos);
+    // A matched answer, success or failure: its page polls for the next step
+    // and the window is asked to come to the front once.
+    EXPECT_NE(r.body.find("/next?k=" + CaptchaBridge::listenerKeyForTesting()), std::string::npos);
+    EXPECT_EQ(raised(), 1);
   }
-  EXPECT_EQ(raised_, 6);
 }
 
 TEST_F(Bridge, OtherRequests) {
   openStep(3);
   const std::string key = CaptchaBridge::listenerKeyForTesting();
-  std::string longHead = "GET /done HTTP/1.1\r\nX-Long: ";
-  longHead.resize(32768, 'a');
+  const std::string host = "Host: " + listenerHost() + "\r\n";
+  // 32 KiB of head without its blank line (its Host line among the bytes
+  // read): handled with what arrived.
+  std::string longHead = "GET /next?k=" + key + " HTTP/1.1\r\n" + host + "X-Long: ";
+  longHead.resize(40000, 'a');
+  std::string longDone = "GET /done HTTP/1.1\r\n" + host + "X-Long: ";
+  longDone.resize(40000, 'a');
   struct Case {
     std::string request;
     const char* status;
   } cases[] = {
-      {"GET /captcha/ HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
-      {"GET /done HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
-      {"POST /captcha?s=x HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
-      {"get /next HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
-      {"GET /next?k=wrong HTTP/1.1\r\n\r\n", "HTTP/1.1 204 No Content"},
-      {"GET /next?k=" + key + " HTTP/1.1\r\n\r\n", "HTTP/1.1 204 No Content"},  // the step went to the browser
-      // 32 KiB of head without its blank line: handled with what arrived.
-      {longHead, "HTTP/1.1 404 Not Found"},
+      {"GET /captcha/ HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /done HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 404 Not Found"},
+      {"POST /captcha?s=x HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n",
+       "HTTP/1.1 405 Method Not Allowed"},
+      {"POST /captcha HTTP/1.1\r\nHost: evil.example\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"get /next HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 405 Method Not Allowed"},
+      {"GET /next?k=wrong HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 204 No Content"},
+      {"GET /next?k=" + key + " HTTP/1.1\r\n" + host + "\r\n",
+       "HTTP/1.1 204 No Content"},  // went to the browser
+      {"GET /next?k=" + key + " HTTP/1.1\r\nhOsT:\t" + listenerHost() + " \r\n\r\n",
+       "HTTP/1.1 204 No Content"},
+      {longHead, "HTTP/1.1 204 No Content"},
+      {longDone, "HTTP/1.1 404 Not Found"},
   };
   for (const auto& c : cases) {
     Response r = httpRequest(CaptchaBridge::port(), c.request);
     EXPECT_EQ(r.status, c.status) << c.request.substr(0, 40);
   }
   Response r = get("/done");
-  EXPECT_EQ(r.head, "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: "
-                    "no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\nConnection: close");
+  EXPECT_EQ(
+      r.head,
+      "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nCache-Control: "
+      "no-store\r\nReferrer-Policy: no-referrer\r\nX-Content-Type-Options: nosniff\r\nConnection: close");
   vantrel::BridgeEvent e;
   EXPECT_FALSE(vantrel::pollBridgeEvent(e));
+}
+
+// A page of another origin, or a name rebound to 127.0.0.1, says another
+// Host: it learns nothing and changes nothing.
+TEST_F(Bridge, RequestsForAnotherHostHaveNoEffect) {
+  const std::string first = openStep(3);
+  get("/captcha?s=" + fragmentValue(first, "s") + "&t=tok");  // a tab now polls
+  vantrel::BridgeEvent e;
+  ASSERT_TRUE(vantrel::pollBridgeEvent(e));
+  raised();
+  clock_ += 1 * kSecond;
+  CaptchaBridge::open("https://gw.example", "sitekey", "buy", 3, "");  // offered to the tab
+  const std::string key = CaptchaBridge::listenerKeyForTesting();
+  const std::string port = std::to_string(CaptchaBridge::port());
+  const std::string target = "/next?k=" + key;
+  struct Case {
+    const char* name;
+    std::string head;  // the lines after the request line
+  } cases[] = {
+      {"no Host", ""},
+      {"a rebound name", "Host: attacker.example:" + port + "\r\n"},
+      {"localhost", "Host: localhost:" + port + "\r\n"},
+      {"without the port", "Host: 127.0.0.1\r\n"},
+      {"another port", "Host: 127.0.0.1:1\r\n"},
+      {"two Host lines", "Host: 127.0.0.1:" + port + "\r\nHost: attacker.example\r\n"},
+      {"a trailing dot", "Host: 127.0.0.1.:" + port + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& path : {target, "/captcha?s=" + fragmentValue(first, "s") + "&t=x"}) {
+      Response r = httpRequest(CaptchaBridge::port(), "GET " + path + " HTTP/1.1\r\n" + c.head + "\r\n");
+      EXPECT_EQ(r.status, "HTTP/1.1 404 Not Found");
+      EXPECT_EQ(r.body, "");
+    }
+  }
+  EXPECT_FALSE(vantrel::pollBridgeEvent(e));
+  EXPECT_EQ(raised(), 0);
+  // The offered step is still there for the player's own tab.
+  Response next = get(target);
+  EXPECT_EQ(next.status, "HTTP/1.1 200 OK");
+  EXPECT_EQ(fragmentValue(next.body, "a"), "buy");
+}
+
+// A browser that gives up before the answer must not end the process (no
+// SIGPIPE), and the listener serves the next request.
+TEST_F(Bridge, ClientThatClosesEarly) {
+  const std::string url = openStep(3);
+  for (int i = 0; i < 3; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(CaptchaBridge::port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // Half a head, then a reset: the listener's read fails, and its answer
+    // goes to a socket that is gone.
+    const std::string request = "GET /captcha?s=stale HTTP/1.1\r\nHost: " + listenerHost() + "\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    linger reset{1, 0};  // close with a reset: the answer's send fails
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+  }
+  Response r = get("/captcha?s=" + fragmentValue(url, "s") + "&t=tok");
+  EXPECT_EQ(r.status, "HTTP/1.1 200 OK");
+  vantrel::BridgeEvent e;
+  ASSERT_TRUE(vantrel::pollBridgeEvent(e));
+  EXPECT_EQ(e.text, "tok");
+}
+
+TEST_F(Bridge, FailedWaitEndsTheListenerAndTheNextOpenStartsANewOne) {
+  openStep(2);
+  const uint16_t port = CaptchaBridge::port();
+  const std::string key = CaptchaBridge::listenerKeyForTesting();
+  // Interrupted waits are retried: the listener and the step live on.
+  std::atomic<int> interrupts{5};
+  CaptchaBridge::setWaitFailureForTesting([&] { return interrupts-- > 0 ? EINTR : 0; });
+  ASSERT_TRUE(waitUntilTrue([&] { return interrupts.load() < 0; }));
+  EXPECT_EQ(CaptchaBridge::port(), port);
+  vantrel::BridgeEvent e;
+  EXPECT_FALSE(vantrel::pollBridgeEvent(e));
+
+  // A real failure ends the listener; the open step ends with
+  // "loopback_unavailable".
+  CaptchaBridge::setWaitFailureForTesting([] { return EBADF; });
+  ASSERT_TRUE(waitEvent(e));
+  EXPECT_EQ(e.value, 2);
+  EXPECT_EQ(e.error, "loopback_unavailable");
+  EXPECT_EQ(CaptchaBridge::port(), 0);
+  CaptchaBridge::setWaitFailureForTesting({});
+
+  const std::string next = openStep(3);
+  EXPECT_NE(CaptchaBridge::port(), 0);
+  EXPECT_NE(CaptchaBridge::port(), port);
+  EXPECT_NE(CaptchaBridge::listenerKeyForTesting(), key);
+  EXPECT_EQ(fragmentValue(next, "p"), std::to_string(CaptchaBridge::port()));
+  EXPECT_EQ(httpRequest(port, "GET /done HTTP/1.1\r\n\r\n").status, "");
+  get("/captcha?s=" + fragmentValue(next, "s") + "&t=tok");
+  ASSERT_TRUE(vantrel::pollBridgeEvent(e));
+  EXPECT_EQ(e.text, "tok");
 }
 
 TEST_F(Bridge, WaitingTabTakesTheNextStep) {
@@ -344,7 +492,8 @@ TEST_F(Bridge, DeadlinesAndReplacedSteps) {
     SCOPED_TRACE(c.requested);
     const std::string url = openStep(c.requested);
     EXPECT_EQ(fragmentValue(url, "v"), std::to_string(c.stepVersion));
-    EXPECT_TRUE(ringHas("VantrelCaptcha: captcha (login, v" + std::to_string(c.requested) + "): default browser"));
+    EXPECT_TRUE(
+        ringHas("VantrelCaptcha: captcha (login, v" + std::to_string(c.requested) + "): default browser"));
     clock_ += c.deadline - 1;
     vantrel::BridgeEvent e;
     EXPECT_FALSE(waitEvent(e, 400));
@@ -360,7 +509,7 @@ TEST_F(Bridge, DeadlinesAndReplacedSteps) {
   get("/captcha?s=" + fragmentValue(old, "s") + "&t=stale");
   vantrel::BridgeEvent e;
   EXPECT_FALSE(vantrel::pollBridgeEvent(e));
-  EXPECT_EQ(raised_, 0);
+  EXPECT_EQ(raised(), 0);
   get("/captcha?s=" + fragmentValue(current, "s") + "&t=fresh");
   ASSERT_TRUE(vantrel::pollBridgeEvent(e));
   EXPECT_EQ(e.text, "fresh");
@@ -397,7 +546,8 @@ TEST_F(Bridge, PlatformCaptchaCallsReachTheBridge) {
   clock_ += 3 * kSecond;
   vantrel::startCaptcha("http://127.0.0.1:8080/", "key", "register", 2);
   const std::string url = waitOpened(1);
-  EXPECT_EQ(url.rfind("http://127.0.0.1:8080/api/public/native/captcha#k=key&a=register&v=2&p=", 0), 0u) << url;
+  EXPECT_EQ(url.rfind("http://127.0.0.1:8080/api/public/native/captcha#k=key&a=register&v=2&p=", 0), 0u)
+      << url;
   EXPECT_EQ(fragmentValue(url, "hl"), "pt-PT");
   vantrel::setCaptchaHooks({});
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "assets/build_inputs.h"
+#include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/world_data_folder.h"
 #include "tests/support/dev_game_server.h"
 
 namespace {
@@ -23,25 +25,24 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel::test;
 
-// A data folder with a bundled release: tier 0 is ready without an asset host.
-fs::path devLoginDataFolder(const fs::path& data) {
-  fs::create_directories(data);
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
-  return data;
-}
-
 TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   const fs::path root = fs::path(::testing::TempDir()) / ("devlogin-" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
+  std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
   vantrel::test::DevGameServer server;
+  // A bundled release in the data folder: tier 0 is ready without the network.
+  BundledReleaseFolder bundle;
+  const fs::path data = root / "data";
+  // With the minimal world data the world load reads.
+  writeWorldDataFolder(data);
+  ASSERT_TRUE(bundle.install(data));
+  for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
   // A game server address alone, with no gateway or login mode, is the
   // development login.
-  const fs::path data = devLoginDataFolder(root / "data");
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--prop", "debug.vantrel.server=" + server.address(), "--prop",
-                    "debug.vantrel.bundled=1", "--quit-after", "120"},
-                   env);
+  const pid_t pid = spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--prop",
+                                  "debug.vantrel.server=" + server.address(), "--prop",
+                                  "debug.vantrel.bundled=1", "--quit-after", "120"},
+                                 env);
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -59,7 +60,6 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
       "\n";
   for (const std::string& line : std::vector<std::string>{
            "I/VantrelBoot: boot step: asset store: tier 0 ready (bundled)",
-           "I/VantrelBoot: boot step: boot screen shown",
            "I/VantrelBoot: boot step: assets ready: loading the world data",
            "I/VantrelWorld: stage: auth (POST /auth/dev)\n", handOver, "I/VantrelWorld: stage: connecting\n",
            "I/VantrelWorld: stage: socket open, ClientHello sent\n",
@@ -70,6 +70,7 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
     EXPECT_NE(found, std::string::npos) << line << log;
     if (found != std::string::npos) at = found;
   }
+  EXPECT_NE(log.find("I/VantrelBoot: boot step: boot screen shown"), std::string::npos) << log;
   EXPECT_EQ(log.find("dev-token-1"), std::string::npos);
   EXPECT_EQ(log.find("still runs"), std::string::npos) << log;
   EXPECT_TRUE(log.size() > 5 && log.compare(log.size() - 5, 5, "exit\n") == 0) << log;
@@ -80,11 +81,17 @@ TEST(DevLoginProgram, EntersTheWorldOfALocalServerAndEndsCleanly) {
   EXPECT_EQ(connection->closeCode(), 1000);
 
   // Asked to quit while it may still be logging in or connecting, it ends
-  // just as cleanly.
-  const fs::path quick = devLoginDataFolder(root / "quick");
-  const pid_t early = spawnProgram({"--data", quick.string(), "--login", "dev", "--server", server.address(),
-                                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "1"},
-                                   env);
+  // just as cleanly. (3 s: the store thread opens and verifies the bundled
+  // release and the world data load runs a few frames before the boot hands
+  // over.)
+  BundledReleaseFolder quickBundle;
+  const fs::path quick = root / "quick";
+  writeWorldDataFolder(quick);
+  ASSERT_TRUE(quickBundle.install(quick));
+  const pid_t early =
+      spawnProgram({"--data", quick.string(), "--assets", quickBundle.host.baseUrl(), "--login", "dev",
+                    "--server", server.address(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "3"},
+                   env);
   ASSERT_GT(early, 0);
   EXPECT_EQ(waitProgramExit(early, 60), 0);
   const std::string quickLog = readWholeFile(quick / "logs" / "vantrel.log");

@@ -1,4 +1,4 @@
-#include "app/frame_pacer.h"
+#include "app/session/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,15 @@ double feed(FramePacer& p, double t, const std::vector<double>& pattern, int cou
 
 TEST(FramePacerHelpers, PercentileAndTrimmedMean) {
   const double s[] = {5, 1, 4, 2, 3};
-  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.5), 3);   // index ceil(2.5)-1 = 2
-  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.1), 1);   // index 0
-  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.0), 1);   // ceil(0)-1 clamps to 0
+  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.5), 3);  // index ceil(2.5)-1 = 2
+  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.1), 1);  // index 0
+  EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.0), 1);  // ceil(0)-1 clamps to 0
   EXPECT_EQ(vantrel_app::percentileOf(s, 5, 1.0), 5);
   EXPECT_EQ(vantrel_app::percentileOf(s, 5, 0.75), 4);  // index ceil(3.75)-1 = 3
   EXPECT_EQ(vantrel_app::percentileOf(s, 0, 0.5), 0);
   const double t[] = {8, 10, 12.5, 13, 30};
   EXPECT_DOUBLE_EQ(vantrel_app::trimmedMean(t, 5, 10), (8 + 10 + 12.5) / 3);  // bounds inclusive
-  EXPECT_EQ(vantrel_app::trimmedMean(t, 5, 100), 100);                         // none in range
+  EXPECT_EQ(vantrel_app::trimmedMean(t, 5, 100), 100);                        // none in range
   EXPECT_EQ(vantrel_app::trimmedMean(t, 0, 7), 7);
 }
 
@@ -149,11 +149,23 @@ TEST(FramePacerAdapt, DivisorFollowsWorkTimes) {
     std::vector<int> divisors;  // divisor after each window
   } cases[] = {
       {"slow work votes once, then jumps to 3", 16, 1, {40, 40, 40}, {1, 3, 3}},
+      {"a 16.7 ms display with 40 ms of work", 16.7, 1, {40, 40}, {1, 3}},
       {"never above the maximum", 16, 1, {100, 100}, {1, 4}},
       {"an interrupted rise starts its votes again", 16, 1, {40, 5, 40, 40}, {1, 1, 1, 3}},
-      {"falls one step after five windows", 16, 3, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {3, 3, 3, 3, 2, 2, 2, 2, 2, 1}},
-      {"hysteresis keeps 2 while work is near one refresh", 16, 2, {15, 15, 15, 15, 15, 15}, {2, 2, 2, 2, 2, 2}},
-      {"a settled window resets the fall votes", 16, 2, {5, 5, 5, 5, 20, 5, 5, 5, 5, 5},
+      {"falls one step after five windows",
+       16,
+       3,
+       {5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+       {3, 3, 3, 3, 2, 2, 2, 2, 2, 1}},
+      {"hysteresis keeps 2 while work is near one refresh",
+       16,
+       2,
+       {15, 15, 15, 15, 15, 15},
+       {2, 2, 2, 2, 2, 2}},
+      {"a settled window resets the fall votes",
+       16,
+       2,
+       {5, 5, 5, 5, 20, 5, 5, 5, 5, 5},
        {2, 2, 2, 2, 2, 2, 2, 2, 2, 1}},
       {"no refresh estimate: always 1", 0, 1, {100, 100, 100}, {1, 1, 1}},
   };

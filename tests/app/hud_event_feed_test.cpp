@@ -8,6 +8,7 @@
 #include "tests/app/hud_bridge_rig.h"
 #include "tests/app/log_capture.h"
 #include "tests/support/hud_feed_builders.h"
+#include "tests/support/vhd_writer.h"
 
 namespace {
 

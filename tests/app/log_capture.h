@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class LogCapture {
       if (at == 14) out.push_back(line.substr(at + marker.size()));
     }
     return out;
+  }
+
+  // The whole log file as written so far.
+  std::string whole() const {
+    std::ifstream in(dir_ / "vantrel.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
  private:

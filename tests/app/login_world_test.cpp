@@ -9,9 +9,11 @@
 #include <map>
 
 #include "app/session/game_session.h"
+#include "tests/app/bundled_release.h"
 #include "tests/app/login_fixture.h"
 #include "tests/app/program_runner.h"
 #include "tests/app/session_message_codes.h"
+#include "tests/support/world_data_folder.h"
 #include "tests/support/realtime_game_server.h"
 
 namespace vantrel_app::testing {
@@ -96,22 +98,26 @@ TEST_F(LoginWorld, GameSessionConnectsWithTheAdmittedTokenAndEntersTheWorld) {
 
 TEST_F(LoginWorld, TheProgramResumesASavedSessionAndEntersTheWorld) {
   const std::filesystem::path data = dir / "data";
-  std::filesystem::create_directories(data);
+  // The minimal world data the world load reads before the login pages.
+  vantrel::test::writeWorldDataFolder(data);
   SavedSession saved;
   saved.refreshToken = "R1";
   saved.characterId = 7;
   saved.userId = "u";
   ASSERT_TRUE(SessionStore(data.string()).save(saved, wallNowMs(), 604800000));
   gateway.setTokens("", "R1");
-  // A bundled release: tier 0 is ready without an asset host, so the boot
+  // A bundled release: tier 0 is ready without the network, so the boot
   // screen hands over to the login once the gateway answers.
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":3},"totals":{"files":1}})";
+  vantrel::test::BundledReleaseFolder bundle;
+  ASSERT_TRUE(bundle.install(data));
 
   auto env = vantrel::test::isolatedProgramEnvironment(dir);
+  for (const auto& [key, value] : bundle.programEnvironment(dir / "bundle-ca.pem")) env[key] = value;
   env["VANTREL_TEST_CA_BUNDLE"] = caFile.string();
-  const pid_t pid = vantrel::test::spawnProgram({"--data", data.string(), "--gateway", gateway.url(),
-                                                 "--prop", "debug.vantrel.bundled=1", "--quit-after", "120"},
-                                                env);
+  const pid_t pid = vantrel::test::spawnProgram(
+      {"--data", data.string(), "--gateway", gateway.url(), "--assets", bundle.host.baseUrl(), "--prop",
+       "debug.vantrel.bundled=1", "--quit-after", "120"},
+      env);
   ASSERT_GT(pid, 0);
 
   // The game server answers the world entry like a live one.

@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "app/desktop/options.h"
+#include "assets/build_inputs.h"
+#include "tests/app/bundled_release.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -222,11 +225,15 @@ TEST_F(Program, QuitAfterRunsTheWindowAndEndsInOrder) {
   EXPECT_GT(size.second, 0);
   const auto all = lines(log);
   ASSERT_GE(all.size(), 2u);
-  EXPECT_TRUE(contains(
-      all[all.size() - 2],
-      " I/VantrelDesktop: ASSET_NET release_requests=0 release_bytes=0 shared_requests=0 shared_bytes=0 "
-      "bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0 blocked=0"))
+  // The boot asks the build's asset host (which does not answer here); the
+  // line has no " blocked=" field without --assets-offline.
+  EXPECT_TRUE(contains(all[all.size() - 2], " I/VantrelDesktop: ASSET_NET release_requests="))
       << all[all.size() - 2];
+  EXPECT_TRUE(
+      contains(all[all.size() - 2],
+               " shared_requests=0 shared_bytes=0 bundled=0 audit_files=0 audit_mismatch=0 audit_repaired=0"))
+      << all[all.size() - 2];
+  EXPECT_EQ(all[all.size() - 2].find(" blocked="), std::string::npos) << all[all.size() - 2];
   EXPECT_TRUE(contains(all.back(), " I/VantrelDesktop: exit"));
 }
 
@@ -424,7 +431,9 @@ TEST_F(Program, CrashWritesOneReportAndEnds) {
     env["VANTREL_TEST_FAULT"] = c.fault;
     // Sanitizer builds: let the program's own fault handlers see the signal.
     env["ASAN_OPTIONS"] = "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
-    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "5"}, env);
+    // The fault fires on the first frame; the quit timer only bounds a run in
+    // which it never does, so it leaves a loaded machine time to start up.
+    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(contains(readWholeFile(data / "logs" / "vantrel.log"), c.logLine));
     int reports = 0;
@@ -497,16 +506,41 @@ std::vector<std::string> bootSteps(const std::string& log) {
   return out;
 }
 
+// The boot steps of the main thread: without those of the asset store thread,
+// which interleave with them as the threads run.
+std::vector<std::string> mainThreadBootSteps(const std::string& log) {
+  std::vector<std::string> out;
+  for (std::string& step : bootSteps(log))
+    if (step.rfind("asset store", 0) != 0) out.push_back(std::move(step));
+  return out;
+}
+
+// The asset store thread's first steps, in order, against a host that does not answer.
+void expectStoreThreadSteps(const std::string& log) {
+  std::vector<std::string> store;
+  for (std::string& step : bootSteps(log))
+    if (step.rfind("asset store", 0) == 0) store.push_back(std::move(step));
+  const std::vector<std::string> first = {"asset store thread: running", "asset store: open",
+                                          "asset store: opened", "asset store: manifest sync",
+                                          "asset store: manifest synced"};
+  ASSERT_GE(store.size(), first.size()) << log;
+  EXPECT_EQ(std::vector<std::string>(store.begin(), store.begin() + static_cast<long>(first.size())), first);
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_EQ(bootSteps(log),
-            (std::vector<std::string>{"scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
-                                      "scene init: remote config start", "scene init: update check start",
-                                      "scene init: update guard start", "scene init: asset boot start",
-                                      "scene init: done (frame loop next)", "boot screen shown"}));
+  EXPECT_EQ(
+      mainThreadBootSteps(log),
+      (std::vector<std::string>{
+          "scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+          "scene init: remote config start", "scene init: update check start",
+          "scene init: update guard start", "scene init: asset boot start",
+          "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
+          "asset boot: store thread spawned", "scene init: done (frame loop next)", "boot screen shown"}));
+  expectStoreThreadSteps(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
   // The shipped boot page is unpacked into the data folder.
@@ -560,11 +594,13 @@ TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
   EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
   EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
   // init never stops early: every later step ran before the run ended.
-  EXPECT_EQ(bootSteps(log),
-            (std::vector<std::string>{"scene init: gpu + ui", "scene init: gpu + ui returned",
-                                      "scene init: remote config start", "scene init: update check start",
-                                      "scene init: update guard start", "scene init: asset boot start",
-                                      "scene init: done (frame loop next)"}));
+  EXPECT_EQ(
+      mainThreadBootSteps(log),
+      (std::vector<std::string>{
+          "scene init: gpu + ui", "scene init: gpu + ui returned", "scene init: remote config start",
+          "scene init: update check start", "scene init: update guard start", "scene init: asset boot start",
+          "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
+          "asset boot: store thread spawned", "scene init: done (frame loop next)"}));
   EXPECT_TRUE(contains(log, "exit\n"));
 }
 
@@ -595,14 +631,6 @@ double bootStepTotalSeconds(const std::string& log, const std::string& step) {
   return -1;
 }
 
-// A data folder with a bundled release beside the program: tier 0 is ready at
-// once, without an asset host.
-fs::path bundledDataFolder(const fs::path& data) {
-  fs::create_directories(data);
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":7},"totals":{"files":2}})";
-  return data;
-}
-
 TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   const fs::path ca = root_ / "gateway-ca.pem";
   std::ofstream(ca) << vantrel::test::trustedIdentity().caPem;
@@ -620,16 +648,26 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   }();
 
   // Both runs at once: one against a port nothing listens on, one against the stub.
-  const fs::path closedData = bundledDataFolder(root_ / "closed-gateway");
+  // Each run over a data folder with a bundled release: tier 0 is ready at
+  // once, without the network.
+  BundledReleaseFolder closedBundle;
+  const fs::path closedData = root_ / "closed-gateway";
+  vantrel::test::writeWorldDataFolder(closedData);
+  ASSERT_TRUE(closedBundle.install(closedData));
+  BundledReleaseFolder bundle;
+  const fs::path data = root_ / "gateway";
+  vantrel::test::writeWorldDataFolder(data);
+  ASSERT_TRUE(bundle.install(data));
+  for (const auto& [key, value] : bundle.programEnvironment(ca)) env_[key] = value;
   const pid_t closedRun = spawnProgram(
       {"--data", closedData.string(), "--gateway", "https://127.0.0.1:" + std::to_string(closedGatewayPort),
-       "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
+       "--assets", closedBundle.host.baseUrl(), "--prop", "debug.vantrel.bundled=1", "--quit-after", "20"},
       env_);
   ASSERT_GT(closedRun, 0);
-  const fs::path data = bundledDataFolder(root_ / "gateway");
-  const pid_t gatewayRun = spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--prop",
-                                         "debug.vantrel.bundled=1", "--quit-after", "120"},
-                                        env_);
+  const pid_t gatewayRun =
+      spawnProgram({"--data", data.string(), "--gateway", gatewayUrl, "--assets", bundle.host.baseUrl(),
+                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "120"},
+                   env_);
   ASSERT_GT(gatewayRun, 0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (!contains(readWholeFile(data / "logs" / "vantrel.log"), "boot step: world data loaded: login") &&
@@ -639,14 +677,18 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   ASSERT_EQ(waitProgramExit(gatewayRun, 60), 0);
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   const std::vector<std::string> steps = bootSteps(log);
-  const std::vector<std::string> expected = {
-      "scene init: asset boot start",         "asset store: tier 0 ready (bundled)",
-      "scene init: done (frame loop next)",   "boot screen shown",
-      "assets ready: loading the world data", "world data loaded: login"};
-  auto next = steps.begin();
-  for (const std::string& step : expected) {
-    next = std::find(next, steps.end(), step);
-    EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+  // The store thread finds the bundled release ready while the boot screen may
+  // or may not be up yet; the world data waits for it.
+  for (const std::vector<std::string>& expected : std::vector<std::vector<std::string>>{
+           {"scene init: asset boot start", "scene init: done (frame loop next)", "boot screen shown",
+            "assets ready: loading the world data", "world data loaded: login"},
+           {"scene init: asset boot start", "asset store: tier 0 ready (bundled)",
+            "assets ready: loading the world data"}}) {
+    auto next = steps.begin();
+    for (const std::string& step : expected) {
+      next = std::find(next, steps.end(), step);
+      EXPECT_NE(next, steps.end()) << "missing or out of order: " << step << "\n" << log;
+    }
   }
   EXPECT_TRUE(contains(log, "I/VantrelWorld: assets ready: phase 1 dev=0 gateway=" + gatewayUrl + "\n"))
       << log;
@@ -669,6 +711,41 @@ TEST_F(Program, BootScreenWaitsForTheGatewayBeforeTheLoginPages) {
   EXPECT_FALSE(contains(closedLog, "assets ready: phase")) << closedLog;
   EXPECT_FALSE(contains(closedLog, "world data loaded: login")) << closedLog;
   EXPECT_TRUE(contains(closedLog, "exit\n")) << closedLog;
+}
+
+// The update check of the real program against the loopback release host: the
+// signed manifest offers the next build at an address on the service's own
+// domain, and the program ends normally with its workers joined.
+TEST_F(Program, ChecksTheReleaseHostForAnUpdate) {
+  vantrel::test::LoopbackAssetHost host;
+  const int64_t current = vantrel::build::versionCode();
+  vantrel::test::UpdateSpec update;
+  update.latestVersionCode = current + 1;
+  update.minVersionCode = 1;
+  update.latestVersionName = "next";
+  update.url = "https://" + std::string(vantrel::build::serviceDomain()) + "/download/vantrel-next.zip";
+  update.size = 4096;
+  const std::string manifest = vantrel::test::updateManifestText(update);
+  host.publishUpdate(std::string(vantrel::build::updateManifestName()), manifest,
+                     vantrel::test::harnessKey().signatureText(manifest));
+  std::ofstream(root_ / "release-ca.pem") << vantrel::test::trustedIdentity().caPem;
+  env_["VANTREL_TEST_TRUSTED_KEY"] = vantrel::test::harnessKey().trustSpec();
+  env_["VANTREL_TEST_CA_BUNDLE"] = (root_ / "release-ca.pem").string();
+  const fs::path data = root_ / "update-check";
+  const fs::path logFile = data / "logs" / "vantrel.log";
+
+  const pid_t pid =
+      spawnProgram({"--data", data.string(), "--assets", host.baseUrl(), "--quit-after", "120"}, env_);
+  ASSERT_GT(pid, 0);
+  const std::string line =
+      " I/VantrelUpdate: check: status=ok kind=optional cache=0 current=" + std::to_string(current) +
+      " latest=" + std::to_string(current + 1) + "\n";
+  EXPECT_TRUE(waitForText(logFile, line)) << readWholeFile(logFile);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(waitProgramExit(pid, 60), 0);
+  const std::string log = readWholeFile(logFile);
+  EXPECT_TRUE(contains(lines(log).back(), " I/VantrelDesktop: exit")) << log;
+  EXPECT_EQ(host.requestsFor(std::string(vantrel::build::updateManifestName()) + ".json").size(), 1u);
 }
 
 }  // namespace

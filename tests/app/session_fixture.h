@@ -23,15 +23,16 @@ namespace vantrel_app::testing {
 
 // Writes the test CA to a file once and names it in VANTREL_TEST_CA_BUNDLE,
 // the override through which test builds trust extra roots.
+// The variable is set on every call: other tests of the program unset it when
+// they end.
 inline void trustTestCa() {
-  static const bool done = [] {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("vantrel-session-ca-" + std::to_string(::getpid()) + ".pem");
-    std::ofstream(file, std::ios::binary) << vantrel::test::trustedIdentity().caPem;
-    ::setenv("VANTREL_TEST_CA_BUNDLE", file.c_str(), 1);
-    return true;
+    std::ofstream(path, std::ios::binary) << vantrel::test::trustedIdentity().caPem;
+    return path;
   }();
-  (void)done;
+  ::setenv("VANTREL_TEST_CA_BUNDLE", file.c_str(), 1);
 }
 
 // Pumps the session (and flushes its intents) until `done` holds; false when

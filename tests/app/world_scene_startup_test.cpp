@@ -26,9 +26,11 @@
 #include "log_capture.h"
 #include "render/actors/actor_renderer.h"
 #include "scene_test_windows.h"
+#include "tests/app/bundled_release.h"
 #include "tests/support/https_server.h"
 #include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
+#include "tests/support/world_data_folder.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
 #include "ui_folder.h"
@@ -50,7 +52,7 @@ class SceneStart : public ::testing::Test {
             ("scene-start-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(root_);
     data = root_ / "data";
-    fs::create_directories(data / "ui");
+    vantrel::test::writeWorldDataFolder(data);
     copyUiBaseFonts(data / "ui");
     renderer = std::make_unique<NoopRendererForUi>();
     vantrel::resetPropertiesForTesting();
@@ -108,10 +110,22 @@ class SceneStart : public ::testing::Test {
   bool start() { return start(context()); }
 
   std::vector<std::string> world() const { return log->lines("VantrelWorld"); }
+  // The boot steps of the main thread (the asset store thread's interleave with them).
   std::vector<std::string> bootSteps() const {
+    std::vector<std::string> out;
+    for (const std::string& step : allBootSteps())
+      if (step.rfind("asset store", 0) != 0) out.push_back(step);
+    return out;
+  }
+  std::vector<std::string> allBootSteps() const {
     std::vector<std::string> out;
     for (const std::string& line : log->lines("VantrelBoot"))
       if (line.rfind("boot step: ", 0) == 0) out.push_back(line.substr(11, line.find(" (+") - 11));
+    return out;
+  }
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
     return out;
   }
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
@@ -170,11 +184,17 @@ class SceneStart : public ::testing::Test {
   int quits = 0;
 };
 
-const std::vector<std::string> kInitSteps = {
-    "scene init: gpu + ui",           "ui ready",
-    "scene init: gpu + ui returned",  "scene init: remote config start",
-    "scene init: update check start", "scene init: update guard start",
-    "scene init: asset boot start",   "scene init: done (frame loop next)"};
+const std::vector<std::string> kInitSteps = {"scene init: gpu + ui",
+                                             "ui ready",
+                                             "scene init: gpu + ui returned",
+                                             "scene init: remote config start",
+                                             "scene init: update check start",
+                                             "scene init: update guard start",
+                                             "scene init: asset boot start",
+                                             "asset boot: texture streamer start",
+                                             "asset boot: texture streamer started, store thread spawn",
+                                             "asset boot: store thread spawned",
+                                             "scene init: done (frame loop next)"};
 
 // ---- init ----
 
@@ -204,11 +224,15 @@ TEST_F(SceneStart, BootStepsServicesAndLinesOfAStart) {
   EXPECT_EQ(boot.textureBaseUrl, "https://assets.vantrel.game/game-assets/dediva/etc2/");
   EXPECT_FALSE(boot.bundled);
   EXPECT_EQ(scene->assetBoot.networkType.load(), 1);
-  EXPECT_EQ(scene->updateCheck.config().kind, "apk");
-  EXPECT_EQ(scene->updateCheck.offer().state, 1);
+  EXPECT_EQ(scene->updateCheck.config().kind, "linux-x86_64");
+  EXPECT_GE(scene->updateCheck.offer().state, 1);  // started; the check may already be over
   EXPECT_EQ(scene->updateCheckParams.baseUrl, boot.assetBaseUrl);
   EXPECT_TRUE(scene->packCheck.started());
   EXPECT_EQ(scene->packCheck.config().baseUrl, boot.assetBaseUrl);
+  // A restart into a newer pack marks the exit in the session store's record.
+  ASSERT_TRUE(scene->packCheck.config().writePageExit);
+  scene->packCheck.config().writePageExit(data.string(), "update", 1765958400123);
+  EXPECT_EQ(SessionStore(data.string()).takeExitReason(1765958400123 + 1000), "update");
   EXPECT_EQ(scene->sound.audioFolder, data.string() + "/audio");
   EXPECT_TRUE(scene->session.captchaRequestHandler);
   EXPECT_EQ(scene->session.gameState, &scene->gameState);
@@ -235,7 +259,7 @@ TEST_F(SceneStart, AFailedUiStartStillStartsEverythingThenEndsTheRun) {
   expected.erase(expected.begin() + 1);  // no "ui ready"
   EXPECT_EQ(bootSteps(), expected);
   EXPECT_TRUE(scene->packCheck.started());
-  EXPECT_EQ(scene->updateCheck.offer().state, 1);
+  EXPECT_GE(scene->updateCheck.offer().state, 1);  // started; the check may already be over
   // The player is told, with the place of the log, and the run ends with its own code.
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(data.string() + "/ui"), std::string::npos) << boxes[0];
@@ -264,22 +288,34 @@ TEST_F(SceneStart, BundledSwitchNeedsTheBundleManifest) {
   EXPECT_FALSE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "");
   EXPECT_EQ(startingWith(world(), "bundled mode: "), 0);
-  // Without a release beside the program the asset boot waits for its download.
-  EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Idle);
+  // Without a release beside the program the asset boot goes to the network.
+  EXPECT_NE(scene->assetBoot.status().phase, AssetBoot::Ready);
 
-  std::ofstream(data / "bundle.json") << R"({"release":{"version":42},"files":[{},{}]})";
+  // A complete release in the data folder, trusted and on a reachable host.
   scene->shutdown();
+  vantrel::test::BundledReleaseFolder bundle;
+  ASSERT_TRUE(bundle.install(data, vantrel::test::smallBundledRelease(42)));
+  for (const auto& [key, value] : bundle.programEnvironment(root_ / "bundle-ca.pem"))
+    ::setenv(key.c_str(), value.c_str(), 1);
+  vantrel::systemPropertySet("debug.vantrel.assets", bundle.host.baseUrl());
   resetBootSteps();
   ASSERT_TRUE(start());
   EXPECT_TRUE(scene->assetBoot.config().bundled);
   EXPECT_EQ(scene->assetBoot.config().auditMode, "now");
   EXPECT_EQ(startingWith(world(), "bundled mode: " + data.string() + " (release v42"), 1);
-  // The bundled release is tier 0 on the device: ready before the first frame.
+  // The bundled release is tier 0 on the device: ready without a download.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (scene->assetBoot.status().phase != AssetBoot::Ready && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(scene->assetBoot.status().phase, AssetBoot::Ready);
-  const auto steps = bootSteps();
+  const auto steps = allBootSteps();
+  const auto asked = std::find(steps.begin(), steps.end(), "scene init: asset boot start");
   const auto ready = std::find(steps.begin(), steps.end(), "asset store: tier 0 ready (bundled)");
   ASSERT_NE(ready, steps.end());
-  EXPECT_EQ(*(ready - 1), "scene init: asset boot start");
+  EXPECT_LT(asked, ready);
+  scene->shutdown();
+  scene.reset();
+  ::unsetenv("VANTREL_TEST_TRUSTED_KEY");
 }
 
 TEST_F(SceneStart, DevelopmentAddressesAreWarnedAbout) {
@@ -757,6 +793,9 @@ TEST_F(SceneStart, ASecondInstallationReplacesTheRecordAndItsServiceObjects) {
 
 TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first: it would report the build's
+  // unreachable asset host and take tier 0 back from the load under test.
+  scene->assetBoot.stop();
   scene->update(0.016f);
   scene->ui.queueScreenAction("download", "");
   scene->update(0.016f);
@@ -771,11 +810,34 @@ TEST_F(SceneStart, BootScreenButtonsAndTheRetryOfAFailedLoad) {
   EXPECT_TRUE(scene->ui.screenVisible("bmsg"));
   EXPECT_EQ(scene->phase, WorldPhase::Boot);
   scene->ui.queueScreenAction("retry", "");
+  scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   EXPECT_TRUE(scene->assetBoot.retryRequested.load());
   EXPECT_FALSE(scene->worldLoadFailed);
   EXPECT_TRUE(scene->assetsSeen);  // the load ran again
-  EXPECT_TRUE(scene->worldGpuReady);
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016)) << joined(world());
+}
+
+TEST_F(SceneStart, WorldDataMissingShowsTheFailureAndRetryLoadsItOnceRestored) {
+  fs::rename(data / "world", root_ / "world-aside");
+  ASSERT_TRUE(start());
+  scene->assetBoot.stop();  // as above: the test stands in for a ready tier 0
+  scene->assetBoot.setPhase(AssetBoot::Ready);
+  EXPECT_TRUE(runUntil([&] { return scene->worldLoadFailed; }, 10.0, 0.016));
+  const std::vector<std::string> lines = world();
+  EXPECT_TRUE(has(lines, "world data missing (" + data.string() + "/world)"));
+  EXPECT_TRUE(has(lines, "world data could not be loaded after the asset pack finished"));
+  EXPECT_EQ(scene->phase, WorldPhase::Boot);
+  EXPECT_TRUE(scene->ui.screenVisible("bmsg"));
+  EXPECT_TRUE(scene->ui.screenVisible("bretry"));
+  EXPECT_EQ(scene->ui.screenText("bmsg"), scene->ui.text("boot.failed"));
+
+  fs::rename(root_ / "world-aside", data / "world");
+  scene->ui.queueScreenAction("retry", "");
+  EXPECT_TRUE(runUntil([&] { return scene->worldGpuReady; }, 10.0, 0.016)) << joined(world());
+  int steps = 0;
+  for (const std::string& line : world()) steps += line.rfind("loadWorldGpu: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(steps, 1 + 9);  // "world init" of the failed run, then the nine of the load
 }
 
 TEST_F(SceneStart, LogoLayoutFollowsTheLayoutWidth) {
@@ -837,9 +899,12 @@ TEST_F(SceneStart, HeldBootScreen) {
 TEST_F(SceneStart, DevelopmentLoginGoesStraightToTheConnection) {
   vantrel::systemPropertySet("debug.vantrel.server", "127.0.0.1:18999");
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
-  scene->update(0.016f);  // no gateway wait, not even the intro
-  EXPECT_EQ(scene->phase, WorldPhase::Connecting);
+  // No gateway wait, not even the intro: the frames of the staged load, then the connection.
+  ASSERT_TRUE(runUntil([&] { return scene->phase == WorldPhase::Connecting; }, 10.0, 0.016));
   EXPECT_EQ(scene->connectStartedAt, t);
   EXPECT_EQ(scene->session.devAddress, "127.0.0.1:18999");
   EXPECT_TRUE(has(world(), "stage: auth (POST /auth/dev)"));
@@ -861,6 +926,9 @@ TEST_F(SceneStart, GatewayWaitFromTheIntroToTheLoginPages) {
   const std::string url = gateway.url("");
   vantrel::systemPropertySet("debug.vantrel.gateway", url);
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   const double shown = t;
@@ -903,6 +971,9 @@ TEST_F(SceneStart, UnreachableGatewayKeepsTheBootScreenWithTheServerError) {
   }
   vantrel::systemPropertySet("debug.vantrel.gateway", "https://127.0.0.1:" + std::to_string(closed));
   ASSERT_TRUE(start());
+  // The boot's own store thread stops first (it would report the build's
+  // unreachable asset host); the test stands in for a ready tier 0.
+  scene->assetBoot.stop();
   scene->assetBoot.setPhase(AssetBoot::Ready);
   scene->update(0.016f);
   t += 7.6;

@@ -1,3 +1,5 @@
+#include "game/settings/settings_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/file_write.h"
 #include "core/log.h"
-#include "game/settings/file_replace.h"
-#include "game/settings/settings_file.h"
 
 namespace vantrel::game {
 namespace {
@@ -33,7 +34,7 @@ class SettingsFileTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    setReplaceFileHookForTesting(nullptr);
+    setFileWriteHookForTesting(nullptr);
     fs::remove_all(dir_);
   }
   void write(const fs::path& path, const std::string& text) {
@@ -65,7 +66,8 @@ bool useCommaDecimalLocale(const fs::path& folder) {
     if (std::setlocale(LC_ALL, name)) return true;
   }
   fs::create_directories(folder);
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   ::setenv("LOCPATH", folder.c_str(), 1);
   return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
@@ -220,7 +222,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileAndWarns) {
   store.load(dir_ / "settings.cfg");
   closeLogForTesting();
   openLog(false, (dir_ / "logs").string());
-  setReplaceFileHookForTesting([](const fs::path& temp) {
+  setFileWriteHookForTesting([](const fs::path& temp) {
     EXPECT_TRUE(fs::exists(temp));
     return false;  // the write failed after the temporary file was filled
   });
@@ -243,7 +245,7 @@ TEST_F(SettingsFileTest, WriterKilledBeforeTheRenameLeavesTheOldFile) {
       {
         SettingsStore store;
         store.load(path);
-        setReplaceFileHookForTesting([](const fs::path&) -> bool { ::_exit(7); });
+        setFileWriteHookForTesting([](const fs::path&) -> bool { ::_exit(7); });
         Settings copy = store.current();
         copy.musicVolume = 1;
         store.update(copy);

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/file_write.h"
 #include "core/json.h"
-#include "game/settings/file_replace.h"
 #include "game/social/chat_links.h"
 #include "game/social/chat_model.h"
 
@@ -146,9 +146,9 @@ TEST(SocialChatModel, BlockFileIsReplacedWhole) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   EXPECT_EQ(read(), "  Bob\nCarl\n");
-  setReplaceFileHookForTesting([](const fs::path&) { return false; });
+  setFileWriteHookForTesting([](const fs::path&) { return false; });
   chat.addChatBlock("Dave");
-  setReplaceFileHookForTesting(nullptr);
+  setFileWriteHookForTesting(nullptr);
   EXPECT_EQ(read(), "  Bob\nCarl\n");
   EXPECT_FALSE(fs::exists(dir / "chat_block.txt.tmp"));
   fs::remove_all(dir);

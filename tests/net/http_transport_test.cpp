@@ -285,7 +285,7 @@ TEST(HttpTransport, AssetFetchesAreCountedPerHostKind) {
   EXPECT_EQ(after["release_bytes"] - before["release_bytes"], 5u);
   EXPECT_EQ(after["shared_requests"] - before["shared_requests"], 1u);
   EXPECT_EQ(after["shared_bytes"] - before["shared_bytes"], 4u);
-  EXPECT_EQ(after.size(), 9u);
+  EXPECT_EQ(after.size(), 8u);  // no " blocked=" field while the offline switch is off
 }
 
 TEST(HttpTransport, AnswerHeaderLinesAsKept) {

@@ -2,7 +2,9 @@
 // through stacking layers, rotations and scales; sprites and gradients reach
 // the render interface with the right texture coordinates and colours.
 #include <array>
+#include <optional>
 
+#include "rml/dom/factory.h"
 #include "rml_fixture.h"
 
 namespace vantrel::rml::test {
@@ -189,6 +191,71 @@ TEST(GenerateQuadColours, StraightIsPremultipliedOncePremultipliedIsKept) {
   EXPECT_EQ(mesh.vertices[1].texCoord, (Vector2f{0.75f, 0.5f}));
   EXPECT_EQ(mesh.vertices[5].texCoord, (Vector2f{1, 0}));
   EXPECT_EQ(mesh.vertices[7].position, (Vector2f{0, 4}));
+}
+
+}  // namespace
+}  // namespace vantrel::rml::test
+
+namespace vantrel::rml::test {
+namespace {
+
+// Element::Project undoes the transforms of the element and its ancestors, so
+// a screen point compares with the element's untransformed offsets; a custom
+// element reads the transform in force while it draws.
+class TransformProbe : public Element {
+ public:
+  using Element::Element;
+  void OnRender() override {
+    Context* c = GetContext();
+    seen.push_back(c ? c->GetRenderManager().GetActiveTransform() : std::nullopt);
+  }
+  std::vector<std::optional<Affine>> seen;
+};
+
+TEST_F(RmlTest, ProjectUndoesTransformsAndTheActiveTransformIsReadWhileDrawing) {
+  static ElementInstancerGeneric<TransformProbe> probes;
+  Factory::RegisterElementInstancer("probe", &probes);
+  Document* doc = load(
+      "<rml><body>"
+      "<div id='w' style='position: absolute; left: 100px; top: 50px; width: 200px; height: 100px;"
+      " transform-origin: left top; transform: translate(30px, 10px) scale(2)'>"
+      "<probe id='in' style='display: block; margin-left: 20px; width: 40px; height: 40px'/></div>"
+      "<probe id='flat' style='display: block; position: absolute; left: 0; top: 300px; width: 10px; height: "
+      "10px'/>"
+      "<div id='s' style='position: absolute; left: 400px; top: 0; width: 50px; height: 50px; transform: "
+      "scale(0)'/>"
+      "</body></rml>");
+  // The window is drawn from (130, 60) at twice its size: the probe's top-left
+  // (120, 50) shows at (170, 60), a point 5 px into it at 10 px further.
+  Element* in = doc->GetElementById("in");
+  ASSERT_EQ(in->GetAbsoluteOffset(), (Vector2f{120, 50}));
+  Vector2f p{180, 70};
+  ASSERT_TRUE(in->Project(p));
+  EXPECT_NEAR(p.x, 125, 1e-4);
+  EXPECT_NEAR(p.y, 55, 1e-4);
+  // An untransformed element keeps the point.
+  Vector2f q{3, 305};
+  ASSERT_TRUE(doc->GetElementById("flat")->Project(q));
+  EXPECT_EQ(q, (Vector2f{3, 305}));
+  // Scaled to nothing: no inverse, the point is left alone.
+  Vector2f r{410, 10};
+  EXPECT_FALSE(doc->GetElementById("s")->Project(r));
+  EXPECT_EQ(r, (Vector2f{410, 10}));
+
+  context->Render();
+  auto* probe = static_cast<TransformProbe*>(in);
+  ASSERT_EQ(probe->seen.size(), 1u);
+  ASSERT_TRUE(probe->seen[0].has_value());
+  EXPECT_NEAR(probe->seen[0]->a, 2, 1e-5);
+  const Vector2f origin = probe->seen[0]->apply({100, 50});  // the window origin shows at (130, 60)
+  EXPECT_NEAR(origin.x, 130, 1e-4);
+  EXPECT_NEAR(origin.y, 60, 1e-4);
+  auto* flat = static_cast<TransformProbe*>(doc->GetElementById("flat"));
+  ASSERT_EQ(flat->seen.size(), 1u);
+  EXPECT_FALSE(flat->seen[0].has_value());
+  // Outside playback nothing is in force.
+  EXPECT_FALSE(context->GetRenderManager().GetActiveTransform().has_value());
+  Factory::RegisterElementInstancer("probe", nullptr);
 }
 
 }  // namespace

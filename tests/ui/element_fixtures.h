@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +37,7 @@ struct RecordedDraw {
   rml::CompiledGeometryHandle geometry = 0;
   rml::Vector2f at;
   rml::TextureHandle texture = 0;
+  std::optional<std::array<int, 4>> scissor;  // x, y, width, height in force
 };
 
 // Records compiled meshes, texture loads (by source) and draws. Textures load
@@ -50,7 +53,7 @@ class RecordingRenderInterface : public rml::RenderInterface {
   }
   void RenderGeometry(rml::CompiledGeometryHandle geometry, rml::Vector2f translation,
                       rml::TextureHandle texture) override {
-    draws.push_back({geometry, translation, texture});
+    draws.push_back({geometry, translation, texture, scissorOn ? std::optional(scissor) : std::nullopt});
   }
   void ReleaseGeometry(rml::CompiledGeometryHandle geometry) override { geometries.erase(geometry); }
   rml::TextureHandle LoadTexture(rml::Vector2i& dimensions, const std::string& source) override {
@@ -64,8 +67,8 @@ class RecordingRenderInterface : public rml::RenderInterface {
   }
   rml::TextureHandle GenerateTexture(std::span<const uint8_t>, rml::Vector2i) override { return 0; }
   void ReleaseTexture(rml::TextureHandle) override {}
-  void EnableScissorRegion(bool) override {}
-  void SetScissorRegion(int, int, int, int) override {}
+  void EnableScissorRegion(bool on) override { scissorOn = on; }
+  void SetScissorRegion(int x, int y, int w, int h) override { scissor = {x, y, w, h}; }
 
   // The source a texture handle was made for ("" for none).
   std::string sourceOf(rml::TextureHandle handle) const {
@@ -88,6 +91,8 @@ class RecordingRenderInterface : public rml::RenderInterface {
   std::set<std::string> failing;
   bool loadEverything = true;
   std::map<std::string, rml::TextureHandle> handles;
+  bool scissorOn = false;
+  std::array<int, 4> scissor{};
 };
 
 // A clock the test sets (seconds) and a log capture.

@@ -44,6 +44,30 @@ TEST_F(IconAtlasTest, InitInstallsAndRefuses) {
   EXPECT_EQ(standard.cellFor(0), -1);
 }
 
+TEST_F(IconAtlasTest, FailedInitLeavesNoPointerAndTheHdSwitch) {
+  // A failed init of an enabled cache releases it first: no pointer is left.
+  ASSERT_TRUE(hd.init(&pack.atlas, 8, 8, true));
+  EXPECT_FALSE(hd.init(&pack.atlas, 0, 8, true));
+  EXPECT_FALSE(hd.enabled());
+  EXPECT_FALSE(gfx::isValid(hd.texture()));
+  EXPECT_EQ(hdIconAtlas, nullptr);
+  EXPECT_EQ(standardIconAtlas, nullptr);
+
+  struct Case {
+    const char* value;  // null: unset
+    bool wanted;
+  };
+  for (Case c : {Case{nullptr, true}, Case{"0", false}, Case{"0x", false}, Case{"1", true}, Case{"", true},
+                 Case{" 0", true}}) {
+    if (c.value)
+      setenv("VANTREL_HDICONS", c.value, 1);
+    else
+      unsetenv("VANTREL_HDICONS");
+    EXPECT_EQ(hdIconAtlasWanted(), c.wanted) << (c.value ? c.value : "unset");
+  }
+  unsetenv("VANTREL_HDICONS");
+}
+
 TEST_F(IconAtlasTest, RendererWithoutEtc2IsRefusedWithAWarning) {
   gfx::shutdown();
   gfx::Caps caps;

@@ -251,14 +251,11 @@ TEST_F(UiSystemTest, ClosedChatIsLaidOutAndClosedBagIsNot) {
 
 TEST_F(UiSystemTest, TouchHudRefresh) {
   writeStrings("strings/en.vst", {{"menu.worldMap", "Weltkarte"}});
-  const std::string body =
-      "<div id=\"mmmenu\"><span id=\"mmm-uq-t\"/><span id=\"mmm-map-t\"/><span id=\"mmm-hide-t\"/>"
-      "<span id=\"mmm-close-t\"/><span id=\"mmm-uq-c\"/></div><div id=\"bug-lamp\"/><div id=\"gm\"/>";
   for (bool desktop : {false, true}) {
     SCOPED_TRACE(desktop);
     UiSystem ui;
     ui.setPcMode(desktop);
-    ASSERT_TRUE(startWithHud(ui, body));
+    ASSERT_TRUE(start(ui));  // the UI's own HUD document
     EXPECT_EQ(countIn("hud.rml is missing elements"), 0u);
     bool lamp = true;
     int gm = 2;
@@ -321,26 +318,31 @@ TEST_F(UiSystemTest, FrameUpdateCallsOnlyOpenWindowsWithDocuments) {
 TEST_F(UiSystemTest, JobSuitCastText) {
   writeStrings("strings/en.vst", {{"job.suitOn", "Suit on"}, {"job.suitOff", "Suit off"}});
   UiSystem ui;
-  ASSERT_TRUE(startWithHud(ui, "<div id=\"castbar\"/>"));
+  ASSERT_TRUE(start(ui));
   attach(ui, {});
   double gameNow = 0;
   game.clockMs = [&] { return gameNow; };
   game::JobSuitChange suit{true, true, 1000, 12300};
   ui.setJobSuitChange(&suit);
+  rml::Document* hud = ui.impl().hudDocument;
+  rml::Element* cast = hud->GetElementById("cast");
+  rml::Element* name = hud->GetElementById("cast-name");
+  auto fill = [&] { return ui.impl().hudView.writtenStyle(hud->GetElementById("cast-fill"), "width"); };
   struct SuitCase {
     double now;
     bool on;
     const char* text;
-    float progress;
+    const char* fill;
   };
   for (const SuitCase& c :
-       {SuitCase{1000 + 6150, true, "Suit on 7s", 0.5f}, SuitCase{1000, false, "Suit off 13s", 0},
-        SuitCase{99999, true, "Suit on 0s", 1}}) {
+       {SuitCase{1000 + 6150, true, "Suit on 7s", "50.00%"}, SuitCase{1000, false, "Suit off 13s", "0.00%"},
+        SuitCase{99999, true, "Suit on 0s", "100.00%"}}) {
     gameNow = c.now;
     suit.on = c.on;
     ui.update(0.016f);
-    EXPECT_EQ(ui.impl().hudView.castText, c.text);
-    EXPECT_FLOAT_EQ(ui.impl().hudView.castProgress, c.progress);
+    EXPECT_FALSE(cast->IsClassSet("hidden"));
+    EXPECT_EQ(name->GetInnerRML(), c.text);
+    EXPECT_EQ(fill(), c.fill);
   }
   // A cast of the HUD record wins over the suit.
   HudData data;
@@ -348,12 +350,13 @@ TEST_F(UiSystemTest, JobSuitCastText) {
   data.castProgress = 0.25f;
   ui.setHudData(data);
   ui.update(0.016f);
-  EXPECT_EQ(ui.impl().hudView.castText, "Fireball");
+  EXPECT_EQ(name->GetInnerRML(), "Fireball");
+  EXPECT_EQ(fill(), "25.00%");
+  // No cast and no running suit change: the bar goes.
   suit.running = false;
   ui.setHudData(HudData{});
   ui.update(0.016f);
-  EXPECT_EQ(ui.impl().hudView.castText, "");
-  EXPECT_FLOAT_EQ(ui.impl().hudView.castProgress, -1);
+  EXPECT_TRUE(cast->IsClassSet("hidden"));
 }
 
 // The keyboard the text input reports.

@@ -184,7 +184,7 @@ TEST_F(WindowManagerTest, OpeningRulesOfBothLayouts) {
          open(51);
          EXPECT_EQ(shown, "CHANNEL_SWITCH_EVENT");
          EXPECT_FALSE(m().channelListOpen);
-         EXPECT_EQ(m().hudView.channelPanelCount, 0);
+         EXPECT_FALSE(m().hudView.channelPanelShown);
        }},
   };
   for (const Case& c : cases) {

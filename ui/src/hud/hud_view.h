@@ -1,96 +1,286 @@
-// The touch HUD view: the element operations every HUD writer uses. Elements
-// are found by id under the bound body and the answer is kept, a missing
-// element included; the setters do nothing for a null element, so writers
-// never check.
+// The touch HUD view. It binds to the body of "hud/hud.rml", writes the
+// templated rows (skill slots, slot names, page peek, buff and state cells,
+// party rows, experience segments), places every top-level box in dp for a
+// layout, and from then on touches the document only where a value changed:
+// every write goes through the change-detecting setters, whose caches live
+// until the next bind. Elements are found by id under the bound body and the
+// answer is kept, a missing element included; the setters do nothing for a
+// null element, so writers never check.
 //
-// FIXME: only the lookup, the two setters, the minimap menu and the channel
-// panel exist so far; the record, the bind step, the change caches and the
-// frame update come with the HUD's own work.
+// Lengths are dp (one pixel at UI scale 1) snapped to the pixel grid and
+// written "%.3fdp"; inside the document one rem is one design unit (the body's
+// font size is the HUD scale). Main thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/data/catalog.h"
 #include "game/text/layout.h"
-#include "rml/dom/document.h"
 #include "rml/dom/element.h"
+#include "ui/src/hud/hud_data.h"
 
 namespace vantrel::ui {
 
-struct HudData;
-
 class HudView {
  public:
-  // Body of the HUD document; null until bound. Set it before the first lookup:
-  // answers are kept.
-  rml::Element* root = nullptr;
+  // One skill slot and its parts, in the order the frame update reads them.
+  struct SlotElements {
+    rml::Element* slot = nullptr;
+    int index = 0;
+    rml::Element* icon = nullptr;  // cicon
+    rml::Element* label = nullptr;
+    rml::Element* sweep = nullptr;
+    rml::Element* veil = nullptr;
+    rml::Element* cooldown = nullptr;
+    rml::Element* badge = nullptr;
+    rml::Element* ring = nullptr;  // dashring
+    rml::Element* wrong = nullptr;
+    rml::Element* pulse = nullptr;
+    rml::Element* rare = nullptr;
+    rml::Element* skin = nullptr;
+  };
+  // A buff cell (0..17) or state cell (18..26); the frames exist on buff cells only.
+  struct BuffCell {
+    rml::Element* cell = nullptr;
+    rml::Element* picture = nullptr;  // icon on buff cells, skin on state cells
+    rml::Element* gauge = nullptr;
+    rml::Element* gaugeWidth = nullptr;
+    rml::Element* frame1 = nullptr;
+    rml::Element* frame2 = nullptr;
+  };
+  // One quick party row: the row and its sixteen parts.
+  struct PartyRowElements {
+    rml::Element* row = nullptr;
+    rml::Element* letter = nullptr;
+    rml::Element* name = nullptr;
+    rml::Element* level = nullptr;
+    rml::Element* hp = nullptr;
+    rml::Element* mp = nullptr;
+    rml::Element* face = nullptr;
+    rml::Element* china = nullptr;
+    rml::Element* europe = nullptr;
+    rml::Element* job1 = nullptr;
+    rml::Element* job2 = nullptr;
+    rml::Element* job3 = nullptr;
+    rml::Element* leader = nullptr;
+    std::array<rml::Element*, 4> buffs{};
+  };
+  // What lies under a point of the page peek.
+  struct PeekHit {
+    int32_t tab = 0;    // 1-based page of the tab, 0 for none
+    int32_t cell = -1;  // 0..11, -1 for none
+    int32_t page = 0;   // the page the peek showed
+    friend bool operator==(const PeekHit&, const PeekHit&) = default;
+  };
+  // Fills `count` cells with the slots of a 1-based page.
+  using PeekSource = std::function<void(int page, HudSkillSlot* cells, int count)>;
 
-  // The element with that id under root, or null; asked of the document once.
-  rml::Element* element(std::string_view id);
-  // An inline style property.
-  void setStyle(rml::Element* element, const std::string& name, const std::string& value);
-  // The element's content, made safe with ui::rmlSafeTextView.
-  void setRml(rml::Element* element, std::string_view text);
+  static constexpr int kSlots = 10;
+  static constexpr int kBuffCells = 18;
+  static constexpr int kStateCells = 9;
+  static constexpr int kCells = kBuffCells + kStateCells;
+  static constexpr int kPartyRows = 7;
+  static constexpr int kPeekTabs = 5;
+  static constexpr int kPeekCells = 12;
+  static constexpr int32_t kPkTip = 1000;
+  static constexpr int32_t kFortTip = 1001;
+  static constexpr int32_t kGradeTip = 1002;
 
-  // Shows or hides the minimap menu ("mmmenu"); answers whether it is shown.
-  bool setMinimapMenuOpen(bool open);
-  // The channel panel's rows ("chpanel"), written when they differ from the
-  // last ones; shown while count is above 0, emptied and hidden at 0.
-  void setChannelPanel(const std::string& rows, int count);
+  // --- the record
 
-  // ---- The least the UI core calls until the HUD's own work: ----
-  // Binds the view to the HUD document's body (answers are forgotten); false
-  // when the body lacks an element the view writes.
-  bool bind(rml::Document* document);
-  // The minimap dock collapsed or not; marks a relayout when it changes.
-  void setMinimapHidden(bool hidden);
-  // The minimap menu's texts and the unique tracker's tick, written on change.
-  void setMinimapMenuTexts(const std::string& uniques, const std::string& worldMap, const std::string& hide,
-                           const std::string& close, const std::string& uniqueTick);
-  // The GM badge "gm"; touched only when the value changes.
-  void setGmShown(bool shown);
-  // The layout the view places its controls for.
-  void setLayout(const game::HudMetrics& metrics, float scale);
-  // Takes the HUD record and the time in seconds.
-  void update(const HudData& data, double clockSeconds);
-  // The per-frame step at the UI clock.
-  void tick(double nowMs);
-  void setChatBadge(int unread, bool open, bool whisper);
-  // Keeps the quest guide above the chat lines (avoidLines).
-  void layoutGuide();
-  // The cast bar "castbar" with its text; hidden for a negative progress.
-  void setCast(const std::string& text, float progress);
-  // Forgets every text written, so the next writes happen.
-  void clearTextCache();
-
-  bool questHidden = false;
-  bool minimapHidden = false;
-  int gmShown = -1;  // -1 until first set
-  float avoidLines[2] = {-1, -1};
-  int tipId = -1;
-  float questPanel[4] = {0, 0, 0, 0};  // x, y, w, h in dp
-  float targetPanel[2] = {0, -1};      // the second is -1 with no target panel
+  rml::Element* root = nullptr;  // body of the HUD document; null until bind
+  float pixelRatio = 1;          // pixels per dp
+  float hudScale = 1;            // dp per design unit
+  float minimapScale = 1;        // dp per design unit inside the minimap
+  // The last layout; buffColumns and shiftBuffGrid (the siege column) are the
+  // frame update's to rewrite, and buffRow is the buff grid as laid out here.
   game::HudMetrics layout;
-  float layoutScale = 1;
-  double lastClockSeconds = 0;
-  double lastTickMs = 0;
-  std::string castText;
-  float castProgress = -1;
-  int chatUnread = 0;
-  bool chatOpen = false;
-  bool chatWhisper = false;
-  uint32_t guidePlacements = 0;
-  std::unordered_map<std::string, std::string> writtenTexts;
-
+  game::Rect buffRow;
+  bool plateDirty = false;
+  bool laidOut = false;
+  int32_t plateMinute = -1;
+  std::vector<SlotElements> slots;
+  // Per weapon swap slot 0..3: the slot, "-icon", "-ph", "-sh", "-shi"; then
+  // 20 imbue, 21 -icon, 22 -label, 23 -sweep, 24 -veil, 25 -cd, 27 -ph,
+  // 29 -pulse; 26, 28, 30 and 31 stay null.
+  std::array<rml::Element*, 32> swapElements{};
+  std::vector<BuffCell> buffCells;
+  int32_t buffCount = 0;
+  int32_t stateCount = 0;
+  std::vector<PartyRowElements> partyRows;
+  rml::Element* pressed = nullptr;
+  double pressTime = 0;  // ms
+  bool flashActive = false;
+  bool channelAvailable = false;
+  bool minimapHidden = false;
+  bool minimapReplaced = false;
   bool minimapMenuOpen = false;
-  std::string channelPanelRows;
-  int channelPanelCount = 0;
-  bool layoutWanted = false;  // the HUD must be laid out again
+  std::array<float, 4> menuRect{};  // x, clock-row y, width, row height
+  game::Rect channelRect;
+  float channelRight = 0;
+  bool guideWanted = false;
+  bool guideSqueezed = false;
+  float guideLimitA = -1;
+  float guideLimitB = -1;
+  bool channelPanelShown = false;
+  std::string channelPanelRml;
+  std::string channelLabel;
+  game::Placement partyPlacement;
+  std::string partyKey;
+  int32_t partyShown = 0;
+  bool gmShown = false;
+  int32_t currentPage = 1;
+  int32_t pageCount = 1;
+  double slotNamesHideAt = 0;  // ms; 0 none, 1 or less asks for a new timer
+  std::vector<rml::Element*> slotNames;
+  bool peekOpen = false;
+  int32_t peekPage = 0;
+  PeekSource peekSource;
+  std::array<HudSkillSlot, kPeekCells> peekCells;
+  std::array<rml::Element*, kPeekTabs + kPeekCells> peekElements{};  // tabs, then cells
+  PeekHit peekHover;
+  int32_t tipIndex = -1;  // 0..26 a cell, 1000 PK, 1001 fortress, 1002 grade; -1 closed
+  double tipHideAt = 0;   // ms
+  std::string tipBody;
+  // Values that reached the document (styles, attributes, inner RML and
+  // class changes); what the change caches saved does not count.
+  uint64_t documentWrites = 0;
+
+  // Kept by the UI core from the settings; the quest box stays hidden while set.
+  bool questHidden = false;
+  // What the window host reads of the HUD: the quest panel (x, y, w, h in dp)
+  // and the two values beside the target panel (the second -1 without one).
+  // The HUD frame update fills them.
+  std::array<float, 4> questPanel{};
+  std::array<float, 2> targetPanel{0, -1};
+
+  // --- binding and element operations
+
+  // Binds to the HUD document's body and writes the templated rows; false at
+  // the first missing required element, keeping what was bound so far.
+  bool bind(rml::Element* body);
+  // Forgets the document and every cache.
+  void reset();
+  // Forgets the texts written (the next setRml writes again), so texts shaped
+  // before a font group arrived are written anew with it.
+  void clearTextCache();
+  // The element with that id under root, or null; asked of the document once
+  // per bind (a miss stays a miss until the next bind).
+  rml::Element* element(std::string_view id);
+  void setStyle(rml::Element* element, std::string_view name, std::string_view value);
+  void setAttr(rml::Element* element, std::string_view name, std::string_view value);
+  // Inner RML made safe with rmlSafeTextView; the unconverted text is cached.
+  void setRml(rml::Element* element, std::string_view text);
+  // The last value written through setStyle / setAttr, empty when none.
+  std::string writtenStyle(rml::Element* element, std::string_view name) const;
+  std::string writtenAttr(rml::Element* element, std::string_view name) const;
+  // The class "hidden", written every time.
+  void setShown(rml::Element* element, bool shown);
+  // left, top, width and height snapped and written "%.3fdp".
+  void place(std::string_view id, const game::Rect& rect);
+  // The same four unsnapped, "%.3f" followed by the unit ("dp" or "rem").
+  void placeBox(rml::Element* element, float left, float top, float width, float height,
+                std::string_view unit);
+
+  // Numbers written into the document: at most 63 characters, a value that is
+  // not finite as 0, locale-independent.
+  static std::string formatValue(double value, int decimals, std::string_view suffix = {});
+  static std::string formatDp(double value) { return formatValue(value, 3, "dp"); }
+  static std::string formatPercent(double value) { return formatValue(value, 2, "%"); }
+  // The first UTF-8 character of the text (never more bytes than it holds).
+  static std::string firstCharacter(std::string_view text);
+  static std::string formatCooldown(float seconds);
+  // round(value x ratio) / ratio with the ratio at least 0.01; 0 when not finite.
+  float snap(float value) const;
+  // The pixel ratio, at least 0.01.
+  float safeRatio() const;
+
+  // --- layout
+
+  void applyLayout(const game::HudMetrics& layout, float pixelRatio);
+  void layoutMinimap();
+  void layoutMinimapDock();
+  void updateDockVisibility();
+  void layoutMinimapMenu();
+  void layoutChannel();
+  game::Rect statusRect() const;
+  void setMinimapHidden(bool hidden);
+  void setMinimapMenuOpen(bool open);
+  void setMinimapMenuTexts(std::string_view uniques, std::string_view worldMap, std::string_view hide,
+                           std::string_view close, bool uniqueTrackerShown);
+  // The channel list under the badge; `content` is RML whose server texts the
+  // caller made safe (rmlSafeText).
+  void setChannelPanel(const std::string& content, int rows);
+  void layoutGuide();
+  void showGuide(bool shown);
+  // The rectangle of a layout box, zero when the layout has none.
+  game::Rect rect(std::string_view id) const;
+  // Skill slot rectangles the layout holds.
+  int slotCount() const;
+
+  // --- buff grid and balloon
+
+  void layoutBuffs(int buffs, int states);
+  void openBuffTip(int index, const std::string& body, double nowMs);
+  void openPkTip(const std::string& body);
+  void openFortTip(const std::string& body);
+  void openGradeTip(const std::string& body);
+  void hideTip();
+  void setTipCancel(const std::string& text);
+  void setTipBody(const std::string& body);
+  void placeTip();
+
+  // --- the frame update
+
+  // Brings the HUD up to date with one HUD record; `clockSeconds` is the
+  // server time, or the wall clock when none is known.
+  // FIXME: the sections of the frame update (player plate, target frame,
+  // readouts, buffs, side panels, action slots) come with the HUD frame
+  // update's own work; until then the pass writes nothing.
+  void update(const HudData& data, double clockSeconds);
+
+  // --- press feedback, timers, cast bar and badges
+
+  void press(rml::Element* element, double nowMs);
+  void tick(double nowMs);
+  void setCast(std::string_view name, float progress);
+  void setChatBadge(int unread, bool chatOpen, bool whisper);
+  void setGmShown(bool shown);
+  void setBugLamp(bool on);
+
+  // --- page peek
+
+  void openPeek(PeekSource source);
+  void showPeekPage(int page);
+  PeekHit peekHitTest(float x, float y);
+  void peekMove(float x, float y);
+  PeekHit peekRelease(float x, float y);
+  void cancelPeek();
+  void highlightPeek(const PeekHit& hit);
 
  private:
+  using TextMap = std::unordered_map<rml::Element*, std::string>;
+  bool writeEntry(TextMap& cache, rml::Element* element, std::string_view name, std::string_view value);
+  void openPlateTip(int32_t index, const std::string& body);
+  void closePeek();
+  std::unique_ptr<rml::Element> createElement(const char* tag);
+  void placeCell(int index, int column, int rowOffset, int columns);
+
   std::unordered_map<std::string, rml::Element*, game::Fnv1a64, std::equal_to<>> elementCache_;
+  TextMap rmlCache_;
+  TextMap styleCache_;
+  TextMap attrCache_;
+  game::MinimapDock dock_;
+  game::MenuBoxRequest menuRequest_;
+  game::Rect menuBox_;
+  bool menuBoxKnown_ = false;
 };
 
 }  // namespace vantrel::ui

@@ -1,5 +1,7 @@
 #include "ui/src/hud/icon_atlas_cache.h"
 
+#include <cstdlib>
+
 #include "rml/log.h"
 #include "ui/src/integration/texture_hooks.h"
 
@@ -17,6 +19,11 @@ bool powerOfTwo(uint32_t v) {
 }
 
 }  // namespace
+
+bool hdIconAtlasWanted() {
+  const char* value = std::getenv("VANTREL_HDICONS");
+  return !(value && value[0] == '0');
+}
 
 IconAtlasCache::~IconAtlasCache() {
   release();

@@ -91,6 +91,10 @@ class IconAtlasCache {
   uint32_t misses_ = 0;
 };
 
+// Whether the UI core creates the HD cache: not when VANTREL_HDICONS is set
+// and starts with "0".
+bool hdIconAtlasWanted();
+
 // The initialised caches, or null when absent.
 extern IconAtlasCache* standardIconAtlas;
 extern IconAtlasCache* hdIconAtlas;

@@ -1,8 +1,9 @@
 // The UI documents built into the program, and the desktop documents used
-// when their files are missing on disk. Until the windows, the HUD and the
-// screens that use them are built, the built-in documents are empty
-// placeholders that name their users.
+// when their files are missing on disk. The HUD's documents are compiled from
+// ui/documents/; until the windows and the screens that use them are built,
+// their built-in documents are empty placeholders that name their users.
 #include "ui/src/integration/file_interface.h"
+#include "ui_documents.h"
 
 namespace vantrel::ui {
 namespace {
@@ -136,14 +137,6 @@ constexpr std::string_view kWindowsUpdnoteRml = R"doc(<rml>
 <body></body>
 </rml>
 )doc";
-constexpr std::string_view kHudHudRcss = R"doc(/* Placeholder: filled by the touch HUD (HUD and tooltips). */
-)doc";
-constexpr std::string_view kHudHudRml = R"doc(<rml>
-<!-- Placeholder: filled by the touch HUD (HUD and tooltips). -->
-<head></head>
-<body></body>
-</rml>
-)doc";
 constexpr std::string_view kScreensBgcardRml = R"doc(<rml>
 <!-- Placeholder: filled by the background card of the start screens. -->
 <head></head>
@@ -229,8 +222,8 @@ constexpr BuiltInDocument kBuiltIn[] = {
     {"windows/teleport.rml", kWindowsTeleportRml},
     {"windows/touch.rcss", kWindowsTouchRcss},
     {"windows/updnote.rml", kWindowsUpdnoteRml},
-    {"hud/hud.rcss", kHudHudRcss},
-    {"hud/hud.rml", kHudHudRml},
+    {"hud/hud.rcss", documents::kHudRcss},
+    {"hud/hud.rml", documents::kHudRml},
     {"screens/bgcard.rml", kScreensBgcardRml},
     {"screens/boot.rml", kScreensBootRml},
     {"screens/create.rml", kScreensCreateRml},

@@ -75,7 +75,7 @@ UiMemoryStats UiSystem::memoryStats() const {
   stats.updateMs = m.updateMs;
   stats.hudPhaseMs = m.hudPhaseMs;
   stats.scissorSkipped = render.culled;
-  if (const IconAtlasCache* atlas = standardIconAtlas) {
+  if (const IconAtlasCache* atlas = m.iconAtlas.enabled() ? &m.iconAtlas : nullptr) {
     const IconAtlasStats icons = atlas->stats();
     stats.atlasCells = int(icons.cells);
     stats.atlasCellsUsed = int(icons.occupied);

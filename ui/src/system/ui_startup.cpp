@@ -13,7 +13,7 @@
 #include "ui/src/integration/font_fallback.h"
 #include "ui/src/integration/icon_element.h"
 #include "ui/src/integration/mesh_element.h"
-#include "ui/src/integration/minimap_elements.h"
+#include "ui/src/integration/minimap_view.h"
 #include "ui/src/integration/skin_element.h"
 #include "ui/src/system/ui_flags.h"
 #include "ui/src/system/ui_system_impl.h"
@@ -377,7 +377,7 @@ void UiSystem::shutdown() {
   m.dropWindows();
 
   m.i18nCache.clear();
-  m.hudView.bind(nullptr);
+  m.hudView.reset();
   m.uiHidden = false;
   m.logoOwned = false;
   m.hideHintDeadlineMs = 0;
@@ -390,8 +390,7 @@ void UiSystem::shutdown() {
   m.context = nullptr;
   m.host.context = nullptr;
   m.started = false;
-  m.renderInterface.setIconAtlas(gfx::TextureHandle{}, 0, 0);
-  m.renderInterface.setHdIconAtlas(gfx::TextureHandle{}, 0, 0);
+  m.releaseIconAtlases();
   for (const auto& [name, texture] : m.screenImageNames) m.renderInterface.releaseNamedTexture(texture);
   m.screenImageNames.clear();
   for (const auto& retired : m.doll.retired) gfx::destroy(gfx::TextureHandle{retired.first});

@@ -103,7 +103,7 @@ void UiSystem::Impl::relayoutHud() {
   host.hudScale = metrics.hudScaleFactor;
   // 8-9. Windows and the HUD view.
   relayoutWindows();
-  if (hudDocument) hudView.setLayout(hudMetricsResult, metrics.scale);
+  if (hudDocument) hudView.applyLayout(hudMetricsResult, metrics.scale);
 }
 
 void UiSystem::Impl::relocalizeHud() {
@@ -128,28 +128,21 @@ void UiSystem::Impl::refreshTouchHud() {
   hudView.setMinimapHidden(s.minimapCollapsed);
   if (s.questHidden != hudView.questHidden) {
     hudView.questHidden = s.questHidden;
-    hudView.layoutWanted = true;
+    hudView.plateDirty = true;
   }
-  auto text = [&](const char* key, const char* english) {
-    return std::string(uiStrings->lookup(key, english));
-  };
+  auto text = [&](const char* key, const char* english) { return uiStrings->lookup(key, english); };
   hudView.setMinimapMenuTexts(text("hud.uq.title", "Uniques"), text("menu.worldMap", "World map"),
                               text("hud.mm.hide", "Hide minimap"), text("common.close", "Close"),
-                              s.uniqueShown ? "\xE2\x9C\x93" : "");
-  if (rml::Element* lamp = hudView.element("bug-lamp"))
-    lamp->SetClass("hidden", !(hooks.bugCaptureRunning && hooks.bugCaptureRunning()));
+                              s.uniqueShown);
+  hudView.setBugLamp(hooks.bugCaptureRunning && hooks.bugCaptureRunning());
   hudView.setGmShown(game && hooks.gmLevel && hooks.gmLevel() >= 1);
   const double seconds =
       hud.serverTime > 0
           ? hud.serverTime
           : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   hudView.update(hud, seconds);
-  host.questPanel[0] = hudView.questPanel[0];
-  host.questPanel[1] = hudView.questPanel[1];
-  host.questPanel[2] = hudView.questPanel[2];
-  host.questPanel[3] = hudView.questPanel[3];
-  host.targetPanel[0] = hudView.targetPanel[0];
-  host.targetPanel[1] = hudView.targetPanel[1];
+  std::copy(hudView.questPanel.begin(), hudView.questPanel.end(), host.questPanel);
+  std::copy(hudView.targetPanel.begin(), hudView.targetPanel.end(), host.targetPanel);
 }
 
 void UiSystem::Impl::layoutHideUi() {
@@ -208,8 +201,8 @@ void UiSystem::setDpRatio(float ratio) {
 void UiSystem::render(uint16_t view) {
   Impl& m = *impl_;
   if (!m.context) return;
-  if (standardIconAtlas && standardIconAtlas->enabled()) standardIconAtlas->beginFrame();
-  if (hdIconAtlas && hdIconAtlas->enabled()) hdIconAtlas->beginFrame();
+  if (m.iconAtlas.enabled()) m.iconAtlas.beginFrame();
+  if (m.hdIconAtlasCache.enabled()) m.hdIconAtlasCache.beginFrame();
   m.renderInterface.beginFrame(gfx::ViewId(view), uint32_t(std::max(m.width, 0)),
                                uint32_t(std::max(m.height, 0)));
   if (!m.hud.floatingNumbers.empty()) {

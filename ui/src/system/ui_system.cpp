@@ -110,6 +110,7 @@ void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
 void UiSystem::setHudData(const HudData& data) {
   impl_->hud = data;
   ++impl_->hudUpdates;
+  impl_->hudView.plateDirty = true;  // the HUD pass runs for a new record
 }
 
 const HudData& UiSystem::hudData() const {

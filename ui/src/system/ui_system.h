@@ -268,6 +268,17 @@ class UiSystem {
   bool actionTexts(int action, std::string& first, std::string& second) const;
   void setActionText(int action, std::string first, std::string second);
 
+  // The game catalog: read from the UI game folder on a loader thread, ready
+  // when no read runs; attaching the game creates the game windows and is true
+  // when the folder holds the catalog ("catalog.vgc").
+  void startCatalogLoad(const std::string& gameFolder);
+  bool catalogReady() const;
+  bool attachGame(game::GameState& game, const std::string& gameFolder);
+  bool gameAttached() const;
+  // The model reference id of an entity code for the game windows (0 unknown).
+  void setEntityModelHook(std::function<uint32_t(uint32_t)> hook);
+  uint32_t entityModel(uint32_t entityCode) const;
+
   // Draws the UI into a renderer view.
   void renderToView(int view);
 

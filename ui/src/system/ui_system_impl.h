@@ -26,6 +26,7 @@
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_view.h"
+#include "ui/src/hud/icon_atlas_cache.h"
 #include "ui/src/hud/layout_table.h"
 #include "ui/src/integration/classic_texture_pack.h"
 #include "ui/src/integration/file_interface.h"
@@ -37,6 +38,7 @@
 #include "ui/src/integration/system_interface.h"
 #include "ui/src/system/bounds.h"
 #include "ui/src/system/desktop_kit.h"
+#include "ui/src/system/game_catalog_load.h"
 #include "ui/src/system/ui_fonts.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_layout.h"
@@ -98,6 +100,8 @@ struct DollTextureRecord {
 };
 
 struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
+  // The game catalog read while the world data loads, and the attached game.
+  GameCatalogLoad catalogLoad;
   // Surface and screens (the scene's view of the UI).
   int width = 0;  // pixels
   int height = 0;
@@ -179,6 +183,14 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   std::string skinPath;
   SkinImagePack skin;
   std::string skinStamp;
+  // Item icons: the packs of the game data folder and their atlas caches
+  // (standard 16 x 16 cells, HD 8 x 8), built when a game attaches. The
+  // caches point into the packs, so they are declared after them.
+  game::IconAtlas iconPack;
+  game::IconAtlas hdIconPack;
+  bool iconsLoaded = false;
+  IconAtlasCache iconAtlas;
+  IconAtlasCache hdIconAtlasCache;
 
   // ---- Texts ----
   std::shared_ptr<game::StringTable> uiStrings = std::make_shared<game::StringTable>();
@@ -241,6 +253,12 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
                                                  // the HUD tip's subject, forgotten when no tip shows
 
   ~Impl() override;
+  // Loads "icons.via" (and, when wanted, "icons_hd.via") of the game data
+  // folder and builds the icon atlas caches; the render interface gets each
+  // cache's texture and pixel size. Built once per start.
+  void attachIconAtlases(const std::string& gameFolder);
+  // Releases both caches and clears the render interface's atlases.
+  void releaseIconAtlases();
   void ProcessEvent(rml::Event& event) override;
   rml::Context* pcContext() override { return context; }
   float pcScale() const override { return dpScale(); }

@@ -106,13 +106,13 @@ void UiSystem::update(float dt) {
     m.hudView.setChatBadge(m.host.chatUnread, m.host.chatOpen, m.host.chatWhisper);
     const float a = m.host.chatOpen ? m.host.chatPanelTopDp : -1.0f;
     const float b = m.host.chatStripTopDp;
-    if (std::abs(a - m.hudView.avoidLines[0]) > 0.5f || std::abs(b - m.hudView.avoidLines[1]) > 0.5f) {
-      m.hudView.avoidLines[0] = a;
-      m.hudView.avoidLines[1] = b;
+    if (std::abs(a - m.hudView.guideLimitA) > 0.5f || std::abs(b - m.hudView.guideLimitB) > 0.5f) {
+      m.hudView.guideLimitA = a;
+      m.hudView.guideLimitB = b;
       m.hudView.layoutGuide();
     }
     m.updateChannelList();
-    if (m.hudView.tipId < 0) m.hudTipSubject.clear();
+    if (m.hudView.tipIndex < 0) m.hudTipSubject.clear();
     m.refreshHudTip();
   }
   // 10. The cast bar, or the job suit's change.

@@ -298,8 +298,8 @@ void UiSystem::Impl::setChannelListOpen(bool open) {
 
 void UiSystem::Impl::setMinimapMenuOpen(bool open) {
   if (pcLayout || hudView.minimapMenuOpen == open) return;
-  const bool shown = hudView.setMinimapMenuOpen(open);
-  if (!shown) setChannelListOpen(false);
+  hudView.setMinimapMenuOpen(open);
+  if (!hudView.minimapMenuOpen) setChannelListOpen(false);
   hudRefresh = true;
 }
 

@@ -1,0 +1,15 @@
+#include "ui/src/system/game_feeds.h"
+
+namespace vantrel::ui {
+
+ImbueFeed& imbueFeed() {
+  static ImbueFeed feed;
+  return feed;
+}
+
+WeaponSwapFeed& weaponSwapFeed() {
+  static WeaponSwapFeed feed;
+  return feed;
+}
+
+}  // namespace vantrel::ui
