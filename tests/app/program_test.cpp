@@ -527,6 +527,16 @@ void expectStoreThreadSteps(const std::string& log) {
   EXPECT_EQ(std::vector<std::string>(store.begin(), store.begin() + static_cast<long>(first.size())), first);
 }
 
+TEST_F(Program, TouchLayoutStartsWithTheHudBoundAndLaidOut) {
+  const fs::path data = root_ / "touch";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--ui", "touch"}, env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "UI ready, ")) << log;
+  for (const char* fault : {"hud.rml is missing elements", "cannot load hud/hud.rml", "init failed"})
+    EXPECT_FALSE(contains(log, fault)) << fault;
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
@@ -553,6 +563,7 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
                               "VantrelUI: UI: string table missing for en\n"})
     EXPECT_TRUE(contains(log, warning)) << warning;
   EXPECT_FALSE(contains(log, "UI: fonts missing"));
+  EXPECT_FALSE(contains(log, "hud.rml is missing elements"));
 
   const std::vector<std::string> world = tagged(log, "VantrelWorld");
   auto line = [&](const std::string& prefix) {
