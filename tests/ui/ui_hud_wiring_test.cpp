@@ -134,6 +134,22 @@ TEST_F(HudWiringTest, FrameFeedsBadgeGuideAndTimers) {
   EXPECT_TRUE(hud.plateDirty);
 }
 
+TEST_F(HudWiringTest, QuietFrameWritesNothing) {
+  UiSystem ui;
+  ASSERT_TRUE(start(ui));
+  game::GameState game;
+  ui.attachGame(game, data.file("game"));
+  ui.update(0.016f);
+  ui.render(0);
+  // A frame with nothing changed writes nothing into the HUD document.
+  const uint64_t writes = view(ui).documentWrites;
+  for (int i = 0; i < 3; ++i) {
+    ui.update(0.016f);
+    ui.render(0);
+  }
+  EXPECT_EQ(view(ui).documentWrites, writes);
+}
+
 TEST_F(HudWiringTest, DesktopLayoutLeavesTheTouchSettersAlone) {
   UiSystem ui;
   ui.setPcMode(true);
