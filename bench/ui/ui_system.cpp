@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ratios.h"
 #include "core/text.h"
 #include "game/text/string_pack_writer.h"
 #include "game/text/string_table.h"
@@ -167,3 +168,12 @@ BENCHMARK(BM_WarmDocumentPlain)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return vantrel::bench::runWithRatios(argc, argv, "bench_ui_ui_system",
+                                       {{"BM_UiSystemUpdateIdle", "BM_ContextUpdateAlone"},
+                                        {"BM_WarmGlyphs/0/0", "BM_WarmDocumentPlain/0/0"},
+                                        {"BM_WarmGlyphs/0/1", "BM_WarmDocumentPlain/0/1"},
+                                        {"BM_WarmGlyphs/1/0", "BM_WarmDocumentPlain/1/0"},
+                                        {"BM_WarmGlyphs/1/1", "BM_WarmDocumentPlain/1/1"}});
+}
