@@ -71,6 +71,8 @@ void WorldScene::update(float dtSeconds) {
   // The frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
     updateWorld(dtSeconds, t);
+  // The UI's frame, before the intents it queued are sent.
+  if (uiStarted) ui.update(dtSeconds);
   if (sessionLive) session.flushIntents();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/text/string_pack_writer.h"
+
 namespace vantrel::game {
 namespace {
 
@@ -264,6 +266,11 @@ std::string formatText(std::string_view format, const std::vector<std::string>& 
 }
 
 std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, std::string>>& texts) {
+  return encodeStringPackWithWords(texts, {});
+}
+
+std::vector<uint8_t> encodeStringPackWithWords(const std::vector<std::pair<std::string, std::string>>& texts,
+                                               const std::vector<uint32_t>& words) {
   std::vector<std::pair<uint32_t, size_t>> order;  // hash, index of the text
   order.reserve(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) order.emplace_back(textKeyHash(texts[i].first), i);
@@ -276,7 +283,7 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
   std::vector<uint8_t> out;
   out.insert(out.end(), {'V', 'S', 'T', '1'});
   putU32(out, uint32_t(order.size()));
-  putU32(out, 0);
+  putU32(out, uint32_t(words.size()));
   putU32(out, 0);
   uint32_t offset = 0;
   for (const auto& [hash, index] : order) {
@@ -286,6 +293,7 @@ std::vector<uint8_t> encodeStringPack(const std::vector<std::pair<std::string, s
     putU32(out, length);
     offset += length;
   }
+  for (uint32_t word : words) putU32(out, word);
   for (const auto& [hash, index] : order)
     out.insert(out.end(), texts[index].second.begin(), texts[index].second.end());
   return out;

@@ -69,6 +69,12 @@ size_t FontEngine::faceCount() const {
   return faces_.size();
 }
 
+bool FontEngine::hasFace(const std::string& family, int weight) const {
+  for (const auto& face : faces_)
+    if (face->family == family && (weight == 0 || face->weight == weight)) return true;
+  return false;
+}
+
 bool FontEngine::addFace(std::unique_ptr<Face> face, const std::string& family, bool italic, int weight,
                          bool fallback) {
   FT_Face f = face->face;

@@ -128,6 +128,9 @@ class FontEngine {
   // Forgets every face, handle and page.
   void release();
   size_t faceCount() const;
+  // Whether a face of the family (lower-cased) at the weight is loaded; any
+  // weight for a weight of 0.
+  bool hasFace(const std::string& family, int weight = 0) const;
 
  private:
   friend class FontFaceHandle;

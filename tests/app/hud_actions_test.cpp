@@ -97,7 +97,7 @@ TEST(HudActionWords, QuickAndPeekReachOnlyFilledSlotsInRange) {
     slots[49].action = 649;
     slots[50].action = 650;
     EXPECT_TRUE(rig.bridge.handleAction(c.word)) << c.word;
-    EXPECT_EQ(rig.ui.actionsRun(), c.actions) << c.word;
+    EXPECT_EQ(rig.actionsRun, c.actions) << c.word;
     EXPECT_TRUE(rig.gs.pending.empty()) << c.word;  // an action slot runs the action and nothing else
   }
 }
@@ -114,7 +114,7 @@ TEST(HudActionWords, UnknownWordsAndMissingGameState) {
        {"hwan", "cast-cancel", "context:mount", "sit", "emote:5", "quick:0", "peek-use:1:0", "runwalk",
         "quest", "unique-target", "target-select", "bot-toggle", "slot-config:2"})
     EXPECT_TRUE(bare.bridge.handleAction(word)) << word;
-  EXPECT_TRUE(bare.ui.actionsRun().empty());
+  EXPECT_TRUE(bare.actionsRun.empty());
   EXPECT_TRUE(bare.gs.pending.empty());
   EXPECT_FALSE(bare.bridge.runWalk);  // the bridge's own state still flips
 }
@@ -299,7 +299,7 @@ TEST(HudQuickSlots, KeysOfThePageAndTaps) {
   rig.bridge.slotPage = 2;
   rig.bridge.lastSampleAt = 7.0;
   rig.bridge.pressSlotKey(3);  // page 2, key 3: flat 13
-  EXPECT_EQ(rig.ui.actionsRun(), std::vector<int>{613});
+  EXPECT_EQ(rig.actionsRun, std::vector<int>{613});
   EXPECT_DOUBLE_EQ(rig.bridge.quickUsedAt, 7.0);
 
   vantrel::ui::quickSlotPicker() = {};
@@ -311,7 +311,7 @@ TEST(HudQuickSlots, KeysOfThePageAndTaps) {
   rig.bridge.useSlot(51);
   rig.bridge.pressSlotKey(10);
   EXPECT_EQ(vantrel::ui::quickSlotPicker().slot, 0);
-  EXPECT_EQ(rig.ui.actionsRun().size(), 1u);
+  EXPECT_EQ(rig.actionsRun.size(), 1u);
   EXPECT_TRUE(rig.gs.pending.empty());
   EXPECT_TRUE(rig.notices.empty());
   EXPECT_TRUE(rig.itemNotices.empty());

@@ -15,6 +15,8 @@
 #include "game/model/character/skill_tree.h"
 #include "game/state/game_state.h"
 #include "ui/src/system/ui_system.h"
+#include "ui/src/system/ui_system_impl.h"
+#include "ui/src/windows/action_catalog.h"
 
 namespace hud_rig {
 
@@ -100,9 +102,19 @@ struct Rig {
   double ownId = 100;
   int32_t regionX = 100, regionZ = 90;
   vantrel_app::HudBridge bridge;
+  std::vector<int> actionsRun;  // the character actions the UI ran, oldest first
 
   explicit Rig(bool withSession = true) {
     gs.setCatalog(catalog.get());
+    // Character actions 600-699 in the UI's catalogue (no file behind it);
+    // running one reaches the host's hook.
+    vantrel::ui::setActionCatalogFolder("hud-rig-actions");
+    vantrel::ui::ActionCatalog& actions = vantrel::ui::actionCatalog();
+    actions.entries.clear();
+    for (int id = 600; id < 700; ++id) actions.entries.push_back({id, "", ""});
+    ui.impl().host.runCharacterAction = [this](int id, const std::string&, const std::string&) {
+      actionsRun.push_back(id);
+    };
     combat.own = {500, 1000, 80, 200, 20, 0};
     vantrel_app::HudBridge::Bindings b;
     b.gameState = &gs;

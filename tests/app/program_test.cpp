@@ -120,8 +120,16 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find(" I/VantrelDesktop: asset mode: normal\n"), std::string::npos) << log;
-  // The console flag echoes every logged line to standard error.
-  EXPECT_EQ(run.err, log);
+  // The console flag echoes every logged line to standard error, where the
+  // UI's own messages also go with their "[VantrelUI] " prefix.
+  std::string echoed;
+  for (size_t at = 0; at < run.err.size();) {
+    size_t end = run.err.find('\n', at);
+    end = end == std::string::npos ? run.err.size() : end + 1;
+    if (run.err.compare(at, 12, "[VantrelUI] ") != 0) echoed.append(run.err, at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(echoed, log);
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(root_ / "xdg" / "Vantrel" / "logs"));
 
@@ -138,7 +146,12 @@ TEST_F(Program, RunWithDataFolderLogsThereAndEchoes) {
       second.find("asset mode: normal (--no-bundle), --assets-offline (every asset request fails at once)\n"),
       std::string::npos)
       << second;
-  EXPECT_EQ(again.err, "");  // no echo without --console
+  // No echo without --console: only the UI's own messages reach standard error.
+  for (size_t at = 0; at < again.err.size(); at = again.err.find('\n', at) + 1) {
+    EXPECT_EQ(again.err.compare(at, 12, "[VantrelUI] "), 0)
+        << again.err.substr(at, again.err.find('\n', at) - at);
+    if (again.err.find('\n', at) == std::string::npos) break;
+  }
 }
 
 TEST_F(Program, BundleFolderAndPerUserDefault) {
@@ -514,6 +527,16 @@ void expectStoreThreadSteps(const std::string& log) {
   EXPECT_EQ(std::vector<std::string>(store.begin(), store.begin() + static_cast<long>(first.size())), first);
 }
 
+TEST_F(Program, TouchLayoutStartsWithTheHudBoundAndLaidOut) {
+  const fs::path data = root_ / "touch";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--ui", "touch"}, env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "UI ready, ")) << log;
+  for (const char* fault : {"hud.rml is missing elements", "cannot load hud/hud.rml", "init failed"})
+    EXPECT_FALSE(contains(log, fault)) << fault;
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
@@ -531,8 +554,16 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
   // The shipped boot page is unpacked into the data folder.
-  EXPECT_TRUE(contains(log, "ui bootstrap: 1 files, 1 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(contains(log, "ui bootstrap: 3 files, 3 written, 0 kept from the installed pack"));
   EXPECT_TRUE(fs::is_regular_file(data / "ui" / "screens" / "boot.rml"));
+  // The UI starts on the shipped base faces; its packs and texts are not there yet.
+  for (const char* warning : {"VantrelUI: UI: hud/art.vha missing, the HUD is drawn without its pictures\n",
+                              "VantrelUI: UI: skin.vsk missing, windows are drawn without the original art\n",
+                              "VantrelUI: UI: layouts.json missing, PC window layouts are unavailable\n",
+                              "VantrelUI: UI: string table missing for en\n"})
+    EXPECT_TRUE(contains(log, warning)) << warning;
+  EXPECT_FALSE(contains(log, "UI: fonts missing"));
+  EXPECT_FALSE(contains(log, "hud.rml is missing elements"));
 
   const std::vector<std::string> world = tagged(log, "VantrelWorld");
   auto line = [&](const std::string& prefix) {
@@ -558,7 +589,7 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
       runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
   ASSERT_EQ(again.exitCode, 0) << again.err;
   const std::string second = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(second, "ui bootstrap: 1 files, 0 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(contains(second, "ui bootstrap: 3 files, 0 written, 0 kept from the installed pack"));
   EXPECT_TRUE(contains(second, "I/VantrelWorld: release channel https://a.test/x/ (debug.vantrel.assets)\n"));
 }
 
@@ -582,6 +613,19 @@ TEST_F(Program, AnInterfaceThatCannotStartEndsTheRunWithItsOwnCode) {
           "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
           "asset boot: store thread spawned", "scene init: done (frame loop next)"}));
   EXPECT_TRUE(contains(log, "exit\n"));
+}
+
+TEST_F(Program, WithoutTheBoldFaceTheInterfaceDoesNotStart) {
+  const fs::path data = root_ / "nobold";
+  // A folder where the bold face belongs: the shipped copy cannot be written.
+  fs::create_directories(data / "ui" / "fonts" / "LiberationSans-Bold.ttf");
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "30"}, env_);
+  EXPECT_EQ(run.exitCode, 4);
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  EXPECT_TRUE(contains(log, "VantrelUI: UI: fonts missing in " + data.string() + "/ui/fonts\n")) << log;
+  EXPECT_TRUE(contains(run.err, "[VantrelUI] UI: fonts missing in " + data.string() + "/ui/fonts\n"));
+  EXPECT_TRUE(contains(log, "I/VantrelWorld: UiSystem init failed (data dir " + data.string() + "/ui)\n"));
+  EXPECT_TRUE(contains(log, "scene 'world' init failed\n"));
 }
 
 // ---- Past the boot screen: a bundled release as the tier-0 source ----

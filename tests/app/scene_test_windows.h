@@ -19,8 +19,14 @@ namespace vantrel_app {
 class SceneTestWindows {
  public:
   SceneTestWindows(vantrel::ui::UiSystem& ui, std::initializer_list<vantrel::ui::WindowId> ids) {
-    vantrel::rml::Initialise();
-    context_ = vantrel::rml::CreateContext("scene-windows", {800, 600});
+    // A started UI lends its own context; otherwise the engine runs for the windows alone.
+    ownEngine_ = !ui.started();
+    if (ownEngine_) {
+      vantrel::rml::Initialise();
+      context_ = vantrel::rml::CreateContext("scene-windows", {800, 600});
+    } else {
+      context_ = ui.impl().context;
+    }
     std::vector<std::unique_ptr<vantrel::ui::Window>> windows;
     for (vantrel::ui::WindowId id : ids) {
       auto window = std::make_unique<vantrel::ui::Window>(&ui.impl().host, id, "");
@@ -29,12 +35,15 @@ class SceneTestWindows {
     }
     ui.attachWindowsForTest(context_, nullptr, std::move(windows));
   }
-  ~SceneTestWindows() { vantrel::rml::Shutdown(); }
+  ~SceneTestWindows() {
+    if (ownEngine_) vantrel::rml::Shutdown();
+  }
   SceneTestWindows(const SceneTestWindows&) = delete;
   SceneTestWindows& operator=(const SceneTestWindows&) = delete;
 
  private:
   vantrel::rml::Context* context_ = nullptr;
+  bool ownEngine_ = true;
 };
 
 }  // namespace vantrel_app

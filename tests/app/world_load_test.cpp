@@ -20,6 +20,7 @@
 #include "log_capture.h"
 #include "tests/support/world_data_folder.h"
 #include "ui/src/system/game_feeds.h"
+#include "ui_folder.h"
 
 using namespace vantrel_app;
 namespace fs = std::filesystem;
@@ -65,6 +66,7 @@ class WorldLoad : public ::testing::Test {
   void TearDown() override {
     gate.release();
     scene.reset();
+    uiRenderer.reset();
     log.reset();
     vantrel::resetPropertiesForTesting();
     fs::remove_all(root_);
@@ -79,6 +81,8 @@ class WorldLoad : public ::testing::Test {
     scene->context.uiMode = 1;
     scene->clock = [this] { return t; };
     if (withUi) {
+      copyUiBaseFonts(data / "ui");
+      if (!uiRenderer) uiRenderer = std::make_unique<NoopRendererForUi>();
       ASSERT_TRUE(scene->ui.init((data / "ui").string(), 1280, 800, 0, 0, 0, 0));
       scene->uiStarted = true;
     }
@@ -122,6 +126,7 @@ class WorldLoad : public ::testing::Test {
   double t = 100.0;
   std::unique_ptr<LogCapture> log;
   std::unique_ptr<WorldScene> scene;
+  std::unique_ptr<NoopRendererForUi> uiRenderer;
 };
 
 TEST_F(WorldLoad, StagedLoadRunsEveryStepOncePerFrameAndThenAnswersAtOnce) {

@@ -22,6 +22,7 @@
 #include "core/memory_watch.h"
 #include "core/platform.h"
 #include "core/props.h"
+#include "game/text/string_table.h"
 #include "log_capture.h"
 #include "render/actors/actor_renderer.h"
 #include "scene_test_windows.h"
@@ -32,6 +33,7 @@
 #include "tests/support/world_data_folder.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
+#include "ui_folder.h"
 
 using namespace vantrel_app;
 namespace fs = std::filesystem;
@@ -51,6 +53,8 @@ class SceneStart : public ::testing::Test {
     fs::remove_all(root_);
     data = root_ / "data";
     vantrel::test::writeWorldDataFolder(data);
+    copyUiBaseFonts(data / "ui");
+    renderer = std::make_unique<NoopRendererForUi>();
     vantrel::resetPropertiesForTesting();
     RemoteConfigService::instance().adoptForTesting(nullptr);
     resetBootSteps();
@@ -63,6 +67,7 @@ class SceneStart : public ::testing::Test {
   void TearDown() override {
     if (scene) scene->shutdown();
     scene.reset();
+    renderer.reset();
     log.reset();
     vantrel::setQuitAction({});
     vantrel::desktop::setMessageBoxHandler({});
@@ -174,6 +179,7 @@ class SceneStart : public ::testing::Test {
   double t = 500.0;
   std::unique_ptr<WorldScene> scene;
   std::unique_ptr<LogCapture> log;
+  std::unique_ptr<NoopRendererForUi> renderer;
   std::vector<std::string> boxes;
   int quits = 0;
 };
@@ -468,6 +474,12 @@ TEST_F(SceneStart, GraphicsPresetOfAFirstTouchStart) {
 }
 
 TEST_F(SceneStart, LanguageOfTheUi) {
+  fs::create_directories(data / "ui" / "strings");
+  for (const char* code : {"fr", "de"}) {
+    const std::vector<uint8_t> pack = vantrel::game::encodeStringPack({{"k", code}});
+    std::ofstream(data / "ui" / "strings" / (std::string(code) + ".vst"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+  }
   SceneContext c = context();
   c.locale = "fr";
   ASSERT_TRUE(start(c));

@@ -25,6 +25,7 @@
 #include "log_capture.h"
 #include "scene_test_windows.h"
 #include "session_fixture.h"
+#include "ui_folder.h"
 
 namespace vantrel_app {
 namespace {
@@ -91,11 +92,13 @@ TEST(WorldSceneConstruction, BuildingAndDestroyingStartsNoThread) {
 }
 
 TEST(WorldSceneInit, WritesTheModuleIdentityAndLogsTheBuildLine) {
+  NoopRendererForUi renderer;
   LogCapture log;
   const auto data =
       std::filesystem::path(::testing::TempDir()) / ("init-identity-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "ui");
+  copyUiBaseFonts(data / "ui");
   WorldScene scene;
   SceneContext c;
   c.dataDir = data.string();
@@ -223,7 +226,7 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
   WorldScene& scene = *s.scene;
   scene.uiStarted = true;
   scene.phase = WorldPhase::InWorld;
-  scene.ui.requestScreensMode(true);
+  scene.ui.impl().uiHidden = true;  // the interface is hidden
   SceneTestWindows windows(scene.ui, {WindowId::Bag, WindowId::Chat});
   scene.ui.openWindow(WindowId::Bag);
   scene.ui.openWindow(WindowId::Chat);
@@ -232,7 +235,8 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
     return scene.navigateBack();
   };
   EXPECT_TRUE(press());
-  EXPECT_FALSE(scene.ui.screensMode());
+  EXPECT_EQ(scene.ui.impl().hideRequest, -1);  // shown again at the UI's next frame
+  scene.ui.impl().uiHidden = false;
   EXPECT_TRUE(scene.ui.isOpen(WindowId::Chat));
   EXPECT_TRUE(press());
   EXPECT_FALSE(scene.ui.isOpen(WindowId::Chat));

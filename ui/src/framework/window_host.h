@@ -119,6 +119,8 @@ struct WindowHost {
   float noticeAnchorCentreX = -1;  // below 0: none
   bool toolsWanted = false;
   bool viewCovered = false;
+  float questPanel[4] = {0, 0, 0, 0};  // the touch HUD's quest panel, dp: x, y, w, h
+  float targetPanel[2] = {0, -1};      // beside the target panel; the second -1 without one
   // Window requests.
   ResurrectionRequest resurrection;
   NpcTalkTexts npcTalkTexts;
@@ -150,6 +152,8 @@ struct WindowHost {
   std::function<bool(WindowId, float& x, float& y, float& w, float& h)> windowRect;
   std::function<void(const std::string& verb)> windowCommand;
   std::function<void()> hideUi;
+  // Runs a character action of the action catalogue (id, icon, name key).
+  std::function<void(int actionId, const std::string& icon, const std::string& nameKey)> runCharacterAction;
   std::function<void(const std::string& text, std::function<void(bool)> answer)> askConfirm;
   std::function<void(const std::string& text, std::function<void(bool)> answer)> askConfirmAlways;
 

@@ -1070,4 +1070,10 @@ void HudView::highlightPeek(const PeekHit& hit) {
   }
 }
 
+void HudView::clearTextCache() {
+  rmlCache_.clear();
+}
+
+void HudView::update(const HudData&, double) {}
+
 }  // namespace vantrel::ui

@@ -153,6 +153,14 @@ class HudView {
   // class changes); what the change caches saved does not count.
   uint64_t documentWrites = 0;
 
+  // Kept by the UI core from the settings; the quest box stays hidden while set.
+  bool questHidden = false;
+  // What the window host reads of the HUD: the quest panel (x, y, w, h in dp)
+  // and the two values beside the target panel (the second -1 without one).
+  // The HUD frame update fills them.
+  std::array<float, 4> questPanel{};
+  std::array<float, 2> targetPanel{0, -1};
+
   // --- binding and element operations
 
   // Binds to the HUD document's body and writes the templated rows; false at
@@ -160,6 +168,9 @@ class HudView {
   bool bind(rml::Element* body);
   // Forgets the document and every cache.
   void reset();
+  // Forgets the texts written (the next setRml writes again), so texts shaped
+  // before a font group arrived are written anew with it.
+  void clearTextCache();
   // The element with that id under root, or null; asked of the document once
   // per bind (a miss stays a miss until the next bind).
   rml::Element* element(std::string_view id);
@@ -225,6 +236,15 @@ class HudView {
   void setTipCancel(const std::string& text);
   void setTipBody(const std::string& body);
   void placeTip();
+
+  // --- the frame update
+
+  // Brings the HUD up to date with one HUD record; `clockSeconds` is the
+  // server time, or the wall clock when none is known.
+  // FIXME: the sections of the frame update (player plate, target frame,
+  // readouts, buffs, side panels, action slots) come with the HUD frame
+  // update's own work; until then the pass writes nothing.
+  void update(const HudData& data, double clockSeconds);
 
   // --- press feedback, timers, cast bar and badges
 

@@ -34,9 +34,12 @@ void setUiClipboardHooks(UiClipboardHooks hooks) {
 }
 
 double SystemInterfaceImpl::GetElapsedTime() {
-  static const auto start = std::chrono::steady_clock::now();
-  const auto ticks =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  const auto now = std::chrono::steady_clock::now();
+  if (!started_) {
+    start_ = now;
+    started_ = true;
+  }
+  const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_);
   return double(ticks.count()) / 1e9;
 }
 

@@ -4,6 +4,7 @@
 // library's own stored text serves.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,8 @@ void setUiClipboardHooks(UiClipboardHooks hooks);
 
 class SystemInterfaceImpl : public rml::SystemInterface {
  public:
-  // Seconds since the first call in the process (steady clock).
+  // Seconds since this interface's first call (steady clock). Each UI
+  // system embeds its own, so a later UI's clock starts afresh.
   double GetElapsedTime() override;
   // "[VantrelUI] <message>" on standard error, and the same text in the
   // program log (tag "VantrelUI"); always true.
@@ -35,6 +37,10 @@ class SystemInterfaceImpl : public rml::SystemInterface {
   // Text entry goes through the UI system's text input.
   void ActivateKeyboard() override {}
   void DeactivateKeyboard() override {}
+
+ private:
+  std::chrono::steady_clock::time_point start_{};
+  bool started_ = false;
 };
 
 }  // namespace vantrel::ui

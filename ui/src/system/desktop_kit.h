@@ -1,13 +1,75 @@
 // The desktop kit seen from the UI core: the desktop layout's window groups,
-// names and default places live in the kit above the UI, which the shell
-// installs before the UI starts. Without a kit the desktop pieces are absent.
+// names and default places, its HUD, input router and texture pack live in
+// the kit above the UI, which the shell installs before the UI starts.
+// Without a kit the desktop pieces are absent.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/src/framework/window_id.h"
+#include "ui/src/integration/classic_texture_pack.h"
+
+namespace vantrel::rml {
+class Context;
+class Document;
+}  // namespace vantrel::rml
+
+namespace vantrel::pc {
+
+// What the desktop kit asks of the UI core; the UI core implements it.
+class PcUiHost {
+ public:
+  virtual ~PcUiHost() = default;
+  virtual vantrel::rml::Context* pcContext() = 0;
+  // Pixels per dp.
+  virtual float pcScale() const = 0;
+};
+
+}  // namespace vantrel::pc
 
 namespace vantrel::ui {
+
+struct HudData;
+struct WindowHost;
+
+// What the desktop HUD receives each frame beside the HUD record.
+struct PcHudFrame {
+  int extQuickSlot = 0;
+  bool channelListOpen = false;
+  bool gm = false;
+  bool allowPvp = false;
+  bool pkProtection = false;
+  float widthDp = 0;
+  float heightDp = 0;
+  bool uniqueTrackerOff = false;
+  bool uniqueCollapsed = false;
+  int uniqueX = -1, uniqueY = -1;
+  int extQuickSlotX = -1, extQuickSlotY = -1;
+  double time = 0;  // seconds
+  std::string castText;
+  float castProgress = -1;
+};
+
+// The desktop HUD over its document.
+class PcHud {
+ public:
+  virtual ~PcHud() = default;
+  // False when the document lacks elements the HUD needs.
+  virtual bool bind(rml::Document* document) = 0;
+  virtual void reset() = 0;
+  // Forgets the language its texts were built for.
+  virtual void clearLanguage() = 0;
+  virtual void update(const HudData& data, const WindowHost& host, const PcHudFrame& frame) = 0;
+};
+
+// The desktop layout's mouse and key router.
+class PcInputRouter {
+ public:
+  virtual ~PcInputRouter() = default;
+  virtual void attach(rml::Context* context) = 0;
+  virtual void updateTooltip(int widthPx, int heightPx) = 0;
+};
 
 class DesktopKit {
  public:
@@ -19,6 +81,18 @@ class DesktopKit {
   // The default desktop position (dp) of a window; false for none.
   virtual bool pcDefaultWindowPosition(WindowId id, float widthDp, float heightDp, float* x,
                                        float* y) const = 0;
+  // The classic texture pack on its two files; null when it cannot be opened.
+  virtual std::unique_ptr<ClassicTexturePack> openClassicTexturePack(const std::string& path,
+                                                                     const std::string& bigPath) const {
+    (void)path, (void)bigPath;
+    return nullptr;
+  }
+  // The desktop HUD and the input router; null when the kit has none.
+  virtual std::unique_ptr<PcHud> createPcHud() const { return nullptr; }
+  virtual std::unique_ptr<PcInputRouter> createInputRouter(pc::PcUiHost& host) const {
+    (void)host;
+    return nullptr;
+  }
 };
 
 // The installed kit (not owned); null when none.

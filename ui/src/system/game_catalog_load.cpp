@@ -32,6 +32,7 @@ bool UiSystem::attachGame(game::GameState&, const std::string& gameFolder) {
   load.join();
   std::error_code ec;
   load.gameAttached = std::filesystem::is_regular_file(gameFolder + "/catalog.vgc", ec);
+  impl_->attachIconAtlases(gameFolder);
   return load.gameAttached;
 }
 

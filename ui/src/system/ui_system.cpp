@@ -22,6 +22,7 @@ namespace vantrel::ui {
 namespace {
 
 constexpr size_t kNoticesKept = 32;
+constexpr size_t kScreenActionsKept = 64;
 
 std::atomic<UiSystem::FocusTraceSink> gFocusTraceSink{nullptr};
 
@@ -109,6 +110,7 @@ void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
 void UiSystem::setHudData(const HudData& data) {
   impl_->hud = data;
   ++impl_->hudUpdates;
+  impl_->hudView.plateDirty = true;  // the HUD pass runs for a new record
 }
 
 const HudData& UiSystem::hudData() const {
@@ -142,18 +144,6 @@ void UiSystem::setActionText(int action, std::string first, std::string second) 
   impl_->actionTexts[action] = {std::move(first), std::move(second)};
 }
 
-void UiSystem::runAction(int action) {
-  impl_->actionsRun.push_back(action);
-}
-
-const std::vector<int>& UiSystem::actionsRun() const {
-  return impl_->actionsRun;
-}
-
-bool UiSystem::useInventoryItem(int slot) {
-  return impl_->host.useInventoryItem && impl_->host.useInventoryItem(slot);
-}
-
 std::string UiSystem::translate(const std::string& sentence) const {
   return impl_->strings ? std::string(impl_->strings->lookup(sentence, sentence)) : sentence;
 }
@@ -166,39 +156,12 @@ void UiSystem::setBuffActionCount(bool targetDead, bool targetInParty, int count
   impl_->buffActionCounts[(targetDead ? 2 : 0) + (targetInParty ? 1 : 0)] = count;
 }
 
-UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
-
-UiSystem::~UiSystem() = default;
-
-bool UiSystem::init(const std::string& uiFolder, int width, int height, float insetLeft, float insetTop,
-                    float insetRight, float insetBottom) {
-  std::error_code ec;
-  if (uiFolder.empty() || !std::filesystem::is_directory(uiFolder, ec)) return false;
-  impl_->folder = uiFolder;
-  impl_->settings.load(std::filesystem::path(uiFolder) / ".." / "settings.cfg");
-  setViewport(width, height, insetLeft, insetTop, insetRight, insetBottom, impl_->scale);
-  return true;
+UiSystem::UiSystem() : impl_(new Impl()) {
+  impl_->facade = this;
 }
 
-void UiSystem::shutdown() {
-  Impl& m = *impl_;
-  m.screen.clear();
-  m.screensMode = false;
-  m.elements.clear();
-  m.actions.clear();
-  m.textures.clear();
-  m.host.confirmQueue.clear();
-  // The documents go with the context when the engine was shut down first.
-  rml::Context* context =
-      m.host.context && rml::GetContext(m.contextName) == m.host.context ? m.host.context : nullptr;
-  for (auto& window : m.roster)
-    if (window->document && context) context->UnloadDocument(window->document);
-  m.roster.clear();
-  m.documentIndex.clear();
-  m.overlay = nullptr;
-  m.attached = false;
-  m.menuOpen = false;
-  m.channelListOpen = false;
+UiSystem::~UiSystem() {
+  shutdown();
 }
 
 void UiSystem::setDesktopLayout(bool desktop) {
@@ -207,15 +170,6 @@ void UiSystem::setDesktopLayout(bool desktop) {
 
 bool UiSystem::isPc() const {
   return impl_->pcLayout;
-}
-
-void UiSystem::setDpRatio(float ratio) {
-  if (ratio > 0.0f) impl_->scale = ratio;
-}
-
-void UiSystem::setLanguage(const std::string& language) {
-  impl_->language = language.empty() ? "en" : language;
-  impl_->host.language = impl_->language;
 }
 
 void UiSystem::setTextInput(TextInput* input) {
@@ -228,6 +182,7 @@ TextInput* UiSystem::textInput() const {
 
 void UiSystem::setImagePicker(ImagePicker* picker) {
   impl_->imagePicker = picker;
+  impl_->host.imagePicker = picker;
 }
 
 ImagePicker* UiSystem::imagePicker() const {
@@ -236,6 +191,20 @@ ImagePicker* UiSystem::imagePicker() const {
 
 void UiSystem::setLabelDiagnosticsLogger(std::function<void(const std::string&)> logger) {
   impl_->labelLogger = std::move(logger);
+}
+
+void UiSystem::setLabelDiagnostics(std::function<void(const std::string&)> callback) {
+  impl_->labelLogger = std::move(callback);
+}
+
+void UiSystem::setWingModelCheck(std::function<bool(const std::string&)> check) {
+  impl_->host.wingModelCheck = check;
+  impl_->wingQuery = std::move(check);
+}
+
+void UiSystem::setEntityNameResolver(std::function<bool(unsigned, std::string&, int&)> resolver) {
+  impl_->host.entityNameResolver = resolver;
+  impl_->refLabelQuery = std::move(resolver);
 }
 
 void UiSystem::logLabelDiagnostics(const std::string& line) const {
@@ -272,17 +241,6 @@ void UiSystem::markTargetChanged() {
 
 uint32_t UiSystem::targetChangeCount() const {
   return impl_->targetChanges;
-}
-
-void UiSystem::setViewport(int width, int height, float insetLeft, float insetTop, float insetRight,
-                           float insetBottom, float scale) {
-  impl_->width = width;
-  impl_->height = height;
-  impl_->insets[0] = insetLeft;
-  impl_->insets[1] = insetTop;
-  impl_->insets[2] = insetRight;
-  impl_->insets[3] = insetBottom;
-  impl_->scale = scale;
 }
 
 bool UiSystem::typeCharacter(uint32_t) {
@@ -346,7 +304,9 @@ std::string UiSystem::screenAttribute(const std::string& id, const std::string& 
 }
 
 void UiSystem::queueScreenAction(const std::string& action, const std::string& argument) {
-  if (!impl_->screen.empty()) impl_->actions.emplace_back(action, argument);
+  if (impl_->screen.empty()) return;
+  impl_->actions.emplace_back(action, argument);
+  if (impl_->actions.size() > kScreenActionsKept) impl_->actions.pop_front();
 }
 
 bool UiSystem::zuvScreenAction(std::string& action, std::string& argument) {
@@ -358,7 +318,7 @@ bool UiSystem::zuvScreenAction(std::string& action, std::string& argument) {
 }
 
 void UiSystem::layoutPair(float& width, float& height) const {
-  const float scale = impl_->scale > 0.0f ? impl_->scale : 1.0f;
+  const float scale = impl_->dpScale();
   width = static_cast<float>(impl_->width) / scale;
   height = static_cast<float>(impl_->height) / scale;
 }
@@ -384,16 +344,8 @@ const std::string& UiSystem::currentScreen() const {
   return impl_->screen;
 }
 
-bool UiSystem::screensMode() const {
-  return impl_->screensMode;
-}
-
-void UiSystem::requestScreensMode(bool on) {
-  impl_->screensMode = on;
-}
-
 void UiSystem::setPcMode(bool desktop) {
-  if (!impl_->attached) impl_->pcLayout = desktop;
+  if (!impl_->started && !impl_->attached) impl_->pcLayout = desktop;
 }
 
 void UiSystem::setFlows(game::FlowModels* flows) {
@@ -468,10 +420,6 @@ const std::string& UiSystem::language() const {
   return impl_->language;
 }
 
-float UiSystem::uiScale() const {
-  return impl_->scale;
-}
-
 std::string UiSystem::text(const std::string& key, const std::vector<std::string>& args) const {
   std::string text = impl_->strings ? std::string(impl_->strings->lookup(key, key)) : key;
   if (!args.empty()) text = game::formatText(text, args);
@@ -487,8 +435,6 @@ void UiSystem::systemNotice(const std::string& text) {
 const std::vector<std::string>& UiSystem::notices() const {
   return impl_->notices;
 }
-
-void UiSystem::renderToView(int) {}
 
 void UiSystem::setFocusTraceSink(FocusTraceSink sink) {
   gFocusTraceSink.store(sink);

@@ -15,9 +15,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/settings/settings_file.h"
+#include "ui/src/framework/window_host.h"
 #include "ui/src/framework/window_id.h"
 #include "ui/src/system/platform_input.h"
 #include "ui/src/system/ui_hooks.h"
@@ -32,13 +34,59 @@ struct FlowModels;
 
 namespace vantrel::game {
 struct SkillTree;
-}
+struct JobSuitChange;
+}  // namespace vantrel::game
 
 namespace vantrel::ui {
 
 class Window;
 struct UiHooks;
 struct HudData;
+
+// Counters of the touch UI, read by the start screens' diagnostics.
+struct UiTouchStats {
+  uint32_t down = 0;      // presses that reached the screen layer
+  uint32_t up = 0;        // releases handled by the press engine
+  uint32_t click = 0;     // clicks delivered
+  uint32_t fallback = 0;  // fallback taps
+  uint32_t miss = 0;      // presses that hit nothing
+};
+
+// A snapshot for the memory and performance report.
+struct UiMemoryStats {
+  int drawCalls = 0;
+  int vertices = 0;
+  int geometries = 0;
+  int textures = 0;
+  int64_t textureBytes = 0;
+  int warmupCodepoints = 0;
+  float warmupMs = 0;
+  float updateMs = 0;
+  float hudPhaseMs = 0;
+  int scissorSkipped = 0;
+  int atlasCells = 0;
+  int atlasCellsUsed = 0;
+  int atlasUploads = 0;
+  int atlasEvictions = 0;
+  int64_t atlasArea = 0;
+};
+
+// The process-wide sink of the UI's diagnostic lines; null turns them off.
+using UiLogSink = void (*)(const char* line);
+void setUiLogSink(UiLogSink sink);
+// Formats a line into 512 bytes and hands it to the sink, when one is set.
+void uiLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "size:time" of a file (its size and raw last-write time in decimal); empty
+// when either cannot be read.
+std::string fileStamp(const std::string& path);
+
+// A screen picture given as Base64 (either alphabet; blanks and "=" skipped)
+// of PNG or JPEG bytes, as RGBA pixels; false when either step fails.
+bool decodeScreenImage(std::string_view base64, int& width, int& height, std::vector<uint8_t>& pixels);
+
+// "ITEM_CUSTOM_VESK_CARD_" + amount.
+std::string veskCardCodeName(int amount);
 
 // The HUD layout's movement-stick box, in dp.
 struct HudLayout {
@@ -60,6 +108,54 @@ class UiSystem {
             float insetRight, float insetBottom);
   // Closes documents and windows, releases textures, clears the screen layer.
   void shutdown();
+  // Whether the UI engine runs for this instance.
+  bool started() const;
+  // The surface changed: size and insets in pixels and the requested dp
+  // ratio (0 or less, or not a finite number: automatic).
+  void resize(int width, int height, float insetLeft, float insetTop, float insetRight, float insetBottom,
+              float dpRatio);
+  // The UI's one step of every frame; dt in seconds.
+  void update(float dt);
+  // Draws the UI into a renderer view.
+  void render(uint16_t view);
+  // The hide-the-interface mode and a request for the next frame to change it.
+  bool uiHidden() const;
+  void requestUiHidden(bool on);
+  // A touch of the two-finger double tap that shows a hidden interface again
+  // (phase 0 down, 1 up, 2 move, 3 cancel; a time <= 0 means now).
+  void twoFingerTap(int id, float x, float y, int phase, double timeMs);
+  // The texts of `language` that arrived from the service; chained at once
+  // when it is the current language.
+  void addTextPack(const std::string& language, std::shared_ptr<const vantrel::game::StringTable> pack);
+  // The game's data folder (game-text tables); reloads the game texts.
+  void setGameDataDir(const std::string& dir);
+  // The job model's suit change the cast bar shows while no cast runs; null
+  // for none (not owned).
+  void setJobSuitChange(const vantrel::game::JobSuitChange* change);
+  // The pre-game screen diagnostics sink (40 lines per screen name).
+  void setScreenLogHook(std::function<void(const std::string&)> hook);
+  void setLabelDiagnostics(std::function<void(const std::string& line)> callback);
+  void setWingModelCheck(std::function<bool(const std::string& code)> check);
+  void setEntityNameResolver(std::function<bool(unsigned id, std::string& name, int& number)> resolver);
+  // The doll preview's render target (0xFFFF: none); a replaced one is
+  // destroyed by a later render.
+  void setDollTexture(uint16_t handle, int width, int height);
+  const UiTouchStats& touchStats() const;
+  int inputCount() const;
+  float keyboardTop() const;
+  const UiMetrics& layoutMetrics() const;
+  UiMemoryStats memoryStats() const;
+  void resetWindowPlacements();
+  bool useInventoryItem(int slot);
+  std::string gameText(std::string_view text) const;
+  int targetCardBuffSkillCount(bool targetDead, bool targetInParty);
+  void requestTargetBuffList();
+  bool runAction(int actionId);
+  double itemTipP0(uint32_t itemId) const;
+  void dropConfirmations(int tag);
+  int selectedCompanion() const;
+  // A picture for an element of the shown screen, as Base64 of PNG or JPEG.
+  bool screenSetImage(const std::string& id, const std::string& base64);
   // The desktop layout (true) or the touch layout; effective only before the
   // document context exists, that is before init.
   void setDesktopLayout(bool desktop);
@@ -171,12 +267,6 @@ class UiSystem {
   // The two texts of an action number; false when the action table lacks it.
   bool actionTexts(int action, std::string& first, std::string& second) const;
   void setActionText(int action, std::string first, std::string second);
-  // Performs the action catalogue's entry of an action number. Until the
-  // catalogue is in, the number is recorded in actionsRun and nothing runs.
-  void runAction(int action);
-  const std::vector<int>& actionsRun() const;
-  // True when the bag window handled the use of an inventory slot itself.
-  bool useInventoryItem(int slot);
   // The UI's text for an English sentence; the sentence itself when the
   // string table has no translation of it.
   std::string translate(const std::string& sentence) const;

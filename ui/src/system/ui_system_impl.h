@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,10 +26,28 @@
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_view.h"
-#include "ui/src/system/game_catalog_load.h"
+#include "ui/src/hud/icon_atlas_cache.h"
+#include "ui/src/hud/layout_table.h"
+#include "ui/src/integration/classic_texture_pack.h"
+#include "ui/src/integration/file_interface.h"
+#include "ui/src/integration/hud_art_pack.h"
+#include "ui/src/integration/hud_sprites.h"
+#include "ui/src/integration/minimap_tile_table.h"
+#include "ui/src/integration/render_interface.h"
+#include "ui/src/integration/skin_image_pack.h"
+#include "ui/src/integration/system_interface.h"
 #include "ui/src/system/bounds.h"
+#include "ui/src/system/desktop_kit.h"
+#include "ui/src/system/game_catalog_load.h"
+#include "ui/src/system/ui_fonts.h"
 #include "ui/src/system/ui_hooks.h"
+#include "ui/src/system/ui_layout.h"
 #include "ui/src/system/ui_system.h"
+
+namespace vantrel::game {
+class ItemTipTable;
+struct JobSuitChange;
+}  // namespace vantrel::game
 
 namespace vantrel::ui {
 
@@ -42,6 +62,7 @@ struct WindowPlacement {
   bool saved = false;            // its position was stored in the settings
   std::string appliedTransform;  // the text last applied to the document
   bool transientSeen = false;
+  int openFrames = 0;  // frames open since the first placement began
 };
 
 // Windows outside the stacking order (chat, Overlay, prompts and dialogs).
@@ -59,7 +80,26 @@ struct ScreenElement {
   std::map<std::string, std::string> attributes;
 };
 
-struct UiSystem::Impl {
+// The two-finger double tap that brings a hidden interface back.
+struct TwoFingerTapState {
+  bool tracking = false;
+  double startMs = 0;
+  int pointer[2] = {-1, -1};  // -1 free, -2 released
+  float downX[2] = {0, 0};
+  float downY[2] = {0, 0};
+  int fingers = 0;
+  double lastTapMs = -1e9;
+};
+
+// The doll preview's render target and the replaced targets awaiting release.
+struct DollTextureRecord {
+  uint16_t handle = 0xFFFF;
+  int width = 0;
+  int height = 0;
+  std::vector<std::pair<uint16_t, uint64_t>> retired;  // handle, render frame of the swap
+};
+
+struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // The game catalog read while the world data loads, and the attached game.
   GameCatalogLoad catalogLoad;
   // Surface and screens (the scene's view of the UI).
@@ -91,7 +131,6 @@ struct UiSystem::Impl {
   HudLayout hudLayout;
   std::shared_ptr<const vantrel::game::SkillTree> skillTree;
   std::map<int, std::pair<std::string, std::string>> actionTexts;  // action → its two texts
-  std::vector<int> actionsRun;  // action numbers runAction received, oldest first
   int buffActionCounts[4] = {0, 0, 0, 0};  // by (target dead, target in party)
 
   // Window roster and manager.
@@ -115,6 +154,167 @@ struct UiSystem::Impl {
   std::string contextName;  // the context's name, to tell whether it still exists
   int hideRequest = 0;      // 1 hide, -1 show, 0 none (the frame update takes it)
 
+  // ---- Start-up: the engine's interfaces, documents and packs ----
+  UiSystem* facade = nullptr;
+  SystemInterfaceImpl systemInterface;
+  MmapFileInterface fileInterface;
+  BgfxRenderInterface renderInterface;
+  rml::FileInterface* fileInterfaceOverride = nullptr;  // tests: a reader without built-ins
+  rml::Context* context = nullptr;
+  rml::Document* hudDocument = nullptr;
+  bool started = false;
+  rml::Document* pcHudDocument = nullptr;
+  std::unique_ptr<PcHud> pcHud;
+  std::unique_ptr<ClassicTexturePack> classicPack;
+  FontBuffers fontBuffers;
+  int bitmapFaces = 0;
+  std::unique_ptr<PcInputRouter> pcInputRouter;
+  rml::Document* labelsDocument = nullptr;
+  rml::Document* warmupDocument = nullptr;
+  float warmHudScale = -1;
+  float warmMinimapScale = -1;
+  int warmCodepoints = 0;
+  float warmMs = 0;
+  std::string hudArtPath;
+  HudArtPack hudArt;
+  std::string hudArtStamp;
+  LayoutTable layouts;
+  bool layoutsPcLayout = false;
+  MinimapTileTable minimapTiles;
+  std::string skinPath;
+  SkinImagePack skin;
+  std::string skinStamp;
+  // Item icons: the packs of the game data folder and their atlas caches
+  // (standard 16 x 16 cells, HD 8 x 8), built when a game attaches. The
+  // caches point into the packs, so they are declared after them.
+  game::IconAtlas iconPack;
+  game::IconAtlas hdIconPack;
+  bool iconsLoaded = false;
+  IconAtlasCache iconAtlas;
+  IconAtlasCache hdIconAtlasCache;
+
+  // ---- Texts ----
+  std::shared_ptr<game::StringTable> uiStrings = std::make_shared<game::StringTable>();
+  game::StringTable gameStrings;
+  std::map<std::string, std::shared_ptr<const game::StringTable>> textPacks;
+  std::string gameDataDir;  // the game's data folder, known once a game attaches
+  std::unordered_map<const rml::Element*, std::string> i18nCache;
+
+  // ---- Surface and layout ----
+  float requestedDpRatio = 0;  // 0 or less: automatic
+  UiMetrics metrics;
+  HudLayoutOptions lastHudOptions;
+  game::HudMetrics hudMetricsResult;
+  bool relayoutFontsKnown = false;
+  bool relayoutDesktop = false;
+  bool relayoutScript = false;
+  float relayoutScale = 0;
+  bool layoutDirty = false;
+  bool hudFlag = false;  // copied through the HUD layout options
+  uint32_t fontReleases = 0;
+  std::vector<HudSprite> hudSprites;
+  bool hudTextsChanged = false;
+
+  // ---- Hidden interface ----
+  bool uiHidden = false;
+  rml::Document* hideUiDocument = nullptr;
+  bool logoOwned = false;
+  double hideHintDeadlineMs = 0;
+  TwoFingerTapState tap;
+
+  // ---- Frame update ----
+  std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
+  std::function<double()> clockMs;  // tests: the UI clock in ms; empty: steady since startTime
+  double nowMs = 0;
+  float lastHudAvoidLines[2] = {-1, -1};
+  float lastKeyboardTop = -1;
+  float keyboardHeight = 0;
+  bool hideTextInputPending = false;
+  float hudPhaseMs = 0;
+  float updateMs = 0;
+
+  // ---- Facade bookkeeping ----
+  std::function<void(const std::string&)> screenLogHook;
+  std::map<std::string, int> screenLogLines;
+  uint32_t screenImageCounter = 0;
+  std::map<std::string, std::string> screenImageNames;  // element id → its current texture name
+  DollTextureRecord doll;
+  int targetCardKey = -1;
+  double targetCardAtMs = -1e9;
+  int targetCardCount = 0;
+  bool targetBuffListRequested = false;
+  UiTouchStats touchStats;
+  const game::ItemTipTable* itemTips = nullptr;  // "/item_tips.vit", loaded with the game data
+  // The count behind targetCardBuffSkillCount (dead, in party); the skill
+  // dialog's list unless a test replaces it.
+  std::function<int(bool targetDead, bool targetInParty)> buffSkillCounter;
+  int inputCount = 0;
+  std::string hudTipSubject;
+  const game::JobSuitChange* jobSuit = nullptr;  // the job model's suit change, while a game is attached  //
+                                                 // the HUD tip's subject, forgotten when no tip shows
+
+  ~Impl() override;
+  // Loads "icons.via" (and, when wanted, "icons_hd.via") of the game data
+  // folder and builds the icon atlas caches; the render interface gets each
+  // cache's texture and pixel size. Built once per start.
+  void attachIconAtlases(const std::string& gameFolder);
+  // Releases both caches and clears the render interface's atlases.
+  void releaseIconAtlases();
+  void ProcessEvent(rml::Event& event) override;
+  rml::Context* pcContext() override { return context; }
+  float pcScale() const override { return dpScale(); }
+
+  // Start-up parts.
+  void dropWindows();
+  void uninstallInterfaces();
+  bool claimOwner();
+  void releaseOwner();
+  void setHudVisible(bool show);
+  rml::Document* loadHudDocument();
+  void loadPacks();
+  // Fonts and texts.
+  void warmGlyphs();
+  bool loadStringTables(const std::string& lang);
+  void loadTexts();
+  // Layout and surface.
+  HudLayoutOptions hudLayoutOptions() const;
+  void relayoutHud();
+  void relocalizeHud();
+  void refreshTouchHud();
+  void layoutHideUi();
+  void relayoutWindows();
+  void rebuildWarmupIfScaled();
+  // Hidden interface.
+  void setUiHidden(bool hide, bool showHint);
+  void applyUiHidden();
+  void twoFingerTap(int id, float x, float y, int phase, double timeMs);
+  void afterVisibility();
+  // Frame steps whose work comes with the screens, windows and HUD feeds;
+  // each does nothing until then.
+  void updateScreenLayer(double nowMs);
+  void updateUpdateNote();
+  void updateChannelList();
+  void refreshHudTip();
+  void npcSessionRule();
+  void shopRule();
+  void tradeBagRule();
+  void coverCheck();
+  void updateTouch();
+  void updatePlacements();
+  void flowsWindowRules();
+  void partyFindAndCollectionRules();
+  void guildAllianceFeed();
+  void updateWorldLabels();
+  bool placePending();
+  void pumpTextField();
+  void updateScrollHints(Window& window, uint32_t tick);
+  void checkTextFieldReader();
+  // The UI clock now, in ms.
+  double clockNowMs() const;
+  bool screenShown() const { return !screen.empty(); }
+  // A line for the current screen's diagnostics sink (40 per screen name).
+  void screenLog(const std::string& line);
+
   // Title drag state: the window's rectangle, offsets and the press point at its start.
   struct TitleDrag {
     float x = 0, y = 0, w = 0, h = 0;
@@ -131,7 +331,7 @@ struct UiSystem::Impl {
 
   float surfaceWidthDp() const { return float(width) / dpScale(); }
   float surfaceHeightDp() const { return float(height) / dpScale(); }
-  float dpScale() const { return scale > 0 ? scale : 1; }
+  float dpScale() const { return scale > 0 && std::isfinite(scale) ? scale : 1; }
 
   Window* findWindow(WindowId id) const;
   Window* windowOfDocument(const rml::Document* document) const;

@@ -1,0 +1,30 @@
+// A data folder's "ui" folder with the two base faces the UI starts with,
+// copied from Debian's fonts-liberation2.
+#pragma once
+
+#include <filesystem>
+
+#include "gfx/gfx.h"
+
+inline void copyUiBaseFonts(const std::filesystem::path& uiFolder) {
+  const std::filesystem::path source = "/usr/share/fonts/truetype/liberation2";
+  std::error_code ec;
+  std::filesystem::create_directories(uiFolder / "fonts", ec);
+  for (const char* face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
+    std::filesystem::copy_file(source / face, uiFolder / "fonts" / face,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+// The no-op renderer the UI's render interface needs in scene tests that run
+// without a window; stopped when the guard goes.
+struct NoopRendererForUi {
+  NoopRendererForUi() {
+    gfx::InitDesc desc;
+    desc.type = gfx::RendererType::noop;
+    started = gfx::init(desc);
+  }
+  ~NoopRendererForUi() {
+    if (started) gfx::shutdown();
+  }
+  bool started = false;
+};
