@@ -92,6 +92,7 @@ void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
 void WorldScene::watchSession() {}
 void WorldScene::updateWorld(float, double t) {
+  pollMapProject();
   // In a cave whose navigation is still missing: try again at most once a second.
   if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
     lastCaveNavTry = t;
