@@ -1,7 +1,6 @@
 #include "app/world/feedback/ground_drops.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "app/world/item_tables.h"
 #include "core/clock.h"
@@ -142,14 +141,13 @@ double GroundDropFx::now() const {
 
 void GroundDropFx::update(const std::vector<vantrel::game::GroundLoot>& drops, const DropContext& ctx) {
   if (models.empty()) return;
-  std::unordered_set<uint64_t> listed;
-  listed.reserve(drops.size());
+  const uint64_t stamp = ++updates_;
   int created = 0;
   for (const vantrel::game::GroundLoot& drop : drops) {
-    listed.insert(drop.entityId);
     auto it = visuals.find(drop.entityId);
     if (it != visuals.end()) {
       GroundDropVisual& v = it->second;
+      v.seenInUpdate = stamp;
       if (!v.noModel && (!v.heightResolved || v.prop == 0 || (!v.effectsDone && ctx.effects))) place(v, ctx);
       continue;
     }
@@ -164,12 +162,13 @@ void GroundDropFx::update(const std::vector<vantrel::game::GroundLoot>& drops, c
     v.scale = ctx.scale ? ctx.scale(drop) : 1.0f;
     v.model = modelFor(drop.codeName, drop.amount);
     v.noModel = v.model.empty();
+    v.seenInUpdate = stamp;
     GroundDropVisual& placed = visuals.emplace(drop.entityId, std::move(v)).first->second;
     if (!placed.noModel) place(placed, ctx);
   }
   const double t = now();
   for (auto it = visuals.begin(); it != visuals.end();) {
-    if (listed.count(it->first) || it->second.keepUntil > t) {
+    if (it->second.seenInUpdate == stamp || it->second.keepUntil > t) {
       ++it;
       continue;
     }

@@ -44,6 +44,7 @@ struct GroundDropVisual {
   int attempts = 0;
   double nextRetryAt = 0;
   double keepUntil = 0;
+  uint64_t seenInUpdate = 0;  // the last update whose drop list held it
 };
 
 struct DropContext {
@@ -91,6 +92,8 @@ class GroundDropFx {
   void place(GroundDropVisual& visual, const DropContext& ctx);
   void remove(GroundDropVisual& visual, const DropContext& ctx);
   double now() const;
+
+  uint64_t updates_ = 0;
 };
 
 // The yaw of a drop from its id (the splitmix64 finaliser), in [0, 2 pi).
