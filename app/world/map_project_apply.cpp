@@ -57,11 +57,13 @@ void WorldScene::ensureMapProject() {
     const std::string base = devLogin
                                  ? "http://" + serverAddress
                                  : webOriginOf(realtimeUrl.empty() ? loginFlow.realtimeUrl() : realtimeUrl);
-    mapProjectFetch.configure(
+    // The build's trusted roots (the system's store unless the build names a
+    // bundle; test builds may add a local service's CA at run time).
+    mapProjectFetch.configure(MapProjectConfig{
         base, vantrel::build::caBundle(), dataDir + "/prefs/map_project.json",
-        [this]() -> std::string { return devLogin ? std::string() : loginFlow.accessToken(); });
+        [this]() -> std::string { return devLogin ? std::string() : loginFlow.accessToken(); }});
     // 3-4.
-    cartographyFetch.configure(base, "");
+    cartographyFetch.configure(base, vantrel::build::caBundle());
     mapProjectStarted = true;
     // 5.
     if (std::optional<vantrel::world::MapProject> cached = mapProjectFetch.loadCached()) {
@@ -98,7 +100,14 @@ void WorldScene::loadObjectInfo() {
                   objectModelPaths);
 }
 
+void WorldScene::pollMapProject() {
+  if (std::optional<vantrel::world::MapProject> project = mapProjectFetch.poll()) {
+    applyMapProjectRevision(std::move(*project));
+  }
+}
+
 void WorldScene::applyMapProjectRevision(vantrel::world::MapProject project) {
+  mapProjectFetch.appliedRevision = project.runtimeRevision;
   mapProject = std::move(project);
   mapProjectLoaded = true;
   logPrint(kLogInfo, kMapTag,

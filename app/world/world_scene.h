@@ -279,6 +279,8 @@ class WorldScene final : public Scene {
   void recreateVisuals();
   void requestSoundGroups();
   void ensureMapProject();
+  // Applies a newly downloaded map project revision, once a frame.
+  void pollMapProject();
   void startChangelogFetch();
   void loadObjectInfo();
   void reapplyMapProject();

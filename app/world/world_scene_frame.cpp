@@ -95,6 +95,7 @@ void WorldScene::driveUpdateGuard(double) {}
 void WorldScene::watchSession() {}
 void WorldScene::updateWorld(float dtSeconds, double t) {
   feedSkillLights(dtSeconds);
+  pollMapProject();
   // In a cave whose navigation is still missing: try again at most once a second.
   if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
     lastCaveNavTry = t;

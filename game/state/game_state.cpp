@@ -72,6 +72,7 @@ void GameState::reset() {
   bagSelection = BagSelection{};
 
   inventory.reset();
+  groundDrops.clear();
   skills.reset();
   party.reset();
   partyMatch.reset();

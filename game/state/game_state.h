@@ -75,6 +75,14 @@ struct TimedUse {
   double sentAtMs = 0;
 };
 
+// One item or gold pile lying on the ground, as the world reports it.
+struct GroundLoot {
+  uint64_t entityId = 0;
+  std::string codeName;
+  double amount = 0;  // the gold amount or the item count
+  double x = 0, y = 0, z = 0;
+};
+
 // The own character's Berserk (hwan) state as the last own snapshot gave it;
 // changeCounter moves with every write.
 struct OwnHwan {
@@ -119,6 +127,7 @@ class GameState {
   FlightModel flight;
   FreePvpModel freePvp;
   UniqueTracker uniques;
+  std::vector<GroundLoot> groundDrops;
   CharacterSettingsModel characterSettings;
   bool allowPartyInvites = true;
   bool allowExchangeRequests = true;

@@ -238,6 +238,11 @@ void ActorRenderer::setPropInt(int propId, int value) {
   if (it != impl_->props.end()) it->second.value = value;
 }
 
+const Matrix4* ActorRenderer::propMatrix(int propId) const {
+  auto it = impl_->props.find(propId);
+  return it == impl_->props.end() ? nullptr : &it->second.matrix;
+}
+
 void ActorRenderer::removeProp(int id) {
   auto it = impl_->props.find(id);
   if (it == impl_->props.end()) return;

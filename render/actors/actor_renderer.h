@@ -98,6 +98,8 @@ class ActorRenderer {
   // A static prop showing the actor's model; 0 without an actor or a model.
   int propFromActor(int actorId);
   void setPropMatrix(int propId, const Matrix4& matrix);
+  // The prop's world matrix, null for an unknown prop.
+  const Matrix4* propMatrix(int propId) const;
   void setPropInt(int propId, int value);
   void removeProp(int id);
   // Drops one reference of the model (never below 0).

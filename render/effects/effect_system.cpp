@@ -45,6 +45,10 @@ EffectSystem::Instance* EffectSystem::live(uint32_t handle) {
   return const_cast<Instance*>(instance(handle));
 }
 
+int EffectSystem::resolve(const std::string&) const {
+  return -1;
+}
+
 void EffectSystem::setTransform(uint32_t handle, const EffectTransform& transform) {
   if (Instance* inst = live(handle)) inst->transform = transform;
 }

@@ -39,6 +39,9 @@ class EffectSystem {
   bool ready() const { return ready_; }
   // A handle, 0 when refused (not ready or an empty name).
   uint32_t play(const std::string& name, const EffectTransform& transform, const PlayParams& params);
+  // The effect's index in the cooked effect table, -1 when unknown (no
+  // table is loaded yet).
+  int resolve(const std::string& name) const;
   void setTransform(uint32_t handle, const EffectTransform& transform);
   void setFloat(uint32_t handle, float value);
   void setInt(uint32_t handle, int value);

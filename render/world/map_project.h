@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/json.h"
+
 namespace vantrel::world {
 
 inline constexpr float kRegionUnits = 1920.0f;
@@ -120,6 +122,12 @@ struct MapProject {
   std::vector<Footprint> blockedFootprints(int originX, int originZ) const;
 
   int64_t revision = -1;  // -1 until a project is delivered
+  // The revision the game client applies; a document without one gives it
+  // the value of `revision`.
+  int64_t runtimeRevision = -1;
+  std::string gameVersion;
+  // The document's "project" object as parsed, for the map layer to read.
+  vantrel::net::Json project;
   std::vector<ProjectInstance> instances;
   std::vector<TerrainPatch> terrainPatches;
   std::vector<ProjectActor> actors;

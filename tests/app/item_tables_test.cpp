@@ -148,16 +148,13 @@ TEST(GroundDropTableTest, ModelsItemsAndEffects) {
                   "E\tdrop_box\tsparkle\t1\t2\t3\t0\t0\t0\t1\tx\t0\n"
                   "E\tdrop_box\tsparkle_off\t0\t0\t0\t0\t0\t0\t0\tx\t1\n"
                   "E\tdrop_box\ttoo_short\t0\n"));
-  ASSERT_NE(drops.modelOf("ITEM_GOLD"), nullptr);
-  EXPECT_EQ(*drops.modelOf("ITEM_GOLD"), "drop_box");  // the later line replaces the earlier
-  EXPECT_EQ(drops.modelOf("ITEM_BAD"), nullptr);
-  EXPECT_EQ(drops.modelOf("ITEM_SHORT"), nullptr);
-  const auto* effects = drops.effectsOf("drop_box");
-  ASSERT_NE(effects, nullptr);
-  ASSERT_EQ(effects->size(), 2u);
-  EXPECT_TRUE((*effects)[0].rotate);
-  EXPECT_FLOAT_EQ((*effects)[0].offset[2], 3.0f);
-  EXPECT_TRUE((*effects)[1].disabled);
+  EXPECT_EQ(drops.models, (std::unordered_map<std::string, std::string>{{"ITEM_GOLD", "drop_box"}}));
+  const auto effects = drops.effectsByModel.find("drop_box");
+  ASSERT_NE(effects, drops.effectsByModel.end());
+  ASSERT_EQ(effects->second.size(), 2u);
+  EXPECT_TRUE(effects->second[0].rotate);
+  EXPECT_FLOAT_EQ(effects->second[0].offset[2], 3.0f);
+  EXPECT_TRUE(effects->second[1].disabled);
   EXPECT_FALSE(drops.parse("M\tonly_a_model\n"));
 }
 

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/world/map_project_rules.h"
 #include "app/world/world_scene.h"
+#include "core/file_bytes.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "tests/support/https_server.h"
 #include "tests/support/world_data_folder.h"
 
 using namespace vantrel_app;
@@ -179,21 +182,53 @@ TEST_F(MapProjectScene, TheSameRevisionTwiceHidesEachObjectOnce) {
   EXPECT_TRUE(scene.fieldNav.hiddenObjects.empty());
 }
 
-TEST_F(MapProjectScene, DownloadsConfiguredOnceWithTheRightToken) {
+TEST_F(MapProjectScene, EntryDownloadsTheProjectAndTheManifestWithoutAToken) {
+  vantrel::test::LoopbackHttpsServer server(vantrel::test::LoopbackHttpsServer::Options{false, false});
+  const std::string body = R"({"revision":3,"project":{"objects":[]}})";
+  server.route("/map-editor/project", vantrel::test::HttpReply{200, {}, body});
+  server.route("/map-editor/cartography", vantrel::test::HttpReply{200, {}, R"({"tiles":[]})"});
   scene.devLogin = true;
-  scene.serverAddress = "127.0.0.1:9000";
+  scene.serverAddress = "127.0.0.1:" + std::to_string(server.port());
   scene.ensureMapProject();
-  scene.ensureMapProject();
-  const MapProjectFetch::Config config = scene.mapProjectFetch.config();
-  EXPECT_EQ(config.baseUrl, "http://127.0.0.1:9000");
-  EXPECT_EQ(config.cacheFile, root_.string() + "/prefs/map_project.json");
-  ASSERT_TRUE(config.accessToken);
-  EXPECT_EQ(config.accessToken(), "");  // a development server gets no token
-  EXPECT_EQ(scene.mapProjectFetch.requests(), 2);
-  EXPECT_EQ(scene.cartographyFetch.requests(), 2);
-  EXPECT_EQ(scene.cartographyFetch.baseUrl(), "http://127.0.0.1:9000");
-  EXPECT_TRUE(scene.changelogStarted.load());
+  const MapProjectConfig config = scene.mapProjectFetch.config();
+  EXPECT_EQ(config.baseUrl, "http://" + scene.serverAddress);
+  EXPECT_EQ(config.cachePath, root_.string() + "/prefs/map_project.json");
+  ASSERT_TRUE(config.tokenSource);
+  EXPECT_EQ(config.tokenSource(), "");  // a development server gets no token
+  EXPECT_EQ(scene.cartographyFetch.baseUrl(), "http://" + scene.serverAddress);
+
+  // The frame update applies the download once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!scene.mapProjectLoaded && std::chrono::steady_clock::now() < deadline) {
+    scene.pollMapProject();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(scene.mapProjectLoaded);
+  EXPECT_EQ(scene.mapProject.runtimeRevision, 3);
+  EXPECT_EQ(scene.mapProjectFetch.appliedRevision, 3);
+  std::string cached;
+  ASSERT_EQ(vantrel::readWholeFile(config.cachePath, 1 << 20, cached), vantrel::FileReadStatus::ok);
+  EXPECT_EQ(cached, body);
+  bool manifestAsked = false;
+  for (const vantrel::test::HttpExchange& exchange : server.requests()) {
+    if (exchange.path == "/map-editor/project") {
+      EXPECT_EQ(exchange.target, "/map-editor/project?runtime=1");
+      EXPECT_FALSE(exchange.hasHeader("authorization"));
+    }
+    manifestAsked = manifestAsked || exchange.target == "/map-editor/cartography";
+  }
+  EXPECT_TRUE(manifestAsked);
+
+  // A later start applies the cached project before the network answers.
+  WorldScene next;
+  next.dataDir = root_.string();
+  next.devLogin = true;
+  next.serverAddress = scene.serverAddress;
+  next.ensureMapProject();
+  EXPECT_TRUE(next.mapProjectLoaded);
+  EXPECT_EQ(next.mapProjectFetch.appliedRevision, 3);
   scene.threads.waitAll(30.0);  // the change log fetch (no server: it fails and logs)
+  next.threads.waitAll(30.0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace vantrel_app {
 struct SysLine {
   std::string key;  // a text key such as "UIIT_MSG_STATE_GAIN_GOLD"
   std::vector<std::string> args;
+
+  bool operator==(const SysLine&) const = default;
 };
 
 }  // namespace vantrel_app
