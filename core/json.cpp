@@ -70,6 +70,8 @@ void fromDom(Json& out, simdjson::dom::element element) {
 std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* data, size_t size) {
   // The parser copies the text into its own padded buffer (reused between calls)
   // because it reads past the end of its input in blocks.
+  // Empty text is no document; the parser would also copy from a null pointer.
+  if (size == 0) return std::nullopt;
   simdjson::dom::element root;
   if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS) return std::nullopt;
   try {
@@ -83,10 +85,18 @@ std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* data, s
 
 void writeValue(JsonWriter& w, const Json& value) {
   switch (value.type) {
-    case Json::Type::Bool: w.boolean(value.boolValue); break;
-    case Json::Type::Int: w.sint(value.intValue); break;
-    case Json::Type::Double: w.number(value.doubleValue); break;
-    case Json::Type::String: w.str(value.stringValue); break;
+    case Json::Type::Bool:
+      w.boolean(value.boolValue);
+      break;
+    case Json::Type::Int:
+      w.sint(value.intValue);
+      break;
+    case Json::Type::Double:
+      w.number(value.doubleValue);
+      break;
+    case Json::Type::String:
+      w.str(value.stringValue);
+      break;
     case Json::Type::Array:
       w.beginArray();
       for (const Json& element : value.arrayValue) writeValue(w, element);
@@ -101,7 +111,9 @@ void writeValue(JsonWriter& w, const Json& value) {
       w.endObject();
       break;
     case Json::Type::Null:
-    default: w.null(); break;
+    default:
+      w.null();
+      break;
   }
 }
 
@@ -165,8 +177,8 @@ bool Json::erase(std::string_view key) {
 std::optional<Json> Json::parse(std::string_view text) {
   const char* data = text.data();
   size_t size = text.size();
-  if (size > 2 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB &&
-      static_cast<unsigned char>(data[2]) == 0xBF) {
+  if (size > 2 && static_cast<unsigned char>(data[0]) == 0xEF &&
+      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
     data += 3;
     size -= 3;
   }
@@ -211,12 +223,17 @@ bool operator==(const Json& a, const Json& b) {
   }
   if (a.type != b.type) return false;
   switch (a.type) {
-    case Json::Type::Bool: return a.boolValue == b.boolValue;
-    case Json::Type::String: return a.stringValue == b.stringValue;
-    case Json::Type::Array: return a.arrayValue == b.arrayValue;
-    case Json::Type::Object: return objectsEqual(a.objectValue, b.objectValue);
+    case Json::Type::Bool:
+      return a.boolValue == b.boolValue;
+    case Json::Type::String:
+      return a.stringValue == b.stringValue;
+    case Json::Type::Array:
+      return a.arrayValue == b.arrayValue;
+    case Json::Type::Object:
+      return objectsEqual(a.objectValue, b.objectValue);
     case Json::Type::Null:
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -224,6 +241,8 @@ std::string jsonString(const Json* value) {
   return value && value->type == Json::Type::String ? value->stringValue : std::string();
 }
 
-void writeJson(JsonWriter& writer, const Json& value) { writeValue(writer, value); }
+void writeJson(JsonWriter& writer, const Json& value) {
+  writeValue(writer, value);
+}
 
 }  // namespace vantrel::net

@@ -2,12 +2,15 @@
 // as the tier-0 source and the minimal data folder: the staged load's lines in
 // order, the failure without the world folder, and the navigation lines.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/bundled_release.h"
@@ -35,9 +38,10 @@ std::vector<std::string> worldLoadLogLines(const std::string& log, const std::st
   return out;
 }
 
-// Runs the program on a bundled data folder written with `options` until it
-// quits by itself; its log.
-std::string runWorldLoadProgram(const fs::path& root, const vantrel::test::WorldDataOptions& options) {
+// Runs the program on a bundled data folder written with `options` until its
+// log holds `until` (or 90 s have passed), then asks it to quit; its log.
+std::string runWorldLoadProgram(const fs::path& root, const vantrel::test::WorldDataOptions& options,
+                                const std::string& until) {
   const fs::path data = root / "data";
   writeWorldDataFolder(data, options);
   // A bundled release: tier 0 is ready without the network.
@@ -46,11 +50,17 @@ std::string runWorldLoadProgram(const fs::path& root, const vantrel::test::World
   auto env = isolatedProgramEnvironment(root);
   for (const auto& [key, value] : bundle.programEnvironment(root / "bundle-ca.pem")) env[key] = value;
   const pid_t pid = spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--prop",
-                                  "debug.vantrel.bundled=1", "--quit-after", "6"},
+                                  "debug.vantrel.bundled=1", "--quit-after", "120"},
                                  env);
   EXPECT_GT(pid, 0);
+  const fs::path logFile = data / "logs" / "vantrel.log";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (readWholeFile(logFile).find(until) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGTERM);
   EXPECT_EQ(waitProgramExit(pid, 90), 0);
-  return readWholeFile(data / "logs" / "vantrel.log");
+  return readWholeFile(logFile);
 }
 
 class WorldLoadProgram : public ::testing::Test {
@@ -68,7 +78,7 @@ class WorldLoadProgram : public ::testing::Test {
 TEST_F(WorldLoadProgram, StagesInOrderThenTheGameWindows) {
   vantrel::test::WorldDataOptions options;
   options.skillFx = false;
-  const std::string log = runWorldLoadProgram(root_, options);
+  const std::string log = runWorldLoadProgram(root_, options, "game windows attached");
   const std::vector<std::string> lines = worldLoadLogLines(log, "VantrelWorld");
   const std::vector<std::string> expected = {"loadWorldGpu: world init",
                                              "loadWorldGpu: graphics + nav",
@@ -130,7 +140,8 @@ TEST_F(WorldLoadProgram, FailuresAndNavigationLines) {
     options.world = c.world;
     options.actor = c.actor;
     options.navCensus = c.census;
-    const std::string log = runWorldLoadProgram(root, options);
+    const std::string log =
+        runWorldLoadProgram(root, options, c.expected.back().substr(0, c.expected.back().find(" (")));
     const std::vector<std::string> lines = worldLoadLogLines(log, "VantrelWorld");
     for (std::string line : c.expected) {
       const size_t at = line.find("%DATA%");

@@ -62,6 +62,8 @@ TEST(JsonParse, AcceptsExactlyOneDocument) {
     EXPECT_EQ(j->type, c.type) << c.text;
     EXPECT_EQ(j->dump(), c.dump) << c.text;
   }
+  // An empty view without storage behind it (a file that could not be read).
+  EXPECT_FALSE(Json::parse(std::string_view()).has_value());
 }
 
 TEST(JsonParse, IntegersAndDoublesKeepTheirKind) {
@@ -193,7 +195,8 @@ TEST(JsonParse, ThreadsParseAtOnce) {
         const std::string text = "{\"t\":" + std::to_string(t) + ",\"i\":" + std::to_string(i) + ",\"s\":\"" +
                                  std::string(static_cast<size_t>(i % 50), 'a') + "\"}";
         const auto j = Json::parse(text);
-        if (!j || j->find("t")->intValue != t || j->find("i")->intValue != i || j->dump() != text) ++failures[t];
+        if (!j || j->find("t")->intValue != t || j->find("i")->intValue != i || j->dump() != text)
+          ++failures[t];
       }
     });
   }
@@ -261,7 +264,8 @@ TEST(JsonDump, InvalidUtf8BecomesReplacementNotNull) {
   const std::string fffd = "\xEF\xBF\xBD";
   Json doc = Json::object();
   doc.set("ok", Json(int64_t{1}));
-  doc.set("bad", Json(std::string("a\xFF" "b")));
+  doc.set("bad", Json(std::string("a\xFF"
+                                  "b")));
   doc.set(std::string("k\xC3"), Json(std::string("\xED\xA0\x80")));  // cut key, surrogate value
   const std::string text = doc.dump();
   EXPECT_EQ(text, "{\"ok\":1,\"bad\":\"a" + fffd + "b\",\"k" + fffd + "\":\"" + fffd + fffd + fffd + "\"}");
