@@ -2,9 +2,17 @@
 // and transports) built from the server's snapshots. Held by the world scene.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+
+#include "app/session/world_feed.h"
+
+namespace vantrel::render {
+class ActorRenderer;
+}
 
 namespace vantrel_app {
 
@@ -16,8 +24,59 @@ class RemoteEntities {
     std::string kind;  // "player", "mob", "npc", "pet", "transport", ...
     std::string name;
     bool dead = false;
-    uint32_t refId = 0;  // the model reference id
+    uint32_t refId = 0;     // the model reference id
+    double hp = NAN;        // the hit points last reported, NaN when unknown
+    uint32_t regionId = 0;  // the region of the position (region-local x, z)
+    double x = 0.0;
+    double z = 0.0;
   };
+
+  // A fresh start on an actor renderer around an origin region, for an own
+  // entity and a server tick rate.
+  void restart(vantrel::render::ActorRenderer* renderer, int originRegionX, int originRegionZ, int64_t own,
+               double rate) {
+    clear();
+    actorRenderer = renderer;
+    originX = originRegionX;
+    originZ = originRegionZ;
+    ownId = own;
+    tickRate = rate;
+    ++restarts;
+  }
+  // Takes the entities of a snapshot (the own entity is not one of them);
+  // a full snapshot replaces the table.
+  void pushSnapshot(const SnapshotMsg& snapshot) {
+    if (snapshot.full) entities.clear();
+    for (const vantrel::net::proto::ActorSnapshot& actor : snapshot.actors) {
+      const auto id = static_cast<int64_t>(actor.entityId);
+      if (id == ownId) continue;
+      Info& info = entities[id];
+      info.id = id;
+      if (actor.actorType) info.kind = *actor.actorType;
+      if (actor.charName) info.name = *actor.charName;
+      if (actor.refCharId) info.refId = static_cast<uint32_t>(*actor.refCharId);
+      info.regionId = static_cast<uint32_t>(actor.regionId);
+      info.x = actor.x;
+      info.z = actor.z;
+      if (actor.hp) {
+        info.hp = *actor.hp;
+        info.dead = *actor.hp <= 0.0;
+      }
+    }
+    for (const EntityRemoval& removal : snapshot.removals)
+      entities.erase(static_cast<int64_t>(removal.entityId));
+    ++snapshotsTaken;
+  }
+  void forEach(const std::function<void(const Info&)>& visit) const {
+    for (const auto& [id, info] : entities) visit(info);
+  }
+  // The hit points shown for an entity; NaN when unknown or negative.
+  double shownHp(int64_t id) const {
+    const Info* info = find(id);
+    return info && info->hp >= 0.0 ? info->hp : NAN;
+  }
+  // The transport the entity rides, 0 when none.
+  int64_t transportOf(int64_t) const { return 0; }
 
   // Drops every entity and its actor.
   void clear() {
@@ -38,6 +97,13 @@ class RemoteEntities {
 
   std::map<int64_t, int> actors;  // entity id -> actor id
   std::map<int64_t, Info> entities;
+  vantrel::render::ActorRenderer* actorRenderer = nullptr;
+  int originX = 0;
+  int originZ = 0;
+  int64_t ownId = 0;
+  double tickRate = 20.0;
+  int restarts = 0;
+  int snapshotsTaken = 0;
 };
 
 }  // namespace vantrel_app

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/session/world_feed.h"
+
 namespace vantrel_app {
 
 // The move order the controller placed towards its target, bound to the
@@ -58,8 +60,54 @@ struct StatusDetail {
   int32_t second = 0;
 };
 
+// A status and the tick it runs out at.
+struct StatusExpiry {
+  std::string status;
+  double expiresTick = 0.0;
+};
+
 class CombatController {
  public:
+  // A fresh controller for the own entity; a tick rate that is not positive
+  // becomes 20.
+  void restart(int64_t ownEntityId, double rate);
+  // The own numbers; maxima stay at least 1; dead exactly at hp 0 or below.
+  void setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp);
+  void setLearnedSkills(std::vector<double> ids) { learnedSkills = std::move(ids); }
+  void setSkillBar(const std::vector<double>& ids);
+  // A cooldown still running at the world entry: a positive remaining time
+  // sets the end of its group (a later end stays), and of the second key when
+  // that is a "group:" key.
+  void importCooldown(const std::string& group, const std::string& secondKey, double remainingMs,
+                      double clock);
+  // Replaces the status-to-expiry map.
+  void setStatusExpiries(const std::vector<StatusExpiry>& list);
+  // Drops the per-world state (target, queued actions, pursuit, expiries).
+  void reset();
+  // The answer to a move: true only when the controller waits for that
+  // sequence and the move was refused.
+  bool onMoveAnswer(int64_t requestSequence, bool accepted, bool partial, double now);
+  bool isDead() const { return dead; }
+
+  int64_t ownId = 0;
+  double tickRate = 20.0;
+  std::vector<double> learnedSkills;
+  std::map<std::string, double> statusExpiries;                   // status -> expiry tick
+  std::map<std::string, std::pair<double, double>> statusLevels;  // status -> (level, value)
+  int64_t fearSource = 0;
+  std::string helperName;
+  // The per-world map the re-entry reset clears when the position is not kept.
+  std::map<int64_t, double> entityMarks;
+  // Callback slots the world entry installs (bodies in the scene's wiring).
+  std::function<int64_t()> acquireTarget;
+  std::function<bool(int64_t entity)> presentationHeld;
+  std::function<void(const std::string& text, int color)> hudNotice;
+  std::function<void(const std::string& key)> failureNotice;
+  std::function<void(int hold, double until)> stopMovement;
+  std::function<void()> resetDirection;
+  std::function<int64_t(double x, double y, double z, double seconds, bool face)> glide;
+  std::function<bool()> botRunning;
+  std::function<bool(int64_t entity)> gateApproach;
   // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
   double slotCooldown(int index, double now) const;
   // slotCooldown over the entry's full cool-down, at most 1.
@@ -118,6 +166,16 @@ class CombatProjector {
   static constexpr double kDefaultHoldLimitMs = 3000.0;
   // Longest hold of a hit without a projectile flight time.
   double holdLimitMs = kDefaultHoldLimitMs;
+
+  // Entities whose hit presentation waits for an attack animation.
+  std::map<int64_t, double> heldUntil;
+  bool anyHeld() const { return !heldUntil.empty(); }
+  bool isHeld(int64_t id) const { return heldUntil.count(id) != 0; }
+  // Rewrites a snapshot copy for the held entities: their ids go into the
+  // held list, their hp becomes the shown hp when that is higher (or the
+  // entry had none), and their imbue and statuses are dropped.
+  void rewriteSnapshot(SnapshotMsg& copy, const std::function<double(int64_t)>& shownHp,
+                       std::vector<int64_t>& heldIds) const;
 };
 
 }  // namespace vantrel_app
