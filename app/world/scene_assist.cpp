@@ -153,6 +153,23 @@ LabelMotionFilter::Position LabelMotionFilter::filter(uint64_t id, Position raw)
   return track.smoothed;
 }
 
+float GateModel::applyPose(float y) {
+  if (moving) {
+    const float p = progress;
+    pose[0] = h1 - std::cos(heading) * slide * p;
+    pose[1] = y - p * drop;
+    pose[2] = h2 - std::sin(heading) * slide * p;
+    pose[3] = heading;
+    storedProgress = p;
+  } else {
+    pose[0] = h1;
+    pose[1] = y;
+    pose[2] = h2;
+    pose[3] = 0.0f;
+  }
+  return pose[2];
+}
+
 void approachPoint(const float from[3], const float to[3], float t, float rate, float snap, float out[3]) {
   const float dx = to[0] - from[0];
   const float dz = to[2] - from[2];

@@ -86,6 +86,23 @@ class LabelMotionFilter {
   std::unordered_map<uint64_t, Track, IdHash> tracks_;
 };
 
+// A gate building that slides or drops open: its base position (the first
+// and second horizontal coordinates), heading and, while it moves, its
+// progress, slide and drop distances.
+struct GateModel {
+  float h1 = 0.0f;
+  float h2 = 0.0f;
+  float heading = 0.0f;
+  bool moving = false;
+  float progress = 0.0f;
+  float slide = 0.0f;
+  float drop = 0.0f;
+  float storedProgress = 0.0f;
+  float pose[4] = {0, 0, 0, 0};  // h1', y', h2', yaw
+  // Places the model for a ground height y; returns the second horizontal coordinate.
+  float applyPose(float y);
+};
+
 // The next point from `from` towards `to` after t seconds at `rate`; a
 // horizontal distance above `snap` goes all the way at once.
 void approachPoint(const float from[3], const float to[3], float t, float rate, float snap, float out[3]);

@@ -177,3 +177,24 @@ TEST(ActorSoundKeyRule, Table) {
   };
   for (const Case& c : cases) EXPECT_EQ(actorSoundKey(c.name), c.key) << c.name;
 }
+
+TEST(GateModelPose, SlidesAndDropsWhileMoving) {
+  GateModel gate;
+  gate.h1 = 100.0f;
+  gate.h2 = 50.0f;
+  gate.heading = 0.0f;
+  EXPECT_EQ(gate.applyPose(7.0f), 50.0f);
+  EXPECT_EQ(gate.pose[0], 100.0f);
+  EXPECT_EQ(gate.pose[1], 7.0f);
+  EXPECT_EQ(gate.pose[3], 0.0f);
+  gate.moving = true;
+  gate.progress = 0.5f;
+  gate.slide = 20.0f;
+  gate.drop = 4.0f;
+  gate.heading = static_cast<float>(M_PI / 2);
+  EXPECT_NEAR(gate.applyPose(7.0f), 40.0f, 1e-4);
+  EXPECT_NEAR(gate.pose[0], 100.0f, 1e-4);
+  EXPECT_FLOAT_EQ(gate.pose[1], 5.0f);
+  EXPECT_FLOAT_EQ(gate.pose[3], static_cast<float>(M_PI / 2));
+  EXPECT_EQ(gate.storedProgress, 0.5f);
+}
