@@ -682,6 +682,9 @@ class WorldScene final : public Scene {
   void noteAwaitedGroup(const std::string& group, int64_t missingBytes);
   void syncWeaponSwap(double now);
   void releaseCombatEvents();
+  // The session's message and sent-intent observers: move answers, world-map
+  // players and item-use sounds reach scene code; drop intents are noted.
+  void installServerMessageHooks();
   // Shows the cave when the world holds its data, else asks for its asset group.
   void requestCaveRender();
 
