@@ -104,3 +104,4 @@ void BM_MapPlayerTrackerBaselineParse(benchmark::State& state) {
 BENCHMARK(BM_MapPlayerTrackerBaselineParse);
 
 }  // namespace
+BENCHMARK_MAIN();
