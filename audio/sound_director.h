@@ -54,6 +54,17 @@ class SoundDirector {
     companionCode = code;
     companionOut = out;
   }
+  // The own mount as the snapshots show it: "SND_COS_SUMMON" when the own
+  // character starts riding or changes mount.
+  void noteOwnMount(const std::string& code, bool riding) {
+    if (riding && !code.empty() && (!ownRiding || code != ownMountCode)) cue("SND_COS_SUMMON");
+    ownMountCode = riding ? code : std::string();
+    ownRiding = riding;
+  }
+  // A sound played as it is, without a position or a variant.
+  void playDirect(const std::string& name) { cue(name); }
+  std::string ownMountCode;
+  bool ownRiding = false;
   std::string ownModel;
   std::string companionCode;
   bool companionOut = false;

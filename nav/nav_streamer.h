@@ -23,6 +23,21 @@ class NavStreamer {
   NavStreamer& operator=(const NavStreamer&) = delete;
 
   NavWorld& world() { return world_; }
+  // The point the streamer loads regions around (scene coordinates).
+  void setFocus(float x, float z) {
+    focusX_ = x;
+    focusZ_ = z;
+    hasFocus_ = true;
+  }
+  bool hasFocus() const { return hasFocus_; }
+  float focusX() const { return focusX_; }
+  float focusZ() const { return focusZ_; }
+  // Drops the queue and the loaded regions (entering a cave).
+  void reset() {
+    hasFocus_ = false;
+    ++resets_;
+  }
+  int resets() const { return resets_; }
   // The regions that have a navigation file ("nr_<x>_<z>.vnav").
   void setCensus(std::vector<std::pair<int, int>> regions) { census_ = std::move(regions); }
   const std::vector<std::pair<int, int>>& census() const { return census_; }
@@ -36,6 +51,10 @@ class NavStreamer {
   }
 
  private:
+  float focusX_ = 0.0f;
+  float focusZ_ = 0.0f;
+  bool hasFocus_ = false;
+  int resets_ = 0;
   NavWorld& world_;
   std::vector<std::pair<int, int>> census_;
   FileHook fileHook_;

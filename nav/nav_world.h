@@ -82,6 +82,11 @@ class NavWorld {
   };
   std::vector<HeightPatch> heightPatches;
   void setHeightPatches(std::vector<HeightPatch> patches) { heightPatches = std::move(patches); }
+
+  // Obstacles the world placed while the character played (gates, walls,
+  // added objects); a new world entry starts without them.
+  std::vector<NavArea> dynamicAreas;
+  void clearDynamic() { dynamicAreas.clear(); }
 };
 
 }  // namespace vantrel::nav

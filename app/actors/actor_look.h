@@ -27,6 +27,12 @@ struct ActorLook {
   std::vector<Piece> equipment;
   std::string companionCode;
   bool companionOut = false;
+  // Built from a full snapshot record; sitting; the mount and whether the
+  // character rides it.
+  bool fullRecord = false;
+  bool sitting = false;
+  std::string mountCode;
+  bool riding = false;
 
   // Replaces the equipment by the list of "debug.vantrel.equip" (nothing when
   // it is empty or "0"; "starter" is the built-in list).

@@ -2,9 +2,18 @@
 // asks the world scene to send. Held by the world scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace vantrel::nav {
+class NavWorld;
+}
+namespace vantrel::net::proto {
+struct MoveAccepted;
+}
 
 namespace vantrel_app {
 
@@ -24,6 +33,93 @@ class LocalPlayer {
   // The request went out with this outbound sequence.
   void onMoveSent(uint32_t sequence);
   void onStopSent(uint32_t sequence, uint32_t stopForSequence);
+
+  // ---- placement and speeds ----
+  // Puts the character at a scene position on a navigation world; the path
+  // and the server move are dropped.
+  void placeAt(const vantrel::nav::NavWorld* nav, double px, double py, double pz, double facing);
+  // Moves on to another navigation world where it stands (clears the path).
+  void attachNav(const vantrel::nav::NavWorld* nav);
+  void setSpeeds(double walk, double run, const std::string& motion = std::string());
+  // Stops walking: no movement before `holdUntil` (seconds), `hold` ticks kept.
+  void stopMovement(int hold, double holdUntil);
+  // The next direction goes out again even when it did not change.
+  void resetDirectionSend() { directionSent = false; }
+  // Forgets the route: points, indices, timers and the follow flags.
+  void resetPathState();
+
+  // ---- what the server says ----
+  void noteServerTick(double tick, double tickStep, double receivedMs);
+  struct ServerMove {
+    bool valid = false;
+    double tick = 0.0;
+    double speed = 0.0;
+    double from[3] = {0, 0, 0};
+    double destination[3] = {0, 0, 0};
+  };
+  void setServerMove(const ServerMove& move) { serverMove = move; }
+  struct ServerState {
+    double tick = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double heading = 0.0;
+    double receivedAt = 0.0;
+    std::string motion;
+    bool moving = false;
+    double speed = 0.0;
+    double moveTick = 0.0;  // NaN without a move
+    bool moveInProgress = false;
+  };
+  void onServerState(const ServerState& state);
+  void onMoveAccepted(const vantrel::net::proto::MoveAccepted& answer);
+  // The action waiting for the arrival of a move (an attack or a talk at the end).
+  struct ArrivalAction {
+    double issuedAt = 0.0;
+    double expectedAt = 0.0;
+    bool attack = false;
+    bool talk = false;
+    int64_t target = 0;
+  };
+  bool takeArrivalAction(ArrivalAction& out);
+  // A timed glide to a point; returns the glide's serial.
+  int64_t glideTo(double tx, double ty, double tz, double seconds, bool face);
+
+  const vantrel::nav::NavWorld* nav = nullptr;
+  double walkSpeed = 16.0;
+  double runSpeed = 50.0;
+  std::string motion;
+  bool directionSent = false;
+  int stopHold = 0;
+  double stopHoldUntil = 0.0;
+  std::vector<std::array<double, 3>> route;
+  size_t routeIndex = 0;
+  double pathStartTime = 0.0;
+  double lastPathTime = 0.0;
+  bool followTarget = false;
+  bool followPending = false;
+  bool pathActive = false;
+  double serverTick = 0.0;
+  double serverTickStep = 0.0;
+  double serverTickAtMs = 0.0;
+  ServerMove serverMove;
+  ServerState lastServerState;
+  int serverStates = 0;
+  int64_t lastAnsweredSequence = 0;
+  bool lastAnswerAccepted = false;
+  std::optional<ArrivalAction> arrivalAction;
+  // The movement flag cleared by a refused own move and by a glide.
+  bool moveRequested = false;
+  uint8_t walkState[2] = {0, 0};
+  bool facingMarks[2] = {false, false};
+  struct Glide {
+    double from[3] = {0, 0, 0};
+    double to[3] = {0, 0, 0};
+    double seconds = 0.0;
+    double elapsed = 0.0;
+    double extra[2] = {0, 0};
+  };
+  Glide glide;
+  bool gliding = false;
+  int64_t glideSerial = 0;
 
   // Where the own character stands: the dungeon region id (with bit 15; 0
   // outdoors), the scene position relative to the centre region and the

@@ -1,6 +1,8 @@
 #include "app/combat/combat_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "core/text.h"
 
@@ -73,6 +75,84 @@ void CombatController::pressSkill(uint32_t skillId, double, int, int64_t target)
 
 double CombatController::slotCooldownRemaining(const std::string&, double) const {
   return 0.0;
+}
+
+void CombatController::restart(int64_t ownEntityId, double rate) {
+  const auto keptHooks =
+      std::make_tuple(skillInfoHook, acquireTarget, presentationHeld, hudNotice, failureNotice, stopMovement,
+                      resetDirection, glide, botRunning, gateApproach);
+  *this = CombatController{};
+  std::tie(skillInfoHook, acquireTarget, presentationHeld, hudNotice, failureNotice, stopMovement,
+           resetDirection, glide, botRunning, gateApproach) = keptHooks;
+  ownId = ownEntityId;
+  tickRate = rate > 0.0 ? rate : 20.0;
+}
+
+void CombatController::setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level,
+                                    double exp) {
+  own.hp = hp;
+  own.maxHp = std::max(maxHp, 1.0);
+  own.mp = mp;
+  own.maxMp = std::max(maxMp, 1.0);
+  own.level = level;
+  own.exp = exp;
+  dead = hp <= 0.0;
+}
+
+void CombatController::setSkillBar(const std::vector<double>& ids) {
+  skillBar.clear();
+  for (double id : ids) skillBar.push_back(SkillBarEntry{id, std::string(), 0.0});
+}
+
+void CombatController::importCooldown(const std::string& group, const std::string& secondKey,
+                                      double remainingMs, double clock) {
+  if (!(remainingMs > 0.0)) return;
+  const double end = clock + remainingMs / 1000.0;
+  auto keep = [&](const std::string& key) {
+    if (key.empty()) return;
+    auto [it, added] = cooldownEnds.try_emplace(key, end);
+    if (!added && it->second < end) it->second = end;
+    cooldownLengths[key] = std::max(cooldownLengths[key], remainingMs / 1000.0);
+  };
+  keep(group);
+  if (secondKey.rfind("group:", 0) == 0) keep(secondKey);
+}
+
+void CombatController::setStatusExpiries(const std::vector<StatusExpiry>& list) {
+  statusExpiries.clear();
+  for (const StatusExpiry& e : list) statusExpiries[e.status] = e.expiresTick;
+}
+
+void CombatController::reset() {
+  targetId = 0;
+  queuedSlot = -1;
+  pendingAttack = false;
+  pendingCast = false;
+  attacking = false;
+  pursuit = PursuitMemory{};
+  statusExpiries.clear();
+}
+
+bool CombatController::onMoveAnswer(int64_t requestSequence, bool accepted, bool, double) {
+  if (!pursuit.active || pursuit.requestSequence == 0 ||
+      static_cast<int64_t>(pursuit.requestSequence) != requestSequence)
+    return false;
+  if (accepted) return false;
+  pursuit.rangeRejected = true;
+  return true;
+}
+
+void CombatProjector::rewriteSnapshot(SnapshotMsg& copy, const std::function<double(int64_t)>& shownHp,
+                                      std::vector<int64_t>& heldIds) const {
+  for (vantrel::net::proto::ActorSnapshot& entry : copy.actors) {
+    const auto id = static_cast<int64_t>(entry.entityId);
+    if (!isHeld(id)) continue;
+    heldIds.push_back(id);
+    const double shown = shownHp ? shownHp(id) : NAN;
+    if (std::isfinite(shown) && (!entry.hp || shown > *entry.hp)) entry.hp = shown;
+    entry.imbue.reset();
+    entry.statuses.reset();
+  }
 }
 
 }  // namespace vantrel_app

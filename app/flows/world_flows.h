@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
 #include "game/model/events/battle_match_state.h"
 #include "game/travel/teleport_gates.h"
@@ -16,6 +20,15 @@ class SessionFlows {
  public:
   // A teleport or channel switch is in progress.
   bool switching = false;
+  // A channel switch was asked for and not answered yet.
+  bool channelSwitchPending = false;
+  // Drops the per-session state (leaving the world).
+  void reset() {
+    switching = false;
+    channelSwitchPending = false;
+    ++resets;
+  }
+  int resets = 0;
 };
 
 class WorldFlows {
@@ -35,6 +48,50 @@ class WorldFlows {
   void startQuestAutoWalk(int) {}
   void requestExchange(int64_t) {}
 
+  // Per-entry reset: the flows of the last world entry end.
+  void resetForEntry() {
+    ownBuffs.clear();
+    pendingWalk.reset();
+    ++entryResets;
+  }
+  // Stops the bot with a reason.
+  void haltBot(const std::string& reason) {
+    if (botActive) lastBotStop = reason;
+    botActive = false;
+  }
+  // Copies the bot catalog's entries into the combat controller; false while
+  // the flows hold no bot driver.
+  bool exportCatalogEntries() { return false; }
+  // The snapshots the flows follow.
+  void noteSnapshot(const SnapshotMsg&) { ++snapshotsSeen; }
+  struct OwnBuff {
+    std::string skillCode;
+    bool ownerCopy = false;
+  };
+  void setOwnBuffs(std::vector<OwnBuff> buffs) { ownBuffs = std::move(buffs); }
+  // Event guides 50001 to 50064 are shown once per id; true when newly seen.
+  bool markGuideSeen(int id) {
+    if (id < 50001 || id > 50064) return false;
+    const uint64_t bit = uint64_t{1} << (id - 50001);
+    const bool fresh = (guidesSeen & bit) == 0;
+    guidesSeen |= bit;
+    return fresh;
+  }
+  bool guideSeen(int id) const { return id >= 50001 && id <= 50064 && (guidesSeen >> (id - 50001)) & 1; }
+  // An event of the world flows runs (it locks the channel switch).
+  bool eventRunning() const { return eventActive; }
+  // The walk order waiting for a move answer (the arrival action's target).
+  void setPendingWalk(int64_t target) { pendingWalk = target; }
+
+  bool resurrectionOffered = false;
+  int64_t entryExtra = 0;  // the world entry's extra number
+  std::vector<OwnBuff> ownBuffs;
+  uint64_t guidesSeen = 0;
+  bool eventActive = false;
+  std::optional<int64_t> pendingWalk;
+  std::string lastBotStop;
+  int entryResets = 0;
+  int snapshotsSeen = 0;
   bool botActive = false;
   bool catalogLoadStarted = false;
   // The leading flag of the flows' state, cleared before a skill press.

@@ -2,6 +2,8 @@
 // adaptive quality governor and the thermal idle tracker.
 #pragma once
 
+#include <vector>
+
 #include "core/clock.h"
 
 namespace vantrel_app {
@@ -18,6 +20,25 @@ struct QualityGovernor {
   double holdSeconds = 0.0;     // no step while above 0
   double settleSeconds = 0.0;
   int stableCount = 0;
+  // The adaptive samples: counts and sums since the last decision, the time
+  // of the last sample (-1: none) and the two sample lists.
+  int sampleCount = 0;
+  double sampleSumMs = 0.0;
+  int slowCount = 0;
+  double slowSumMs = 0.0;
+  double lastSampleTime = -1.0;
+  std::vector<double> frameSamples;
+  std::vector<double> workSamples;
+  // Adaptive quality was switched: start sampling afresh.
+  void resetSamples() {
+    sampleCount = 0;
+    sampleSumMs = 0.0;
+    slowCount = 0;
+    slowSumMs = 0.0;
+    lastSampleTime = -1.0;
+    frameSamples.clear();
+    workSamples.clear();
+  }
 };
 
 // When the player last did something; the thermal rule lowers the frame cap

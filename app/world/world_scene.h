@@ -49,9 +49,11 @@
 #include "app/world/feedback/sys_line.h"
 #include "app/world/frame_governors.h"
 #include "app/world/item_tables.h"
+#include "app/world/scene_assist.h"
 #include "app/world/scene_post_chain.h"
 #include "app/world/scene_threads.h"
 #include "app/world/web_requests.h"
+#include "app/world/world_entry_rules.h"
 #include "app/world/world_tables_prefetch.h"
 #include "assets/pack_check.h"
 #include "assets/update_checker.h"
@@ -59,8 +61,11 @@
 #include "audio/sound_director.h"
 #include "core/memory.h"
 #include "core/memory_watch.h"
+#include "game/combat/combat_events.h"
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
+#include "game/model/events/event_world_model.h"
+#include "game/model/events/once_notice.h"
 #include "game/settings/settings.h"
 #include "game/state/game_state.h"
 #include "gfx/gfx.h"
@@ -301,7 +306,7 @@ class WorldScene final : public Scene {
   // Scene operations the pre-world screens, the world and the HUD build; the
   // interim bodies answer that nothing happened.
   void openCaptcha(const CaptchaGuard::Request& request);
-  void leaveWorld(bool toCharacterSelect);
+  void leaveWorld(bool refreshRoster);
   void logout();
   void castImbue();
   void weaponSwap(int slot);
@@ -616,6 +621,163 @@ class WorldScene final : public Scene {
   // Every 2 s: power saving, network type, the download settings and the
   // background flag to the asset boot, then its upkeep.
   void deviceTick(double t);
+
+  // ---- Into the world and back ----
+  // Starts the connection with a character (the character page's play action).
+  void playCharacter(const LoginFlow::Character& character);
+  float connectProgress();
+  std::string downloadNote();
+  void regionDownloadBytes(uint64_t& done, uint64_t& total);
+  void loadingScreenStep(double now);
+  void enterWorld();
+  void onWorldReentered();
+  void resetForReentry(bool keepPosition);
+  void resetRemoteActors();
+  void onTargetGone(const char* reason);
+  bool enterRegion(uint32_t regionId);
+  void updateTimeOfDay(double now, bool force);
+  void syncChannelFeed();
+  void returnToLogin(const std::string& message);
+  // The ground drop presenter's hooks.
+  struct DropHooks {
+    vantrel::render::ActorRenderer* actors = nullptr;
+    vantrel::render::EffectSystem* effects = nullptr;
+    std::function<bool(float x, float z, float& y)> groundHeight;
+    std::function<float(const std::string& itemCode)> lootScale;
+  };
+  DropHooks dropHooks();
+  // The session was handed to another server: the next entry is a re-entry.
+  void onSessionHandoff();
+  // The game state's apply status from the entry's number.
+  void setApplyStatus(int64_t status);
+  // The attack target the combat controller asks for; 0 for none.
+  int64_t acquireAttackTarget();
+  std::vector<assist::Candidate> assistCandidates();
+  // The loading screen's actor milestone.
+  void markActorsLoaded();
+  // Combat set-up at every world entry, and the per-frame own description.
+  void setupCombat(const vantrel::net::proto::WorldEntered& entered);
+  struct CombatFrame {
+    double time = 0.0;
+    double serverTick = 0.0;
+    double x = 0.0, z = 0.0, y = 0.0;
+    bool hasPathTarget = false;
+    double pathX = 0.0, pathZ = 0.0;
+    bool localFlag = false;
+    bool hudFlag = false;
+    bool riding = false;
+    double sampleIntervalMs = 250.0;
+    double roundTripMs = -1.0;
+    double speed = 0.0;
+    bool hasLeadTarget = false;
+    double leadX = 0.0, leadZ = 0.0;
+    int battleField = -1;
+    double freePvpTeam = 0.0, jobType = 0.0, pvpState = 0.0;
+    bool pvpZone = false;
+    bool pkProtection = true;
+    int sceneValue = -1;
+    std::string weaponProblem;
+  };
+  void buildCombatFrame(double now, CombatFrame& frame);
+  // The server's messages that reach scene code.
+  void onSnapshot(const SnapshotMsg& snapshot);
+  void onMoveAccepted(const std::string& json);
+  // The navigation world of the current place.
+  const vantrel::nav::NavWorld& activeNav() const;
+  void noteAwaitedGroup(const std::string& group, int64_t missingBytes);
+  void syncWeaponSwap(double now);
+  void releaseCombatEvents();
+  // The session's message and sent-intent observers: move answers, world-map
+  // players and item-use sounds reach scene code; drop intents are noted.
+  void installServerMessageHooks();
+  // Shows the cave when the world holds its data, else asks for its asset group.
+  void requestCaveRender();
+
+  // The channel chosen on the server page (0: none).
+  int32_t serverPageChannel = 0;
+  // The navigation world the world update bound last (null: bind again) and
+  // the one the walk flow follows.
+  const vantrel::nav::NavWorld* boundNav = nullptr;
+  const vantrel::nav::NavWorld* walkNav = nullptr;
+
+  // The notice gate.
+  bool noticeShown = false;
+  uint64_t lastConfigCount = 0;
+  std::set<std::string> acknowledgedNotices;
+  std::string lastWorldNoticeId;
+  // Automatic runs: each automatic action is tried once.
+  bool autoLoginTried = false;
+  bool autoCreateTried = false;
+  bool resumeHandled = false;
+  // The connection and the loading screen.
+  double connectAttemptAt = 0.0;
+  LoadingTakedown loadingTakedown;
+  double lastDownloadProgressAt = -1e9;
+  uint64_t lastDownloadDone = 0;
+  AwaitedGroups awaitedGroups;
+  bool transferRunning = false;
+  double actorFetchReleaseAt = 0.0;
+  bool regionsReadyMarked = false;
+  bool actorsLoadedMarked = false;
+  // The world entry and the cave state.
+  uint32_t seenEntrySerial = 0;
+  bool handoffPending = false;
+  bool caveLoadPending = false;
+  bool caveRendered = false;
+  uint32_t caveRegionId = 0;
+  int ambientMode = 0;
+  int ambientLevel = 0;
+  double timeOfDayAt = -1e9;
+  bool timeOfDayForced = false;
+  int lastHudRegion = -1;
+  int lastHudFortress = -1;
+  int lastChannelWritten = 0;
+  double lastReconnectingNotice = -1e9;
+  bool worldMapSubscribed = false;
+  bool startMessageShown = false;
+  bool clientTooOld = false;
+  double ownDeathTime = -1.0;
+  int ownDeaths = 0;
+  bool ownLastDead = false;
+  bool ownDeathCheckRequested = false;
+  double delayedLeaveAt = 0.0;
+  // The channel feed.
+  double channelFeedAt = -1e9;
+  int32_t channelListSerial = -1;
+  // The own entry of the snapshots.
+  bool ownSnapshotSeen = false;
+  std::string ownMotion;
+  double ownMaxHp = 0.0;
+  double ownHp = 0.0;
+  int ownStreamer = 0;
+  double ownJobType = 0.0;
+  double ownPvpState = 0.0;
+  double ownFreePvpTeam = 0.0;
+  bool ownTransformed = false;
+  bool ownHidden = false;
+  bool ownInvisible = false;
+  int ownBattleField = -1;
+  bool resumeDeathWait = false;
+  bool lastOwnPositionSeen = false;
+  double lastOwnX = 0.0;
+  double lastOwnZ = 0.0;
+  ActorLook ownLook;
+  std::string lastFlightHintCode;
+  float ownTranslucency = -1.0f;
+  bool combatLogOn = false;
+  // Combat: the monster skill table, the catalog export and the events.
+  MonsterSkillTable monsterSkills;
+  std::set<std::string> monstersSeen;
+  bool catalogExported = false;
+  std::vector<vantrel::game::CombatEvt> pendingCombatEvents;
+  std::vector<vantrel::game::CombatEvt> presentedCombatEvents;
+  double weaponSwapNextAt = 0.0;
+  // Scene-level server messages and presentation helpers.
+  MapPlayerTracker mapPlayers;
+  SoundFeed soundFeed;
+  LabelMotionFilter labelFilter;
+  vantrel::game::OnceNotice deathNotice;
+  vantrel::game::EventWorldModel eventWorld;
 
  private:
   ActionHooks makeActionHooks();

@@ -80,22 +80,23 @@ void WorldScene::pollDebugSwitches(double t) {
   if (t - lastSwitchPoll < 0.25) return;
   lastSwitchPoll = t;
   overlayOn = switchOn("debug.vantrel.overlay");
+  combatLogOn = switchOn("debug.vantrel.combatlog");
 }
 
-bool WorldScene::noticeGate() {
-  return false;
-}
 bool WorldScene::updatePrompt() {
   return false;
 }
-void WorldScene::characterStep() {}
-void WorldScene::connectStep(double) {}
 void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
-void WorldScene::watchSession() {}
 void WorldScene::updateWorld(float dtSeconds, double t) {
   feedSkillLights(dtSeconds);
   pollMapProject();
+  // Every queued snapshot reaches the scene in order.
+  for (const SnapshotMsg& snapshot : session.takeSnapshots()) onSnapshot(snapshot);
+  syncChannelFeed();
+  updateTimeOfDay(t, false);
+  if (startScreens.loadingShown) loadingScreenStep(t);
+  markActorsLoaded();
   // In a cave whose navigation is still missing: try again at most once a second.
   if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
     lastCaveNavTry = t;

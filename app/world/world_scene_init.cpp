@@ -110,6 +110,7 @@ bool WorldScene::init(const SceneContext& c) {
   autoPassword = property("debug.vantrel.autopass");
   autoCharacter = property("debug.vantrel.autochar") == "1";
   session.captchaRequestHandler = [this](const CaptchaGuard::Request& request) { openCaptcha(request); };
+  installServerMessageHooks();
 
   // 11-13. Version and the build line.
   AssetBoot::Config bootConfig;

@@ -6,10 +6,6 @@
 
 namespace vantrel_app {
 
-void WorldScene::leaveWorld(bool) {}
-
-void WorldScene::logout() {}
-
 void WorldScene::castImbue() {}
 
 void WorldScene::weaponSwap(int) {}

@@ -158,6 +158,13 @@ class GameState {
   bool hasGameVersion = false;
   std::map<std::string, std::map<std::string, bool>> npcServiceFlags;
   int32_t level = 1;
+  // The world entry's apply status ("applied" or "idle"), the double-speed
+  // flag, and the own flying mount and flight as the snapshots report them.
+  std::string applyStatus = "idle";
+  bool doubleSpeed = false;
+  bool flyingMount = false;
+  std::string flightText;
+  bool flightActive = false;
 
   // The clock of potionUses and useNotices; tests may replace it.
   std::function<double()> clockMs = perfCounterMs;

@@ -20,42 +20,42 @@ namespace vantrel_app {
 // are resolved to actors by the scene; without an actor a hook answers false,
 // 0, an empty text or does nothing.
 struct FxActorHooks {
-  std::function<std::string(int64_t)> currentClip;                                             // 0
-  std::function<int(int64_t)> firstPartValue;                                                   // 1
-  std::function<bool(int64_t, uint32_t)> resolvesClip;                                          // 2
-  std::function<void(int64_t, const std::string&, const std::string&, bool)> overrideClips;     // 3
-  std::function<bool(int64_t, uint32_t)> playClip;                                              // 4
-  std::function<bool(int64_t, uint32_t, float)> playClipAtRate;                                 // 5
-  std::function<bool(int64_t, uint32_t, std::vector<uint32_t>&)> clipList;                      // 6
+  std::function<std::string(int64_t)> currentClip;                                           // 0
+  std::function<int(int64_t)> firstPartValue;                                                // 1
+  std::function<bool(int64_t, uint32_t)> resolvesClip;                                       // 2
+  std::function<void(int64_t, const std::string&, const std::string&, bool)> overrideClips;  // 3
+  std::function<bool(int64_t, uint32_t)> playClip;                                           // 4
+  std::function<bool(int64_t, uint32_t, float)> playClipAtRate;                              // 5
+  std::function<bool(int64_t, uint32_t, std::vector<uint32_t>&)> clipList;                   // 6
   std::function<uint32_t(int64_t, float, const float*, float, const std::string&, const std::string&)>
-      spawnAfterimage;                                                                          // 7
-  std::function<void(uint32_t)> endAfterimage;                                                  // 8
-  std::function<void()> clearAfterimages;                                                       // 9
-  std::function<bool(int64_t)> isReady;                                                         // 10
-  std::function<bool(int64_t)> isMob;                                                           // 11
-  std::function<void(int64_t, const vantrel::fx::SkillLightDef&)> skillLight;                   // 12
-  std::function<void(float, float)> cameraShake;                                                // 13
-  std::function<bool(int64_t, uint32_t, bool)> blendClip;                                       // 14
-  std::function<void(int64_t)> resetController;                                                 // 15
-  std::function<void(int64_t)> resetControllerLayers;                                           // 16
-  std::function<void(int64_t, bool)> switchController;                                          // 17
-  std::function<bool(int64_t, uint32_t, bool)> addClipLayer;                                    // 18
-  std::function<bool(int64_t, uint32_t)> hasClip;                                               // 19
-  std::function<float(int64_t, uint32_t)> clipLengthMs;                                         // 20
-  std::function<bool(int64_t)> ownStateAllows;                                                  // 21
-  std::function<bool(int64_t)> rendererState;                                                   // 22
-  std::function<bool(int64_t, const std::string&, float)> controllerClipValue;                  // 23
-  std::function<void(int64_t)> clearControllerFlag;                                             // 24
-  std::function<void(int64_t, bool)> setActorFlag;                                              // 25
-  std::function<void(int64_t)> holdStance;                                                      // 26
-  std::function<bool(double)> isHeld;                                                           // 27
-  std::function<void(double)> releaseHeld;                                                      // 28
-  std::function<void(double, const std::vector<double>&)> holdStep;                            // 29
-  std::function<bool(const std::string&, double&, double&)> skillTiming;                        // 30
-  std::function<void(int64_t, const std::string&)> entityEvent;                                 // 31
-  std::function<void(int64_t, const std::string&)> entityCue;                                   // 32
+      spawnAfterimage;                                                                            // 7
+  std::function<void(uint32_t)> endAfterimage;                                                    // 8
+  std::function<void()> clearAfterimages;                                                         // 9
+  std::function<bool(int64_t)> isReady;                                                           // 10
+  std::function<bool(int64_t)> isMob;                                                             // 11
+  std::function<void(int64_t, const vantrel::fx::SkillLightDef&)> skillLight;                     // 12
+  std::function<void(float, float)> cameraShake;                                                  // 13
+  std::function<bool(int64_t, uint32_t, bool)> blendClip;                                         // 14
+  std::function<void(int64_t)> resetController;                                                   // 15
+  std::function<void(int64_t)> resetControllerLayers;                                             // 16
+  std::function<void(int64_t, bool)> switchController;                                            // 17
+  std::function<bool(int64_t, uint32_t, bool)> addClipLayer;                                      // 18
+  std::function<bool(int64_t, uint32_t)> hasClip;                                                 // 19
+  std::function<float(int64_t, uint32_t)> clipLengthMs;                                           // 20
+  std::function<bool(int64_t)> ownStateAllows;                                                    // 21
+  std::function<bool(int64_t)> rendererState;                                                     // 22
+  std::function<bool(int64_t, const std::string&, float)> controllerClipValue;                    // 23
+  std::function<void(int64_t)> clearControllerFlag;                                               // 24
+  std::function<void(int64_t, bool)> setActorFlag;                                                // 25
+  std::function<void(int64_t)> holdStance;                                                        // 26
+  std::function<bool(double)> isHeld;                                                             // 27
+  std::function<void(double)> releaseHeld;                                                        // 28
+  std::function<void(double, const std::vector<double>&)> holdStep;                               // 29
+  std::function<bool(const std::string&, double&, double&)> skillTiming;                          // 30
+  std::function<void(int64_t, const std::string&)> entityEvent;                                   // 31
+  std::function<void(int64_t, const std::string&)> entityCue;                                     // 32
   std::function<bool(int64_t, uint32_t, std::vector<std::pair<uint32_t, uint32_t>>&)> clipPairs;  // 33
-  std::function<void(int64_t, const char*, const std::string&)> entityNote;                     // 34
+  std::function<void(int64_t, const char*, const std::string&)> entityNote;                       // 34
 };
 
 class FxDirector {
@@ -90,11 +90,40 @@ class FxDirector {
 
   void setActorHooks(FxActorHooks hooks) { actorHooks = std::move(hooks); }
   // The actor renderer and the entity-to-actor resolver of the props.
-  void setActorSource(vantrel::render::ActorRenderer* renderer, std::function<uint32_t(int64_t)> resolveActor);
+  void setActorSource(vantrel::render::ActorRenderer* renderer,
+                      std::function<uint32_t(int64_t)> resolveActor);
   void setEntityFilter(std::function<bool(int64_t)> filter) { entityFilter = std::move(filter); }
   void setOwnEntity(int64_t id) { ownEntity = id; }
   // Preloads the effects of the given skills and the level-up effect.
   void preloadSkillEffects(const std::vector<std::string>& skills);
+
+  // The own entity's buffs, imbue, wall and helper as a snapshot shows them.
+  struct EntityFxState {
+    bool buffsPresent = false;
+    std::vector<std::string> buffCodes;
+    std::vector<int64_t> casters;  // -1 when unknown
+    std::vector<bool> ownCopies;
+    std::string imbue;
+    std::string wall;
+    std::string helper;
+    bool slowOmitted = false;
+  };
+  void syncEntityFx(int64_t entityId, const EntityFxState& state, bool own) {
+    if (own) ownFx = state;
+    lastFxEntity = entityId;
+  }
+  // Combat events released for presentation, one batch per event, with the
+  // event's time and the session's tick rate.
+  void presentCombatEvents(size_t count, double time, double rate) {
+    presentedEvents += count;
+    lastEventTime = time;
+    lastEventRate = rate;
+  }
+  EntityFxState ownFx;
+  int64_t lastFxEntity = 0;
+  size_t presentedEvents = 0;
+  double lastEventTime = 0.0;
+  double lastEventRate = 0.0;
 
   vantrel::render::EffectSystem effects;
   vantrel::render::EffectSystemBackend effectBackend;

@@ -23,6 +23,11 @@ struct WorldRenderer::Impl {
   float ambientLevel = 0.0f;
   std::array<PointLight, kPointLights> pointLights{};
   std::string worldDir;
+  int areaRefreshes = 0;
+  bool ready = false;
+  bool residencyPaused = false;
+  std::vector<int> dungeons;
+  int currentDungeon = -1;
   std::vector<HiddenObject> hidden;
   std::vector<ExtraModel> extras;
   std::vector<TerrainPatch> patches;
@@ -196,5 +201,57 @@ void WorldRenderer::setDeclaredRegions(std::vector<RegionDeclaration> regions) {
 const std::vector<RegionDeclaration>& WorldRenderer::declaredRegions() const {
   return impl_->declared;
 }
+
+void WorldRenderer::setLightOverride(bool) {
+  ++impl_->areaRefreshes;
+}
+
+int WorldRenderer::areaRefreshes() const {
+  return impl_->areaRefreshes;
+}
+
+bool WorldRenderer::isReady() const {
+  return impl_->gpuReady && impl_->ready;
+}
+
+void WorldRenderer::setResidencyPaused(bool paused) {
+  impl_->residencyPaused = paused;
+}
+
+bool WorldRenderer::residencyPaused() const {
+  return impl_->residencyPaused;
+}
+
+void WorldRenderer::clearHiddenPlacements() {
+  impl_->hidden.clear();
+}
+
+bool WorldRenderer::hasDungeon(int instanceId) const {
+  return std::find(impl_->dungeons.begin(), impl_->dungeons.end(), instanceId) != impl_->dungeons.end();
+}
+
+bool WorldRenderer::loadDungeon(int instanceId) {
+  if (!hasDungeon(instanceId)) return false;
+  impl_->currentDungeon = instanceId;
+  return true;
+}
+
+bool WorldRenderer::inDungeon() const {
+  return impl_->currentDungeon >= 0;
+}
+
+void WorldRenderer::leaveDungeon() {
+  impl_->currentDungeon = -1;
+}
+
+#if VANTREL_TEST_HOOKS
+void WorldRenderer::setReadyForTesting(bool ready) {
+  impl_->ready = ready;
+}
+
+void WorldRenderer::addDungeonForTesting(int instanceId) {
+  impl_->dungeons.push_back(instanceId);
+}
+#endif
 
 }  // namespace vantrel::world

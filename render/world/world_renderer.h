@@ -36,6 +36,11 @@ struct WorldStats {
   int64_t tileLayersUsedMb = 0;
   int64_t tilePoolMb = 0;
   int64_t packageMapBytes = 0;
+  // The load of the area around the camera: near regions listed, resident
+  // and still loading.
+  int nearRegionsListed = 0;
+  int nearRegionsResident = 0;
+  int regionLoadsPending = 0;
 };
 
 // One model drawn in addition to the world's own objects (map project objects,
@@ -117,6 +122,27 @@ class WorldRenderer {
   void setCaveLightWeb(bool on);
   bool caveLightWeb() const;
   void setAmbientMode(int mode, float level);
+  // The area around the player is loaded again (keep: regions next to the
+  // old area stay).
+  void setLightOverride(bool keepIfAdjacent);
+  int areaRefreshes() const;
+  // The area around the camera is ready.
+  bool isReady() const;
+  // Holds the field's region residency while the player is in a cave.
+  void setResidencyPaused(bool paused);
+  bool residencyPaused() const;
+  // Shows every placement the server switched off again.
+  void clearHiddenPlacements();
+  // Caves: whether the world holds a cave's data, the cave shown, and the
+  // release of the cave's world data on the way back to the field.
+  bool hasDungeon(int instanceId) const;
+  bool loadDungeon(int instanceId);
+  bool inDungeon() const;
+  void leaveDungeon();
+#if VANTREL_TEST_HOOKS
+  void setReadyForTesting(bool ready);
+  void addDungeonForTesting(int instanceId);
+#endif
   int ambientMode() const;
   // Zeroes both point lights, then, when both arrays are given, copies the
   // first min(count, 2) of them.

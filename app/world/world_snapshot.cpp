@@ -1,0 +1,411 @@
+// The world scene's side of the server's world feed: every snapshot's own
+// entry (region, speeds, hit points, flags, buffs and statuses, badges, the
+// own look and flight, the server move and the own server state), the move
+// answers, the combat set-up at each world entry and the combat frame, and
+// the scene's attack-target choice.
+#include <algorithm>
+#include <cmath>
+
+#include "app/boot/boot_steps.h"
+#include "app/world/world_scene.h"
+#include "core/file_bytes.h"
+#include "core/log.h"
+#include "core/net/proto/records.h"
+#include "core/props.h"
+#include "core/text.h"
+
+namespace vantrel_app {
+
+namespace {
+
+constexpr const char* kSnapTag = "VantrelWorld";
+constexpr const char* kFlightHint =
+    "Flying mount: Space takes off and climbs. In the air, W/S moves, A/D turns and Ctrl descends; "
+    "descending "
+    "to the ground lands automatically.";
+
+bool flagSet(const std::optional<bool>& flag) {
+  return flag.value_or(false);
+}
+
+}  // namespace
+
+// ---- Snapshots ----
+
+void WorldScene::onSnapshot(const SnapshotMsg& incoming) {
+  // 1. Held presentation: the projector rewrites a copy.
+  SnapshotMsg held;
+  const SnapshotMsg* snapshotPtr = &incoming;
+  std::vector<int64_t> heldIds;
+  if (projector.anyHeld()) {
+    held = incoming;
+    projector.rewriteSnapshot(
+        held,
+        [this](int64_t id) {
+          if (id == ownId) return ownHp >= 0.0 ? ownHp : NAN;
+          return remoteEntities.shownHp(id);
+        },
+        heldIds);
+    snapshotPtr = &held;
+  }
+  const SnapshotMsg& snapshot = *snapshotPtr;
+  // 2.
+  localPlayer.noteServerTick(snapshot.tick, 0.0, snapshot.receivedAt * 1000.0);
+  int originX = 0, originZ = 0;
+  worldRenderer.origin(&originX, &originZ);
+  // 3. The combat log.
+  if (combatLogOn) {
+    for (const vantrel::net::proto::ActorSnapshot& e : snapshot.actors) {
+      if (static_cast<int64_t>(e.entityId) != ownId) continue;
+      double x = e.x, z = e.z;
+      scenePositionOf(static_cast<uint32_t>(e.regionId), originX, originZ, x, z);
+      logPrint(kLogInfo, kSnapTag, "CLOG snap t=%.3f tick=%.0f #%lld %.2f,%.2f mv=%s%s", snapshot.receivedAt,
+               snapshot.tick, static_cast<long long>(ownId), x, z, e.movement ? e.movement->c_str() : "-",
+               flagSet(e.moveOmitted) ? " (omitted)" : "");
+    }
+  }
+  // 4.
+  remoteEntities.pushSnapshot(snapshot);
+  hudBridge.applySnapshots(snapshot);
+  worldFlows.noteSnapshot(snapshot);
+  // 5.
+  const bool masked = !snapshot.masks.empty();
+  const bool full =
+      !masked || snapshot.keyframe ||
+      (!snapshot.actors.empty() && (snapshot.masks.empty() || (snapshot.masks[0] & 0x0203) != 0));
+  // 6.
+  size_t index = 0;
+  for (; index < snapshot.actors.size(); ++index)
+    if (static_cast<int64_t>(snapshot.actors[index].entityId) == ownId) break;
+  if (index == snapshot.actors.size()) return;
+  const vantrel::net::proto::ActorSnapshot& own = snapshot.actors[index];
+  const bool slowOmitted = flagSet(own.slowOmitted);
+  const auto regionId = static_cast<uint32_t>(vantrel::saturatingCast<int64_t>(own.regionId));
+  double sx = own.x, sz = own.z;
+  scenePositionOf(regionId, originX, originZ, sx, sz);
+
+  // 7. A region change comes before any other own field.
+  if (enterRegion(regionId)) {
+    if (navStreamer && !inCave) navStreamer->setFocus(static_cast<float>(sx), static_cast<float>(sz));
+    localPlayer.placeAt(&activeNav(), sx, own.y, sz, own.heading);
+    localPlayer.caveId = inCave ? static_cast<uint16_t>(caveId | kCaveBit) : 0;
+    resetRemoteActors();
+    onTargetGone("region-change");
+    lastRegionX = -1000;
+    lastRegionZ = -1000;
+  }
+  // 8-10.
+  if (own.movement) ownMotion = *own.movement;
+  if (own.moveSpeed) localPlayer.setSpeeds(own.moveSpeed->walk, own.moveSpeed->run, ownMotion);
+  if (own.maxHp && *own.maxHp > 0.0) ownMaxHp = *own.maxHp;
+  if (own.hp && std::isfinite(*own.hp)) ownHp = *own.hp;
+  // 11-12.
+  const uint16_t mask = masked && index < snapshot.masks.size() ? snapshot.masks[index] : 0xFFFF;
+  if (own.transform)
+    ownTransformed = true;
+  else if (absentFieldClears(masked, mask, 0x0201, slowOmitted))
+    ownTransformed = false;
+  // 13. The first own record after visuals were re-created on a resumed session.
+  if (resumeDeathWait && masked && (mask & 0x0001) != 0) {
+    resumeDeathWait = false;
+    if (own.hp && *own.hp <= 0.0 && !combat.isDead()) ownDeathCheckRequested = true;
+  }
+  // 14.
+  if (fxReady) {
+    FxDirector::EntityFxState fx;
+    fx.buffsPresent = own.buffs.has_value();
+    if (own.buffs) {
+      for (const auto& buff : *own.buffs) {
+        fx.buffCodes.push_back(buff.skillCode);
+        fx.casters.push_back(buff.casterId ? static_cast<int64_t>(*buff.casterId) : -1);
+        fx.ownCopies.push_back(flagSet(buff.ownerCopy));
+      }
+    }
+    if (own.imbue) fx.imbue = own.imbue->skillCode;
+    if (own.wall) fx.wall = own.wall->skillCode;
+    if (own.helper) fx.helper = own.helper->skillCode;
+    fx.slowOmitted = slowOmitted;
+    fxDirector.syncEntityFx(ownId, fx, true);
+  }
+  // 15. Helper name.
+  if (own.helper)
+    combat.helperName = own.helper->skillCode;
+  else if (!(!own.buffs && slowOmitted))
+    combat.helperName.clear();
+  // 16. Own buffs.
+  if (own.buffs) {
+    std::vector<WorldFlows::OwnBuff> buffs;
+    for (const auto& buff : *own.buffs) buffs.push_back({buff.skillCode, flagSet(buff.ownerCopy)});
+    worldFlows.setOwnBuffs(std::move(buffs));
+  } else if (!slowOmitted) {
+    worldFlows.setOwnBuffs({});
+  }
+  // 17. Own statuses.
+  if (own.statuses) {
+    std::vector<StatusExpiry> expiries;
+    for (const auto& status : *own.statuses) {
+      expiries.push_back({status.status, status.expiresTick});
+      combat.statusLevels[status.status] = {status.level, status.value};
+      if (status.status == "fear")
+        combat.fearSource = status.sourceEntityId && *status.sourceEntityId > 0
+                                ? static_cast<int64_t>(*status.sourceEntityId)
+                                : 0;
+    }
+    combat.setStatusExpiries(expiries);
+  } else if (!slowOmitted) {
+    combat.setStatusExpiries({});
+  }
+  // 18. Hidden and invisible.
+  if (own.hidden)
+    ownHidden = true;
+  else if (absentFieldClears(masked, mask, 0x0081, slowOmitted))
+    ownHidden = false;
+  ownInvisible = ownHidden || flagSet(own.gmInvisible);
+  // 19. Battlefield.
+  if (own.battleField) {
+    if (*own.battleField && ownBattleField == 0) worldFlows.markGuideSeen(50005);
+    ownBattleField = *own.battleField ? 1 : 0;
+  }
+  // 20-22.
+  if (own.pvpState) ownPvpState = *own.pvpState;
+  if (own.freePvpTeam) ownFreePvpTeam = *own.freePvpTeam;
+  ownStreamer = streamerBadge(own.streamer ? &*own.streamer : nullptr);
+  ownJobType = own.jobIdentity ? own.jobIdentity->jobType : 0.0;
+  // 23. The own look.
+  if (actorsReady && full) {
+    ActorLook look;
+    look.fullRecord = true;
+    look.refId = own.refCharId ? static_cast<uint32_t>(*own.refCharId) : 0;
+    if (session.selectedModelId && *session.selectedModelId > 0)
+      look.refId = static_cast<uint32_t>(*session.selectedModelId);
+    if (own.equipment) {
+      look.equipmentKnown = true;
+      for (const auto& piece : *own.equipment)
+        look.equipment.push_back(
+            {static_cast<int>(piece.slot), piece.codeName, static_cast<int>(piece.optLevel)});
+    }
+    if (own.mount) {
+      look.mountCode = own.mount->codeName;
+      look.riding = own.mount->riding;
+    }
+    applyAvatarSlots(look);
+    look.applyDebugEquipment();
+    look.sitting = hudBridge.sitState.sitState == 1 || hudBridge.sitState.sitState == 2;
+    ownLook = look;
+    sound.noteOwnMount(look.mountCode, look.riding);
+    std::string flyingCode;
+    if (own.mount && own.mount->riding && own.mount->flight) {
+      ownFlight.setFlightParameters(own.mount->flight->maxAltitude, own.mount->flight->cruiseSpeed,
+                                    own.mount->flight->liftSpeed);
+      gameState.flyingMount = true;
+      flyingCode = own.mount->codeName;
+    } else {
+      ownFlight.clearFlightParameters();
+      gameState.flyingMount = false;
+    }
+    if (startScreens.desktopLayout && !flyingCode.empty() && flyingCode != lastFlightHintCode && uiStarted) {
+      const std::string key = std::string("pt.") + kFlightHint;
+      std::string text = ui.text(key);
+      if (text.empty() || text == key) text = kFlightHint;
+      hudBridge.pushNotice(text, 0xEF99FF);
+    }
+    lastFlightHintCode = flyingCode;
+  }
+  // 24. The server move.
+  LocalPlayer::ServerMove move;
+  if (own.move && own.move->destination && own.move->speed > 0.0 && std::isfinite(own.move->tick)) {
+    worldFlows.markGuideSeen(50002);
+    move.valid = true;
+    move.tick = own.move->tick;
+    move.speed = own.move->speed;
+    double fx = own.move->fromX, fz = own.move->fromZ;
+    scenePositionOf(regionId, originX, originZ, fx, fz);
+    double dx = own.move->destination->x, dz = own.move->destination->z;
+    scenePositionOf(regionId, originX, originZ, dx, dz);
+    move.from[0] = fx;
+    move.from[1] = own.move->fromY;
+    move.from[2] = fz;
+    move.destination[0] = dx;
+    move.destination[1] = own.move->destination->y;
+    move.destination[2] = dz;
+  }
+  localPlayer.setServerMove(move);
+  // 25. The own server state.
+  LocalPlayer::ServerState state;
+  state.tick = snapshot.tick;
+  state.x = sx;
+  state.y = own.y;
+  state.z = sz;
+  state.heading = own.heading;
+  state.receivedAt = snapshot.receivedAt;
+  state.motion = own.movement ? *own.movement : "stand";
+  if (own.movement)
+    state.moving = state.motion != "stand";
+  else
+    state.moving = lastOwnPositionSeen && std::hypot(own.x - lastOwnX, own.z - lastOwnZ) > 0.01;
+  lastOwnPositionSeen = true;
+  lastOwnX = own.x;
+  lastOwnZ = own.z;
+  const double walk = own.moveSpeed ? own.moveSpeed->walk : 0.0;
+  const double run = own.moveSpeed ? own.moveSpeed->run : 0.0;
+  state.speed = ownMotionSpeed(state.motion, own.moveSpeed ? &walk : nullptr, own.moveSpeed ? &run : nullptr,
+                               hudBridge.isRiding(), gameState.doubleSpeed);
+  state.moveTick = own.move && std::isfinite(own.move->tick) ? own.move->tick : NAN;
+  if (own.move && std::isfinite(own.move->tick) && own.move->destination && own.move->speed > 0.0 &&
+      (state.motion == "walk" || state.motion == "run")) {
+    const double rate = session.tickRate > 0.0 ? session.tickRate : 20.0;
+    const double distance =
+        std::hypot(own.move->destination->x - own.move->fromX, own.move->destination->z - own.move->fromZ);
+    const double covered = own.move->speed * std::max(0.0, snapshot.tick - own.move->tick) / rate;
+    state.moveInProgress = distance > 1e-6 && distance > covered;
+  }
+  if (ownFlight.hasPosition) {
+    ownFlight.position[0] = sx;
+    ownFlight.position[1] = own.y;
+    ownFlight.position[2] = sz;
+  }
+  const bool wasFlying = ownFlight.active;
+  const std::string flightText = own.flight ? own.flight->phase : std::string();
+  if (ownFlight.applyServerFlight(flightText)) {
+    gameState.flightText = ownFlight.serverText;
+    if (gameState.flightText.empty()) gameState.flightActive = false;
+    if (wasFlying && flightText.empty()) {
+      localPlayer.route.clear();
+      localPlayer.lastPathTime = localPlayer.pathStartTime;
+      localPlayer.followTarget = false;
+      localPlayer.followPending = false;
+      localPlayer.pathActive = false;
+    }
+  }
+  localPlayer.onServerState(state);
+  ownFlight.position[0] = sx;
+  ownFlight.position[1] = own.y;
+  ownFlight.position[2] = sz;
+  ownFlight.hasPosition = true;
+  ownSnapshotSeen = true;
+}
+
+void WorldScene::onMoveAccepted(const std::string& json) {
+  vantrel::net::proto::MoveAccepted answer{};
+  if (!vantrel::net::proto::decode(json, answer)) return;
+  localPlayer.onMoveAccepted(answer);
+  const double t = now();
+  if (combat.onMoveAnswer(static_cast<int64_t>(answer.requestSequence), answer.accepted,
+                          flagSet(answer.partial), t)) {
+    localPlayer.moveRequested = false;
+    localPlayer.stopMovement(60, t);
+    localPlayer.resetDirectionSend();
+  }
+  LocalPlayer::ArrivalAction action;
+  if (localPlayer.takeArrivalAction(action)) {
+    const double roundTrip = session.roundTripMs();
+    // The lock lasts until the move's expected arrival, counted from now and
+    // half the round trip (when known).
+    const double travel = std::max(0.0, action.expectedAt - action.issuedAt);
+    const double lag = roundTrip > 0.0 ? roundTrip / 2000.0 : 0.0;
+    combat.actionLockUntil = std::max(combat.actionLockUntil, t + travel + lag);
+    if (!action.attack && !action.talk) worldFlows.setPendingWalk(action.target);
+  }
+}
+
+// ---- Combat set-up and frame ----
+
+void WorldScene::setupCombat(const vantrel::net::proto::WorldEntered& entered) {
+  const double clock = now();
+  combat.setOwnVitals(entered.hp, entered.maxHp, entered.mp, entered.maxMp, entered.level, entered.skillExp);
+  combat.setLearnedSkills(entered.learnedSkillIds ? *entered.learnedSkillIds : std::vector<double>{});
+  catalogExported = worldFlows.exportCatalogEntries();
+  if (entered.skillCooldowns)
+    for (const auto& cd : *entered.skillCooldowns)
+      combat.importCooldown(cd.skillGroup, cd.cooldownKey, cd.remainingMs, clock);
+
+  combat.acquireTarget = [this] { return acquireAttackTarget(); };
+  combat.presentationHeld = [this](int64_t id) { return projector.isHeld(id); };
+  combat.hudNotice = [this](const std::string& text, int color) { hudBridge.pushNotice(text, color); };
+  combat.failureNotice = [this](const std::string& key) {
+    std::string text = uiStarted ? ui.text(key) : std::string();
+    if (text.empty() || text == key) text = "This action could not be completed.";
+    hudBridge.pushNotice(text, 0xFFFFFF);
+  };
+  combat.stopMovement = [this](int hold, double until) { localPlayer.stopMovement(hold, until); };
+  combat.resetDirection = [this] { localPlayer.resetDirectionSend(); };
+  combat.glide = [this](double x, double y, double z, double seconds, bool face) {
+    return localPlayer.glideTo(x, y, z, seconds, face);
+  };
+  combat.botRunning = [this] { return worldFlows.botRunning(); };
+  // Gates: the approach point comes with the gate models of the wiring.
+  combat.gateApproach = [](int64_t) { return false; };
+
+  std::vector<uint8_t> bytes;
+  if (vantrel::readFileBytes(dataDir + "/actor/mob_skills.tsv", bytes))
+    readMonsterSkills(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      monsterSkills);
+
+  logPrint(kLogInfo, kSnapTag, "combat: hp %.0f/%.0f mp %.0f lvl %.0f skills %zu", entered.hp, entered.maxHp,
+           entered.mp, entered.level, entered.learnedSkillIds ? entered.learnedSkillIds->size() : size_t{0});
+}
+
+void WorldScene::buildCombatFrame(double t, CombatFrame& frame) {
+  frame = CombatFrame{};
+  frame.time = t;
+  frame.serverTick = session.serverTick();
+  frame.x = localPlayer.x;
+  frame.z = localPlayer.z;
+  frame.y = localPlayer.y;
+  if (!localPlayer.route.empty()) {
+    frame.hasPathTarget = true;
+    frame.pathX = localPlayer.route.back()[0];
+    frame.pathZ = localPlayer.route.back()[2];
+    frame.hasLeadTarget = true;
+    frame.leadX = frame.pathX;
+    frame.leadZ = frame.pathZ;
+  }
+  frame.localFlag = localPlayer.followTarget || localPlayer.followPending;
+  frame.riding = hudBridge.isRiding();
+  frame.roundTripMs = session.roundTripMs();
+  frame.speed = ownMotion == "run" ? localPlayer.runSpeed : ownMotion == "walk" ? localPlayer.walkSpeed : 0.0;
+  frame.battleField = ownBattleField;
+  frame.freePvpTeam = ownFreePvpTeam;
+  frame.jobType = ownJobType;
+  frame.pvpState = ownPvpState;
+  frame.pvpZone = eventWorld.pvpZone();
+  frame.pkProtection = settings.pkProtectionOn(ownName);
+  frame.weaponProblem = weaponProblem(gameState.inventory);
+}
+
+std::vector<assist::Candidate> WorldScene::assistCandidates() {
+  std::vector<assist::Candidate> out;
+  remoteEntities.forEach([&](const RemoteEntities::Info& info) {
+    if (info.kind != "mob" || info.dead) return;
+    double x = info.x, z = info.z;
+    scenePositionOf(info.regionId, remoteEntities.originX, remoteEntities.originZ, x, z);
+    out.push_back(assist::Candidate{info.id, x, z, true});
+  });
+  return out;
+}
+
+int64_t WorldScene::acquireAttackTarget() {
+  // The current target is kept.
+  if (combat.targetId != 0) return combat.targetId;
+  assist::TargetQuery query;
+  query.radius = 220.0;
+  query.gatherCount = 3;
+  query.hasFacing = true;
+  query.facingX = std::sin(localPlayer.heading);
+  query.facingZ = std::cos(localPlayer.heading);
+  std::optional<assist::Candidate> chosen =
+      assist::chooseTarget(localPlayer.x, localPlayer.z, assistCandidates(), query);
+  return chosen ? chosen->id : 0;
+}
+
+void WorldScene::releaseCombatEvents() {
+  if (pendingCombatEvents.empty()) return;
+  std::vector<vantrel::game::CombatEvt> events = std::move(pendingCombatEvents);
+  pendingCombatEvents.clear();
+  for (vantrel::game::CombatEvt& event : events) {
+    if (fxDirector.ready) fxDirector.presentCombatEvents(1, event.startedTick, session.tickRate);
+    presentedCombatEvents.push_back(std::move(event));
+  }
+}
+
+}  // namespace vantrel_app
