@@ -75,140 +75,142 @@ struct CombatResult {
   bool emphasis = false;
   double resultCode = -1;  // negative when absent
   uint64_t sequence = 0;
-  // A status and the tick it runs out at.
-  struct StatusExpiry {
-    std::string status;
-    double expiresTick = 0.0;
+};
+
+// A status and the tick it runs out at.
+struct StatusExpiry {
+  std::string status;
+  double expiresTick = 0.0;
+};
+
+class CombatController {
+ public:
+  // A fresh controller for the own entity; a tick rate that is not positive
+  // becomes 20.
+  void restart(int64_t ownEntityId, double rate);
+  // The own numbers; maxima stay at least 1; dead exactly at hp 0 or below.
+  void setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp);
+  void setLearnedSkills(std::vector<double> ids) { learnedSkills = std::move(ids); }
+  void setSkillBar(const std::vector<double>& ids);
+  // A cooldown still running at the world entry: a positive remaining time
+  // sets the end of its group (a later end stays), and of the second key when
+  // that is a "group:" key.
+  void importCooldown(const std::string& group, const std::string& secondKey, double remainingMs,
+                      double clock);
+  // Replaces the status-to-expiry map.
+  void setStatusExpiries(const std::vector<StatusExpiry>& list);
+  // Drops the per-world state (target, queued actions, pursuit, expiries).
+  void reset();
+  // The answer to a move: true only when the controller waits for that
+  // sequence and the move was refused.
+  bool onMoveAnswer(int64_t requestSequence, bool accepted, bool partial, double now);
+  bool isDead() const { return dead; }
+
+  int64_t ownId = 0;
+  double tickRate = 20.0;
+  std::vector<double> learnedSkills;
+  std::map<std::string, double> statusExpiries;                   // status -> expiry tick
+  std::map<std::string, std::pair<double, double>> statusLevels;  // status -> (level, value)
+  int64_t fearSource = 0;
+  std::string helperName;
+  // The per-world map the re-entry reset clears when the position is not kept.
+  std::map<int64_t, double> entityMarks;
+  // Callback slots the world entry installs (bodies in the scene's wiring).
+  std::function<int64_t()> acquireTarget;
+  std::function<bool(int64_t entity)> presentationHeld;
+  std::function<void(const std::string& text, int color)> hudNotice;
+  std::function<void(const std::string& key)> failureNotice;
+  std::function<void(int hold, double until)> stopMovement;
+  std::function<void()> resetDirection;
+  std::function<int64_t(double x, double y, double z, double seconds, bool face)> glide;
+  std::function<bool()> botRunning;
+  std::function<bool(int64_t entity)> gateApproach;
+  // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
+  double slotCooldown(int index, double now) const;
+  // slotCooldown over the entry's full cool-down, at most 1.
+  float slotCooldownFraction(int index, double now) const;
+  // {remaining, total} seconds of a skill code's cool-down, by the code or else
+  // its "group:" key.
+  std::pair<double, double> cooldownRemaining(const std::string& code, double now) const;
+  // The experience the controller's level needs (its level table), 1 when unknown.
+  double expToNextLevel() const;
+
+  OwnCombatValues own;
+  bool dead = false;
+  bool attacking = false;
+  double busyUntil = 0;  // seconds of the scene's clock
+  std::vector<SkillBarEntry> skillBar;
+  // Cool-down ends (seconds of the scene's clock) by key: a skill code,
+  // "group:" and a group number, or "cooltime"; with each key's full length.
+  std::map<std::string, double> cooldownEnds;
+  std::map<std::string, double> cooldownLengths;
+  SkillCooldownGroups cooldownGroups;  // which keys count for a skill code
+  std::vector<double> levelTable;      // experience needed, by level - 1
+  std::function<SkillInfo(double skillId)> skillInfoHook;
+  std::map<std::string, StatusDetail> statusDetails;
+  // The own statuses by name with their end ticks (negative: no end known).
+  struct OwnEffect {
+    std::string name;
+    double endTick = -1;
   };
+  std::vector<OwnEffect> effects;
+  // Locked: no own action may start.
+  bool locked = false;
+  // Whether the own stall is open; the controller's notices and item notices.
+  std::function<bool()> stallOpenHook;
+  std::function<void(const std::string&)> noticeHook;
+  std::function<void(const std::string&)> itemNoticeHook;
+  // The notice text of a failure code; the code itself until the controller's
+  // failure table is in.
+  std::string failureText(const std::string& code, int value) const;
+  // Presses the skill of a skill-bar slot at now; fromHud marks a HUD press.
+  void pressSlot(int barSlot, double now, bool fromHud);
+  std::vector<CombatResult> results;  // recent combat results, oldest first
 
-  class CombatController {
-   public:
-    // A fresh controller for the own entity; a tick rate that is not positive
-    // becomes 20.
-    void restart(int64_t ownEntityId, double rate);
-    // The own numbers; maxima stay at least 1; dead exactly at hp 0 or below.
-    void setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp);
-    void setLearnedSkills(std::vector<double> ids) { learnedSkills = std::move(ids); }
-    void setSkillBar(const std::vector<double>& ids);
-    // A cooldown still running at the world entry: a positive remaining time
-    // sets the end of its group (a later end stays), and of the second key when
-    // that is a "group:" key.
-    void importCooldown(const std::string& group, const std::string& secondKey, double remainingMs,
-                        double clock);
-    // Replaces the status-to-expiry map.
-    void setStatusExpiries(const std::vector<StatusExpiry>& list);
-    // Drops the per-world state (target, queued actions, pursuit, expiries).
-    void reset();
-    // The answer to a move: true only when the controller waits for that
-    // sequence and the move was refused.
-    bool onMoveAnswer(int64_t requestSequence, bool accepted, bool partial, double now);
-    bool isDead() const { return dead; }
+  // Called for every movement request the world scene sends. A stop clears the
+  // memory (0). A pursuit of the remembered, still unbound target binds the
+  // request and returns the target id; any other request replaces the memory
+  // with a foreign movement (0).
+  double notePursuitRequest(uint32_t requestSequence, bool pursuing, double pursuitTargetId, bool isStop);
 
-    int64_t ownId = 0;
-    double tickRate = 20.0;
-    std::vector<double> learnedSkills;
-    std::map<std::string, double> statusExpiries;                   // status -> expiry tick
-    std::map<std::string, std::pair<double, double>> statusLevels;  // status -> (level, value)
-    int64_t fearSource = 0;
-    std::string helperName;
-    // The per-world map the re-entry reset clears when the position is not kept.
-    std::map<int64_t, double> entityMarks;
-    // Callback slots the world entry installs (bodies in the scene's wiring).
-    std::function<int64_t()> acquireTarget;
-    std::function<bool(int64_t entity)> presentationHeld;
-    std::function<void(const std::string& text, int color)> hudNotice;
-    std::function<void(const std::string& key)> failureNotice;
-    std::function<void(int hold, double until)> stopMovement;
-    std::function<void()> resetDirection;
-    std::function<int64_t(double x, double y, double z, double seconds, bool face)> glide;
-    std::function<bool()> botRunning;
-    std::function<bool(int64_t entity)> gateApproach;
-    // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
-    double slotCooldown(int index, double now) const;
-    // slotCooldown over the entry's full cool-down, at most 1.
-    float slotCooldownFraction(int index, double now) const;
-    // {remaining, total} seconds of a skill code's cool-down, by the code or else
-    // its "group:" key.
-    std::pair<double, double> cooldownRemaining(const std::string& code, double now) const;
-    // The experience the controller's level needs (its level table), 1 when unknown.
-    double expToNextLevel() const;
+  // The current target (0 none).
+  void setTarget(int64_t id) { targetId = id; }
+  void clearTarget() { targetId = 0; }
+  // Starts a normal attack on the current target; false without one. The
+  // attack itself comes with the combat controller.
+  bool attackTarget() { return targetId != 0; }
+  // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
+  // target 0 means the current target. Until the controller's skill rules are
+  // in, the press is recorded and nothing is cast.
+  void pressSkill(uint32_t skillId, double now, int mode, int64_t target);
+  // Seconds of the cool-down of a skill key still to run at `now`; 0 when none.
+  double slotCooldownRemaining(const std::string& key, double now) const;
 
-    OwnCombatValues own;
-    bool dead = false;
-    bool attacking = false;
-    double busyUntil = 0;  // seconds of the scene's clock
-    std::vector<SkillBarEntry> skillBar;
-    // Cool-down ends (seconds of the scene's clock) by key: a skill code,
-    // "group:" and a group number, or "cooltime"; with each key's full length.
-    std::map<std::string, double> cooldownEnds;
-    std::map<std::string, double> cooldownLengths;
-    SkillCooldownGroups cooldownGroups;  // which keys count for a skill code
-    std::vector<double> levelTable;      // experience needed, by level - 1
-    std::function<SkillInfo(double skillId)> skillInfoHook;
-    std::map<std::string, StatusDetail> statusDetails;
-    // The own statuses by name with their end ticks (negative: no end known).
-    struct OwnEffect {
-      std::string name;
-      double endTick = -1;
-    };
-    std::vector<OwnEffect> effects;
-    // Locked: no own action may start.
-    bool locked = false;
-    // Whether the own stall is open; the controller's notices and item notices.
-    std::function<bool()> stallOpenHook;
-    std::function<void(const std::string&)> noticeHook;
-    std::function<void(const std::string&)> itemNoticeHook;
-    // The notice text of a failure code; the code itself until the controller's
-    // failure table is in.
-    std::string failureText(const std::string& code, int value) const;
-    // Presses the skill of a skill-bar slot at now; fromHud marks a HUD press.
-    void pressSlot(int barSlot, double now, bool fromHud);
-    std::vector<CombatResult> results;  // recent combat results, oldest first
+  PursuitMemory pursuit;
+  int64_t targetId = 0;
+  int32_t queuedSlot = -1;     // a press waiting for range, cool-down or the lock; -1 none
+  bool pendingAttack = false;  // an attack waits to be sent
+  bool pendingCast = false;    // a cast waits to be sent
+  uint32_t lastPressedSkill = 0;
+  int64_t lastPressTarget = 0;
+  double actionLockUntil = 0.0;  // seconds: no new action before this time
+};
 
-    // Called for every movement request the world scene sends. A stop clears the
-    // memory (0). A pursuit of the remembered, still unbound target binds the
-    // request and returns the target id; any other request replaces the memory
-    // with a foreign movement (0).
-    double notePursuitRequest(uint32_t requestSequence, bool pursuing, double pursuitTargetId, bool isStop);
+class CombatProjector {
+ public:
+  static constexpr double kDefaultHoldLimitMs = 3000.0;
+  // Longest hold of a hit without a projectile flight time.
+  double holdLimitMs = kDefaultHoldLimitMs;
 
-    // The current target (0 none).
-    void setTarget(int64_t id) { targetId = id; }
-    void clearTarget() { targetId = 0; }
-    // Starts a normal attack on the current target; false without one. The
-    // attack itself comes with the combat controller.
-    bool attackTarget() { return targetId != 0; }
-    // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
-    // target 0 means the current target. Until the controller's skill rules are
-    // in, the press is recorded and nothing is cast.
-    void pressSkill(uint32_t skillId, double now, int mode, int64_t target);
-    // Seconds of the cool-down of a skill key still to run at `now`; 0 when none.
-    double slotCooldownRemaining(const std::string& key, double now) const;
-
-    PursuitMemory pursuit;
-    int64_t targetId = 0;
-    int32_t queuedSlot = -1;     // a press waiting for range, cool-down or the lock; -1 none
-    bool pendingAttack = false;  // an attack waits to be sent
-    bool pendingCast = false;    // a cast waits to be sent
-    uint32_t lastPressedSkill = 0;
-    int64_t lastPressTarget = 0;
-    double actionLockUntil = 0.0;  // seconds: no new action before this time
-  };
-
-  class CombatProjector {
-   public:
-    static constexpr double kDefaultHoldLimitMs = 3000.0;
-    // Longest hold of a hit without a projectile flight time.
-    double holdLimitMs = kDefaultHoldLimitMs;
-
-    // Entities whose hit presentation waits for an attack animation.
-    std::map<int64_t, double> heldUntil;
-    bool anyHeld() const { return !heldUntil.empty(); }
-    bool isHeld(int64_t id) const { return heldUntil.count(id) != 0; }
-    // Rewrites a snapshot copy for the held entities: their ids go into the
-    // held list, their hp becomes the shown hp when that is higher (or the
-    // entry had none), and their imbue and statuses are dropped.
-    void rewriteSnapshot(SnapshotMsg& copy, const std::function<double(int64_t)>& shownHp,
-                         std::vector<int64_t>& heldIds) const;
-  };
+  // Entities whose hit presentation waits for an attack animation.
+  std::map<int64_t, double> heldUntil;
+  bool anyHeld() const { return !heldUntil.empty(); }
+  bool isHeld(int64_t id) const { return heldUntil.count(id) != 0; }
+  // Rewrites a snapshot copy for the held entities: their ids go into the
+  // held list, their hp becomes the shown hp when that is higher (or the
+  // entry had none), and their imbue and statuses are dropped.
+  void rewriteSnapshot(SnapshotMsg& copy, const std::function<double(int64_t)>& shownHp,
+                       std::vector<int64_t>& heldIds) const;
+};
 
 }  // namespace vantrel_app

@@ -650,8 +650,12 @@ void WorldScene::leaveWorld(bool refreshRoster) {
   if (inBackground && sessionSuspended) sessionSuspended = false;
   ownDeaths = 0;
   ownLastDead = false;
-  for (auto& [entity, prop] : groundDrops.presented) actorRenderer.removeProp(prop);
-  groundDrops.presented.clear();
+  {
+    DropContext drops;
+    drops.actors = &actorRenderer;
+    drops.effects = &fxDirector.effects;
+    groundDrops.clear(drops);
+  }
   for (const auto& [name, prop] : eventObjects.placed) actorRenderer.removeProp(prop);
   eventObjects.clear();
   if (previewPropId != 0) {
