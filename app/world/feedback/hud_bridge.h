@@ -323,7 +323,6 @@ class HudBridge {
   std::string openMarketLabel;
   int failedSlot = -1;  // the last skill-bar slot whose press failed, -1 before any
   double failedAt = -1e9;
-  int lastSlotKey = -1;  // the last quick-slot key pressed, -1 before any
   // Display names of unique monsters whose code is all the tables give.
   std::vector<UniqueMonsterName> uniqueNames{kUniqueMonsterNames.begin(), kUniqueMonsterNames.end()};
 
