@@ -313,20 +313,28 @@ void WorldScene::loadingScreenStep(double t) {
 
 // ---- World entry ----
 
-void WorldScene::enterWorld() {
-  const vantrel::net::proto::WorldEntered& entry = session.worldEntered;
-  if (worldGpuReady) worldRenderer.setLightOverride(false);
+// The climate, region, origin and scene position of an entry, with the
+// navigation streamer's focus on it.
+void WorldScene::enterEntryRegion(const vantrel::net::proto::WorldEntered& entry, int& originX, int& originZ,
+                                  double& x, double& z) {
   ambientMode = vantrel::saturatingCast<int>(entry.climate.weatherType);
   ambientLevel = vantrel::saturatingCast<int>(entry.climate.amount);
   if (worldGpuReady) worldRenderer.setAmbientMode(ambientMode, static_cast<float>(ambientLevel));
   const auto regionId = static_cast<uint32_t>(vantrel::saturatingCast<int64_t>(entry.regionId));
   enterRegion(regionId);
-
-  int originX = 0, originZ = 0;
   worldRenderer.origin(&originX, &originZ);
-  double x = entry.x, z = entry.z;
+  x = entry.x;
+  z = entry.z;
   scenePositionOf(regionId, originX, originZ, x, z);
   if (navStreamer && !inCave) navStreamer->setFocus(static_cast<float>(x), static_cast<float>(z));
+}
+
+void WorldScene::enterWorld() {
+  const vantrel::net::proto::WorldEntered& entry = session.worldEntered;
+  if (worldGpuReady) worldRenderer.setLightOverride(false);
+  int originX = 0, originZ = 0;
+  double x = 0.0, z = 0.0;
+  enterEntryRegion(entry, originX, originZ, x, z);
   localPlayer.placeAt(&activeNav(), x, entry.y, z, entry.heading);
   ownSnapshotSeen = false;
   localPlayer.caveId = static_cast<uint16_t>(caveRegionId);
@@ -396,16 +404,9 @@ void WorldScene::onWorldReentered() {
 
   if (worldGpuReady) worldRenderer.setLightOverride(keep);
   updateTimeOfDay(now(), true);
-  ambientMode = vantrel::saturatingCast<int>(entry.climate.weatherType);
-  ambientLevel = vantrel::saturatingCast<int>(entry.climate.amount);
-  if (worldGpuReady) worldRenderer.setAmbientMode(ambientMode, static_cast<float>(ambientLevel));
-  const auto regionId = static_cast<uint32_t>(vantrel::saturatingCast<int64_t>(entry.regionId));
-  enterRegion(regionId);
   int originX = 0, originZ = 0;
-  worldRenderer.origin(&originX, &originZ);
-  double x = entry.x, z = entry.z;
-  scenePositionOf(regionId, originX, originZ, x, z);
-  if (navStreamer && !inCave) navStreamer->setFocus(static_cast<float>(x), static_cast<float>(z));
+  double x = 0.0, z = 0.0;
+  enterEntryRegion(entry, originX, originZ, x, z);
 
   if (wasHandoff && keep && std::hypot(x - localPlayer.x, z - localPlayer.z) <= 150.0)
     localPlayer.attachNav(&activeNav());

@@ -635,6 +635,8 @@ class WorldScene final : public Scene {
   void resetRemoteActors();
   void onTargetGone(const char* reason);
   bool enterRegion(uint32_t regionId);
+  void enterEntryRegion(const vantrel::net::proto::WorldEntered& entry, int& originX, int& originZ, double& x,
+                        double& z);
   void updateTimeOfDay(double now, bool force);
   void syncChannelFeed();
   void returnToLogin(const std::string& message);
