@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "gfx/image.h"
 #include "gfx/math.h"
@@ -246,12 +248,16 @@ bool GfxWindow::start(int width, int height, std::string& error) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   // One window for the whole program (closing SDL's video between tests would
   // unload the GL driver); it closes after the last test.
-  SDL_Window* shared = vantrel::test::SharedGlWindow::get("rml render", 64, 64);
+  // Made at the first test's size, so a program that runs one test never
+  // resizes; a later test of another size resizes it and waits below.
+  SDL_Window* shared = vantrel::test::SharedGlWindow::get("rml render", width, height);
   if (!shared) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowSize(shared, width, height);
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(shared, &oldWidth, &oldHeight);
+  if (oldWidth != width || oldHeight != height) SDL_SetWindowSize(shared, width, height);
   window_ = shared;
   width_ = width;
   height_ = height;
@@ -266,7 +272,24 @@ bool GfxWindow::start(int width, int height, std::string& error) {
     error = "gfx could not start OpenGL";
     return false;
   }
-  return true;
+  // The X server applies a resize when it gets to it; until then the GL
+  // drawable keeps its old size and a picture read back is blank outside it.
+  // Clear to a marker colour until the far corner from GL's origin shows it.
+  constexpr uint32_t kMarker = 0xff00ff;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    gfx::setViewRect(0, 0, 0, uint16_t(width), uint16_t(height));
+    gfx::setViewClear(0, gfx::kClearColor, (kMarker << 8) | 0xff);
+    gfx::touch(0);
+    Image probe = grab();
+    if (probe.width == width && probe.height == height && probe.rgb(width - 1, 0) == kMarker) return true;
+    if (std::chrono::steady_clock::now() > deadline) {
+      error = "the GL drawable never reached " + std::to_string(width) + "x" + std::to_string(height);
+      return false;
+    }
+    SDL_PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 Image GfxWindow::grab() {
