@@ -35,6 +35,12 @@ struct TargetRig {
     };
     rig.combat.targetId = kTargetFrameId;
   }
+  // The UI counts `count` buff skills for a target in this state (none for
+  // any other), as if the skill tree offered them.
+  void buffSkills(bool dead, bool inParty, int count) {
+    rig.ui.impl().game = &rig.gs;
+    rig.ui.impl().buffSkillCounter = [=](bool d, bool p) { return d == dead && p == inParty ? count : 0; };
+  }
   void player(const std::string& name, bool hostile = false, bool dead = false) {
     info.kind = "player";
     info.name = name;
@@ -137,7 +143,7 @@ TEST(HudTargetFill, RequestWords) {
       {"dead player with buff actions for the dead",
        [](TargetRig& t) {
          t.player("Anna", false, true);
-         t.rig.ui.setBuffActionCount(true, false, 2);
+         t.buffSkills(true, false, 2);
          t.rig.gs.guild.hasGuild = true;
          t.rig.gs.guild.ownName = "Hero";
          t.rig.gs.guild.members = {{1, "Hero", 0, 0, 0}};
@@ -146,7 +152,7 @@ TEST(HudTargetFill, RequestWords) {
       {"buff actions only count for the living target's own case",
        [](TargetRig& t) {
          t.player("Anna");
-         t.rig.ui.setBuffActionCount(true, false, 2);
+         t.buffSkills(true, false, 2);
        },
        {"party", "exchange", "whisper", "trace", "friend"}},
       {"a name of blanks", [](TargetRig& t) { t.player(" \t "); }, {"party", "exchange", "trace"}},

@@ -136,7 +136,7 @@ void HudBridge::fillTarget(HudData& d) {
       if (sameFriendName(name, f)) isFriend = true;
     const auto& transport = gs->companions.transport;
     const bool transportActive = transport.has_value() && transport->active;
-    const bool buffActions = bindings.ui && bindings.ui->buffActionCount(dead, inParty) > 0;
+    const bool buffActions = bindings.ui && bindings.ui->targetCardBuffSkillCount(dead, inParty) > 0;
     const bool hasStall = entity != nullptr && entity->stallOpen;
     const bool exchangeOff = bindings.exchangeSuppressed && bindings.exchangeSuppressed();
     const bool mayInviteToGuild = gs->guild.hasGuild && gs->guild.memberActions(0).canInvite;

@@ -148,14 +148,6 @@ std::string UiSystem::translate(const std::string& sentence) const {
   return impl_->strings ? std::string(impl_->strings->lookup(sentence, sentence)) : sentence;
 }
 
-int UiSystem::buffActionCount(bool targetDead, bool targetInParty) const {
-  return impl_->buffActionCounts[(targetDead ? 2 : 0) + (targetInParty ? 1 : 0)];
-}
-
-void UiSystem::setBuffActionCount(bool targetDead, bool targetInParty, int count) {
-  impl_->buffActionCounts[(targetDead ? 2 : 0) + (targetInParty ? 1 : 0)] = count;
-}
-
 UiSystem::UiSystem() : impl_(new Impl()) {
   impl_->facade = this;
 }

@@ -270,10 +270,6 @@ class UiSystem {
   // The UI's text for an English sentence; the sentence itself when the
   // string table has no translation of it.
   std::string translate(const std::string& sentence) const;
-  // How many buff actions apply to a target that is dead or alive, in the own
-  // party or not.
-  int buffActionCount(bool targetDead, bool targetInParty) const;
-  void setBuffActionCount(bool targetDead, bool targetInParty, int count);
 
   // The game catalog: read from the UI game folder on a loader thread, ready
   // when no read runs; attaching the game creates the game windows and is true

@@ -131,7 +131,6 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   HudLayout hudLayout;
   std::shared_ptr<const vantrel::game::SkillTree> skillTree;
   std::map<int, std::pair<std::string, std::string>> actionTexts;  // action → its two texts
-  int buffActionCounts[4] = {0, 0, 0, 0};  // by (target dead, target in party)
 
   // Window roster and manager.
   bool pcLayout = false;
