@@ -734,13 +734,4 @@ void WorldScene::installServerMessageHooks() {
   };
 }
 
-WorldScene::DropHooks WorldScene::dropHooks() {
-  DropHooks hooks;
-  hooks.actors = &actorRenderer;
-  hooks.effects = fxReady ? &fxDirector.effects : nullptr;
-  hooks.groundHeight = [](float, float, float&) { return false; };
-  hooks.lootScale = [](const std::string&) { return 1.0f; };
-  return hooks;
-}
-
 }  // namespace vantrel_app

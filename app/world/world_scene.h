@@ -640,14 +640,6 @@ class WorldScene final : public Scene {
   void updateTimeOfDay(double now, bool force);
   void syncChannelFeed();
   void returnToLogin(const std::string& message);
-  // The ground drop presenter's hooks.
-  struct DropHooks {
-    vantrel::render::ActorRenderer* actors = nullptr;
-    vantrel::render::EffectSystem* effects = nullptr;
-    std::function<bool(float x, float z, float& y)> groundHeight;
-    std::function<float(const std::string& itemCode)> lootScale;
-  };
-  DropHooks dropHooks();
   // The session was handed to another server: the next entry is a re-entry.
   void onSessionHandoff();
   // The game state's apply status from the entry's number.
