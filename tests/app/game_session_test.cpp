@@ -413,7 +413,13 @@ TEST_F(Session, CaptchaRefusalsAreResentWithTheToken) {
   ASSERT_TRUE(session.send(kBattleArena, R"({"action":"register","npcEntityId":77})"));
   ASSERT_TRUE(pumpUntil(session, [&] { return requests.size() == 2; }));
   session.submitCaptchaResult("TOK2", 3, "");
-  ASSERT_TRUE(waitUntil([&] { return framesWithCode(*server, *connection, kBattleArena).size() == 2; }));
+  // The conversation's close follows the resent registration: wait for both.
+  ASSERT_TRUE(waitUntil([&] {
+    if (framesWithCode(*server, *connection, kBattleArena).size() != 2) return false;
+    for (const auto& f : framesWithCode(*server, *connection, kNpcTalk))
+      if (f.payload.find("close") != std::string::npos) return true;
+    return false;
+  }));
   const std::vector<RealtimeFrame> frames = server->framesFrom(*connection);
   size_t at = 0;
   while (at < frames.size() &&
