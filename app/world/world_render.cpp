@@ -34,12 +34,9 @@ uint32_t abgrOf(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }  // namespace
 
 bool pcLegacyPace() {
-  static const bool on = [] {
-    char value[vantrel::kPropertyValueBytes];
-    vantrel::systemPropertyGet("debug.vantrel.pclegacypace", value);
-    return value[0] == '1';
-  }();
-  return on;
+  char value[vantrel::kPropertyValueBytes];
+  vantrel::systemPropertyGet("debug.vantrel.pclegacypace", value);
+  return value[0] == '1';
 }
 
 float sceneRenderScale(const vantrel::game::Settings& settings, bool desktop, double pixelScale) {

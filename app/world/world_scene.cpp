@@ -338,7 +338,8 @@ double WorldScene::thermalCapMs(double) {
 bool WorldScene::framePacing() {
   if (!settings.framePacing) return false;
   if (context.uiMode != 1) return true;
-  return pcLegacyPace();
+  if (legacyPacing < 0) legacyPacing = pcLegacyPace() ? 1 : 0;
+  return legacyPacing == 1;
 }
 
 void WorldScene::setDisplayPacing(int divisor, double periodMs, double minFrameMs) {

@@ -54,6 +54,8 @@
 #include "app/world/scene_threads.h"
 #include "app/world/web_requests.h"
 #include "app/world/world_click_rules.h"
+#include "app/world/world_hud_rules.h"
+#include "app/world/world_label_rules.h"
 #include "app/world/world_entry_rules.h"
 #include "app/world/world_input_state.h"
 #include "app/world/world_tables_prefetch.h"
@@ -89,8 +91,8 @@ struct WorldPhase {
   enum : int { Boot = 0, Login = 1, CharacterSelect = 2, Connecting = 3, InWorld = 4 };
 };
 
-// "debug.vantrel.pclegacypace" starts with "1" (read once per process): the
-// desktop layout paces frames only with it.
+// "debug.vantrel.pclegacypace" starts with "1": the desktop layout paces
+// frames only with it. The scene reads it once and keeps the answer.
 bool pcLegacyPace();
 // The render scale of the scene target: "renderScale" in the touch layout;
 // in the desktop layout the capped pixel ratio over the pixel scale, 0.25..1.
@@ -843,6 +845,23 @@ class WorldScene final : public Scene {
   int64_t nearestLootId();
   // Set by the combat update; a stale NPC talk is not closed while it holds.
   bool combatStepMark = false;
+  // The camera step, the HUD data and the world labels of the frame.
+  void updateCamera(float dtSeconds);
+  bool followCamera();
+  struct FollowSample {
+    bool valid = false;
+    double x = 0.0, z = 0.0;
+    double time = 0.0;
+  };
+  FollowSample followSample;
+  void updateHud(double now);
+  int learnedSkillCount = -1;
+  ArrowState hudArrow;
+  void fillWorldLabels(double now);
+  uint64_t labelFrame = 0;
+  uint64_t chatBubbleMark = 0;  // the chat model's arrival count the bubbles have seen
+  std::unordered_map<uint32_t, ChatBubble> chatBubbles;
+  double deathTime = -1.0;
   // Render passes.
   void drawScreenOverlays(uint32_t width, uint32_t height);
   void drawBotSleepDim(uint32_t width, uint32_t height);

@@ -67,6 +67,14 @@ void WorldScene::update(float dtSeconds) {
   // The frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
     updateWorld(dtSeconds, t);
+  // The camera, then the HUD data and the world labels over the last frame's camera.
+  if (phase == WorldPhase::InWorld && inWorld) {
+    updateCamera(dtSeconds);
+    if (uiStarted) {
+      updateHud(t);
+      fillWorldLabels(t);
+    }
+  }
   // The UI's frame, before the intents it queued are sent.
   if (uiStarted) ui.update(dtSeconds);
   if (sessionLive) session.flushIntents();

@@ -111,7 +111,9 @@ TEST(WorldRenderNoop, BrightnessAndTheBotSleepDim) {
     rig.frame();
     const auto draws = rig.drawsIn(kViewOverlays);
     ASSERT_EQ(draws.size(), c.draws);
-    if (c.draws != 0) EXPECT_EQ(draws[0]->state & gfx::kStateBlendMask, c.blend);
+    if (c.draws != 0) {
+      EXPECT_EQ(draws[0]->state & gfx::kStateBlendMask, c.blend);
+    }
   }
   EXPECT_TRUE(rig.drawsIn(kViewBotSleepDim).empty());
   rig.scene.botSleepDim = true;
