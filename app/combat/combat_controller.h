@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,16 @@ class CombatController {
   uint32_t lastPressedSkill = 0;
   int64_t lastPressTarget = 0;
   double actionLockUntil = 0.0;  // seconds: no new action before this time
+  // Hard statuses of the own character until a server tick: stun, freeze and
+  // sleep, and root apart. The status rules fill them.
+  double hardStatusUntil = 0.0;
+  double rootUntil = 0.0;
+  bool hardStatusActive(bool includeRoot, double now) const {
+    return now < hardStatusUntil || (includeRoot && now < rootUntil);
+  }
+  // Players the own character may attack; the PvP rules fill the set.
+  std::set<int64_t> hostileIds;
+  bool isHostile(int64_t id) const { return hostileIds.count(id) != 0; }
 };
 
 class CombatProjector {

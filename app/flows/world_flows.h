@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
+#include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
 #include "game/travel/teleport_gates.h"
 
@@ -44,7 +46,55 @@ class WorldFlows {
   bool autoWalkInDungeon(int, double, double, double) { return false; }
   // Follows the current target; true when following started.
   bool traceTarget() { return false; }
-  void browseStall(int64_t) {}
+  // The world under a screen point, picked with the camera of the last
+  // rendered frame: a ground hit, a drop, another world target or an entity.
+  // Nothing is picked until the flows are in; tests set `tapAnswer`.
+  struct TapPick {
+    bool ground = false;
+    int64_t dropId = 0;
+    bool worldTarget = false;
+    int64_t entityId = 0;
+  };
+  TapPick onTapWorld(float, float) const { return tapAnswer; }
+  TapPick tapAnswer;
+  void talkNpc(int64_t id) {
+    lastTalkNpc = id;
+    ++npcTalks;
+  }
+  void browseStall(int64_t id) { lastStallBrowsed = id; }
+  void pickupLoot(int64_t id) { lastPickupLoot = id; }
+  // A refused pickup, reported to the player by the flows.
+  void pickupRefused(const std::string& key, const std::string& reason) {
+    lastPickupRefusalKey = key;
+    lastPickupRefusal = reason;
+  }
+  bool dialogOrTradeOpen() const { return dialogOpen; }
+  bool ownStallOpen() const { return stallOpen; }
+  bool deathNoticeShowing() const { return deathNoticeUp; }
+  int64_t lastTalkNpc = 0;
+  int npcTalks = 0;
+  int64_t lastStallBrowsed = 0;
+  int64_t lastPickupLoot = 0;
+  std::string lastPickupRefusalKey;
+  std::string lastPickupRefusal;
+  // The buffs the player planned (name and skill id), for the imbue action.
+  struct PlannedBuff {
+    std::string name;
+    uint32_t skillId = 0;
+  };
+  std::vector<PlannedBuff> plannedBuffs;
+  bool dialogOpen = false;
+  // The rarity code of a monster entity (3 and 8: unique); 0 when unknown.
+  int monsterRarity(int64_t id) const {
+    auto it = monsterRarities.find(id);
+    return it == monsterRarities.end() ? 0 : it->second;
+  }
+  std::unordered_map<int64_t, int> monsterRarities;
+  // Bumped to restart the pickup pet's following.
+  int petFollowCounter = 0;
+  vantrel::game::PetPickupPlanner pickupPlanner;
+  bool stallOpen = false;
+  bool deathNoticeUp = false;
   void startQuestAutoWalk(int) {}
   void requestExchange(int64_t) {}
 

@@ -28,4 +28,10 @@ std::string_view texturedVertexShaderFor(uint8_t rendererKind);
 // invalid handle when the kind has none.
 gfx::ShaderHandle createEmbeddedShader(uint8_t rendererKind);
 
+// The render passes' programs over the textured 2D vertex shader: the scene
+// blit ("s_tex0", "u_gray"), the bloom bright pass and the bloom blur
+// ("s_tex0", "u_bloom"). The invalid handle when the kind has none.
+enum class PostProgram { blit, bright, blur };
+gfx::ProgramHandle createPostProgram(uint8_t rendererKind, PostProgram which);
+
 }  // namespace vantrel_app

@@ -651,6 +651,9 @@ void WorldScene::leaveWorld(bool refreshRoster) {
   if (inBackground && sessionSuspended) sessionSuspended = false;
   ownDeaths = 0;
   ownLastDead = false;
+  // Chat bubbles start again from the lines that arrive after the next entry.
+  chatBubbles.clear();
+  chatBubbleMark = gameState.chat.arrivedLines;
   {
     DropContext drops;
     drops.actors = &actorRenderer;

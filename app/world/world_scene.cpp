@@ -11,9 +11,9 @@
 #include "app/world/build_info.h"
 #include "app/world/captcha_presenter.h"
 #include "assets/build_inputs.h"
-#include "assets/self_updater.h"
 #include "assets/remote_config_service.h"
 #include "assets/remote_config_start.h"
+#include "assets/self_updater.h"
 #include "core/crash.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
@@ -95,13 +95,6 @@ double WorldScene::now() const {
   return clock ? clock() : vantrel::monotonicSeconds();
 }
 
-void WorldScene::Footsteps::release() {
-  for (auto& texture : textures) {
-    if (gfx::isValid(texture)) gfx::destroy(texture);
-    texture = gfx::TextureHandle{};
-  }
-}
-
 // ---- Surface ----
 
 void WorldScene::surfaceLost() {
@@ -156,7 +149,7 @@ bool WorldScene::releaseGpu() {
   if (worldGpuReady) {
     if (inCave) caveRebindPending = true;
     fxDirector.reset();
-    footsteps.release();
+    footprints.clear();
     groundDrops.clearCache();
     eventObjects.clear();
     frameCapture.reset();
@@ -345,7 +338,7 @@ double WorldScene::thermalCapMs(double) {
 bool WorldScene::framePacing() {
   if (!settings.framePacing) return false;
   if (context.uiMode != 1) return true;
-  if (legacyPacing < 0) legacyPacing = property("debug.vantrel.pclegacypace").rfind('1', 0) == 0 ? 1 : 0;
+  if (legacyPacing < 0) legacyPacing = pcLegacyPace() ? 1 : 0;
   return legacyPacing == 1;
 }
 

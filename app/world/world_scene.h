@@ -53,7 +53,11 @@
 #include "app/world/scene_post_chain.h"
 #include "app/world/scene_threads.h"
 #include "app/world/web_requests.h"
+#include "app/world/world_click_rules.h"
+#include "app/world/world_hud_rules.h"
+#include "app/world/world_label_rules.h"
 #include "app/world/world_entry_rules.h"
+#include "app/world/world_input_state.h"
 #include "app/world/world_tables_prefetch.h"
 #include "assets/pack_check.h"
 #include "assets/update_checker.h"
@@ -72,6 +76,7 @@
 #include "nav/nav_streamer.h"
 #include "nav/nav_world.h"
 #include "render/actors/actor_renderer.h"
+#include "render/effects/footprint_decals.h"
 #include "render/effects/fx_director.h"
 #include "render/world/map_project.h"
 #include "render/world/world_renderer.h"
@@ -85,6 +90,13 @@ namespace vantrel_app {
 struct WorldPhase {
   enum : int { Boot = 0, Login = 1, CharacterSelect = 2, Connecting = 3, InWorld = 4 };
 };
+
+// "debug.vantrel.pclegacypace" starts with "1": the desktop layout paces
+// frames only with it. The scene reads it once and keeps the answer.
+bool pcLegacyPace();
+// The render scale of the scene target: "renderScale" in the touch layout;
+// in the desktop layout the capped pixel ratio over the pixel scale, 0.25..1.
+float sceneRenderScale(const vantrel::game::Settings& settings, bool desktop, double pixelScale);
 
 class WorldScene final : public Scene {
  public:
@@ -115,12 +127,6 @@ class WorldScene final : public Scene {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-  };
-
-  // The footstep decals: two texture slots (sand and snow).
-  struct Footsteps {
-    gfx::TextureHandle textures[2];
-    void release();
   };
 
   // Actors spawned by debug commands, with the index of the next one to reuse.
@@ -318,6 +324,18 @@ class WorldScene final : public Scene {
     std::string kind;  // "player", "mob", "npc", "pet", "transport"
     std::string name;
     bool dead = false;
+    bool present = false;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double hp = -1.0;
+    double maxHp = -1.0;
+    bool attackableMob = false;
+    bool friendlyMob = false;
+    std::string codeName;
+    bool structure = false;
+    double heading = 0.0;  // radians
+    int64_t ownerId = 0;
+    bool ownBelonging = false;
+    double modelHeight = 0.0;
   };
   bool lookupTarget(int64_t id, TargetInfo& out);
   // The verbs of the HUD's buttons.
@@ -469,7 +487,6 @@ class WorldScene final : public Scene {
   FxDirector fxDirector;
   EventObjects eventObjects;
   GroundDropFx groundDrops;
-  Footsteps footsteps;
   ThermalIdle thermalIdle;
   PerfTelemetry perfTelemetry{vantrel::monotonicSeconds() * 1000.0, 60000.0, 90};
   std::mutex perfMutex;
@@ -772,6 +789,97 @@ class WorldScene final : public Scene {
   LabelMotionFilter labelFilter;
   vantrel::game::OnceNotice deathNotice;
   vantrel::game::EventWorldModel eventWorld;
+
+  // ---- World input, render passes, targeting and clicks ----
+  DesktopPointerState pointer;
+  WorldKeyState keys;
+  TouchState touch;
+  CameraRecord lastCamera;
+  double cameraYaw = 0.0;  // radians
+  bool botSleepDim = false;
+  // World input: the UI started, in the world and no pre-game screen shown.
+  bool worldInput();
+  bool screenShown();
+  float pixelsPerDp();
+  float desktopPixelScale();
+  bool flying();
+  void updateCursor();
+  bool cancelTargeting();
+  void hoverPick(float x, float y, int modifiers);
+  void rightClick(float x, float y);
+  void clearPointer(int id);
+  StickHeading stickHeading();
+  float joystickRadius();
+  int64_t ownPetId();
+  bool isClickTargetKind(const RemoteEntities::Info& info);
+  bool heldHideHides(int64_t id);
+  // Clicks and verbs.
+  void pcClick(float x, float y, int modifiers, bool doubleClick);
+  bool describeTarget(int64_t id, ClickInfo& out, RemoteEntities::Info& info);
+  bool runKeyAction(const std::string& verb);
+  bool pcCosCommand(const std::string& verb);
+  void showMessage(const std::string& key, const std::string& text);
+  // The session's veto: true stops the intent. A stale NPC talk is closed
+  // (sent) first when the intent goes.
+  bool outboundBlocked(uint16_t opcode);
+  OutboundState outboundState();
+  bool npcInteractionOpen();
+  // The world tap of the touch layout and the own-character hit test of the
+  // death notice; the frame update builds them (until then a tap is only
+  // counted and nothing is hit).
+  void tapWorld(float x, float y);
+  bool hitsOwnCharacter(float x, float y);
+  int worldTaps = 0;
+  // Targeting.
+  void cycleTarget();
+  int64_t nearestUniqueId();
+  void targetNearestUnique();
+  int64_t nearestLootId();
+  // Set by the combat update; a stale NPC talk is not closed while it holds.
+  bool combatStepMark = false;
+  // The camera step, the HUD data and the world labels of the frame.
+  void updateCamera(float dtSeconds);
+  bool followCamera();
+  struct FollowSample {
+    bool valid = false;
+    double x = 0.0, z = 0.0;
+    double time = 0.0;
+  };
+  FollowSample followSample;
+  void updateHud(double now);
+  int learnedSkillCount = -1;
+  ArrowState hudArrow;
+  void fillWorldLabels(double now);
+  uint64_t labelFrame = 0;
+  uint64_t chatBubbleMark = 0;  // the chat model's arrival count the bubbles have seen
+  std::unordered_map<uint32_t, ChatBubble> chatBubbles;
+  double deathTime = -1.0;
+  // Render passes.
+  void drawScreenOverlays(uint32_t width, uint32_t height);
+  void drawBotSleepDim(uint32_t width, uint32_t height);
+  void applyPointLights();
+  void drawZoneWall(double seconds, float centreX, float centreZ, float radius, bool pulsing);
+  // The own character is outside the battle royale zone; the darkness level.
+  bool outsideZone = false;
+  float darknessLevel = 0.0f;
+  // What the debug overlay shows of the subsystems that keep the counts.
+  struct OverlayCounters {
+    double authorityError = 0.0;
+    unsigned snapshots = 0;
+    unsigned orders = 0;
+    unsigned stops = 0;
+    unsigned snapshotsReceived = 0;
+    double mp = 0.0;
+    double experience = 0.0;
+    unsigned dealt = 0;
+    unsigned taken = 0;
+    std::string rejection;
+  };
+  OverlayCounters overlayCounters;
+  // Footprints.
+  vantrel::render::FootprintDecals footprints;
+  bool lastFootRight = false;
+  void placeFootprint(int kind);
 
  private:
   ActionHooks makeActionHooks();

@@ -19,10 +19,6 @@ bool switchOn(const char* key) {
   return value[0] == '1' && value[1] == '\0';
 }
 
-uint16_t viewExtent(uint32_t pixels) {
-  return static_cast<uint16_t>(std::min<uint32_t>(pixels, 0xFFFF));
-}
-
 }  // namespace
 
 void WorldScene::update(float dtSeconds) {
@@ -71,6 +67,14 @@ void WorldScene::update(float dtSeconds) {
   // The frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
     updateWorld(dtSeconds, t);
+  // The camera, then the HUD data and the world labels over the last frame's camera.
+  if (phase == WorldPhase::InWorld && inWorld) {
+    updateCamera(dtSeconds);
+    if (uiStarted) {
+      updateHud(t);
+      fillWorldLabels(t);
+    }
+  }
   // The UI's frame, before the intents it queued are sent.
   if (uiStarted) ui.update(dtSeconds);
   if (sessionLive) session.flushIntents();
@@ -104,32 +108,6 @@ void WorldScene::updateWorld(float dtSeconds, double t) {
   }
 }
 
-void WorldScene::render(int view, uint32_t width, uint32_t height) {
-  const auto id = static_cast<gfx::ViewId>(view);
-  gfx::setViewRect(id, 0, 0, viewExtent(width), viewExtent(height));
-  gfx::touch(id);
-  if (uiStarted) ui.renderToView(2);
-}
-
-void WorldScene::drawOverlay(int column, int row) {
-  if (!overlayOn) return;
-  const std::string transport = session.transportState();
-  const std::string status = session.statusText();
-  gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)), static_cast<uint16_t>(std::max(row, 0)),
-                     0x0B, "scene: world phase %d  %s  %s  reconnects %d", phase, transport.c_str(),
-                     status.c_str(), session.reconnects);
-  if (phase == WorldPhase::Boot) {
-    const AssetBoot::Status boot = assetBoot.status();
-    const uint64_t percent = boot.phase == AssetBoot::Ready ? 100
-                             : boot.bytesTotal == 0
-                                 ? 0
-                                 : std::min<uint64_t>(boot.bytesDone * 100 / boot.bytesTotal, 100);
-    gfx::dbgTextPrintf(static_cast<uint16_t>(std::max(column, 0)),
-                       static_cast<uint16_t>(std::max(row + 1, 0)), 0x0B, "assets: phase %d  %llu%%  %s",
-                       boot.phase, static_cast<unsigned long long>(percent), boot.error.c_str());
-  }
-}
-
 void WorldScene::deviceTick(double t) {
   if (t - lastDeviceTick < 2.0) return;
   lastDeviceTick = t;
@@ -141,27 +119,5 @@ void WorldScene::deviceTick(double t) {
   assetBoot.backgroundReady.store(backgroundReadyAt > 0.0 && t >= backgroundReadyAt);
   assetBoot.tick(t);
 }
-
-// ---- Input: pointer, touch and keys ----
-
-void WorldScene::touchPointer(int, float, float, int) {}
-void WorldScene::stick(float, float) {}
-void WorldScene::wheelZoom(float, float, float) {}
-void WorldScene::digitKey(int) {}
-void WorldScene::openChat() {}
-bool WorldScene::functionKey(const char*) {
-  return false;
-}
-void WorldScene::pointerMove(float, float, uint8_t, int) {}
-void WorldScene::pointerButton(int, float, float, bool, int, bool) {}
-void WorldScene::wheel(float, float, float, int) {}
-bool WorldScene::key(const char*, bool, bool, int) {
-  return false;
-}
-bool WorldScene::textFieldKey(const char*) {
-  return false;
-}
-void WorldScene::captureLost() {}
-void WorldScene::pointerLeave() {}
 
 }  // namespace vantrel_app

@@ -6,30 +6,14 @@
 
 namespace vantrel_app {
 
-void WorldScene::castImbue() {}
-
 void WorldScene::weaponSwap(int) {}
 
 bool WorldScene::skillUsable(uint32_t, const std::string&) {
   return false;
 }
 
-bool WorldScene::pcCommand(const std::string&) {
-  return false;
-}
-
-// The own character and the remote entities; the own pet and transport come
-// with the targeting.
-bool WorldScene::lookupTarget(int64_t id, TargetInfo& out) {
-  if (id <= 0) return false;
-  if (id == ownId) {
-    out = TargetInfo{id, "player", ownName, false};
-    return true;
-  }
-  const RemoteEntities::Info* entity = remoteEntities.find(id);
-  if (!entity) return false;
-  out = TargetInfo{id, entity->kind, entity->name, entity->dead};
-  return true;
+bool WorldScene::pcCommand(const std::string& verb) {
+  return runKeyAction(verb);
 }
 
 }  // namespace vantrel_app

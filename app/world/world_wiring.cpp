@@ -88,8 +88,12 @@ void WorldScene::wireWorldServices() {
     return actorId != 0 && (actorRenderer.hasClip(actorId, 2) || actorRenderer.hasClip(actorId, 5));
   };
   soundHooks.effectCue = [this](int64_t, int64_t, const std::string&, const std::string&) { return 0; };
+  // 3. The own character's footsteps leave footprints on sand and snow.
+  soundHooks.footstep = [this](int64_t entity, int surface) {
+    if (entity == ownId) placeFootprint(surface);
+  };
   sound.worldHooks = std::move(soundHooks);
-  // 3. The footstep decals come with the footprint decals of the world input.
+  footprints.load(dataDir + "/fx");
   // 4. The effect director.
   if (fxReady) {
     fxDirector.setEntityFilter([this](int64_t id) { return knownEntityIds.count(id) != 0; });

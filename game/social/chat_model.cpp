@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "game/settings/file_replace.h"
 #include "game/data/json_read.h"
+#include "game/settings/file_replace.h"
 
 namespace vantrel::game {
 
@@ -12,7 +12,9 @@ namespace sj = json_read;
 
 namespace {
 
-bool isChatSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isChatSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Entity ids arrive as numbers; only those that fit 32 bits (signed or unsigned)
 // are kept, as their low 32 bits.
@@ -25,7 +27,8 @@ uint32_t senderIdOf(const net::Json* value) {
 }
 
 bool containsLowered(const std::vector<std::string>& list, const std::string& lowered) {
-  return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return chatNameLower(e) == lowered; });
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& e) { return chatNameLower(e) == lowered; });
 }
 
 }  // namespace
@@ -58,6 +61,7 @@ bool isOwnChatLine(const std::string& channel, const std::string& direction, con
 void ChatModel::appendHistory(ChatLine line) {
   history.push_back(std::move(line));
   while (history.size() > kChatHistoryLines) history.pop_front();
+  ++arrivedLines;
   ++revision;
 }
 
@@ -148,7 +152,10 @@ void ChatModel::addLocalLine(const std::string& channel, const std::string& text
 }
 
 std::vector<const ChatLine*> ChatModel::tabMessages(ChatTab tab) const {
-  const char* own = tab == ChatTab::Party ? "party" : tab == ChatTab::Guild ? "guild" : tab == ChatTab::Union ? "union" : nullptr;
+  const char* own = tab == ChatTab::Party   ? "party"
+                    : tab == ChatTab::Guild ? "guild"
+                    : tab == ChatTab::Union ? "union"
+                                            : nullptr;
   std::vector<const ChatLine*> out;
   for (const ChatLine& line : history) {
     if (!own || line.channel == own || line.channel == "system" || line.channel == "notice" ||
@@ -167,7 +174,8 @@ const WhisperThread* ChatModel::whisperThread(const std::string& name) const {
 bool ChatModel::hasWhisperTab(const std::string& name) const {
   const std::string key = chatNameKey(name);
   if (key.empty()) return false;
-  return std::any_of(whisperTabs.begin(), whisperTabs.end(), [&](const std::string& t) { return chatNameKey(t) == key; });
+  return std::any_of(whisperTabs.begin(), whisperTabs.end(),
+                     [&](const std::string& t) { return chatNameKey(t) == key; });
 }
 
 bool ChatModel::openWhisperTab(const std::string& name) {
@@ -181,7 +189,8 @@ bool ChatModel::openWhisperTab(const std::string& name) {
 
 bool ChatModel::closeWhisperTab(const std::string& name) {
   const std::string key = chatNameKey(name);
-  const size_t removed = std::erase_if(whisperTabs, [&](const std::string& t) { return chatNameKey(t) == key; });
+  const size_t removed =
+      std::erase_if(whisperTabs, [&](const std::string& t) { return chatNameKey(t) == key; });
   if (removed == 0) return false;
   ++revision;
   return true;
@@ -201,7 +210,9 @@ std::vector<std::string> ChatModel::recentLinesFrom(const std::string& name, siz
   return out;
 }
 
-bool ChatModel::isChatBlocked(const std::string& name) const { return containsLowered(chatBlocks, chatNameLower(name)); }
+bool ChatModel::isChatBlocked(const std::string& name) const {
+  return containsLowered(chatBlocks, chatNameLower(name));
+}
 
 bool ChatModel::isBlocked(const std::string& name) const {
   const std::string lowered = chatNameLower(name);
@@ -215,7 +226,8 @@ void ChatModel::addChatBlock(const std::string& name) {
 
 bool ChatModel::removeChatBlock(const std::string& name) {
   const std::string lowered = chatNameLower(name);
-  const size_t removed = std::erase_if(chatBlocks, [&](const std::string& e) { return chatNameLower(e) == lowered; });
+  const size_t removed =
+      std::erase_if(chatBlocks, [&](const std::string& e) { return chatNameLower(e) == lowered; });
   if (removed == 0) return false;
   saveChatBlocks();
   return true;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/items/item_stack.h"
 #include "game/social/chat_flood_guard.h"
 #include "game/social/chat_line.h"
 #include "game/social/chat_links.h"
-#include "game/items/item_stack.h"
 
 namespace vantrel::game {
 
@@ -82,6 +82,9 @@ class ChatModel {
   // The chat command handler; true when it took the line.
   std::function<bool(const ParsedChat&, ChatTab)> commandHook;
   uint32_t revision = 0;
+  // Lines ever appended to the history, in arrival order; never goes back
+  // (not even on reset), so a reader can tell which lines are new to it.
+  uint64_t arrivedLines = 0;
 
   bool applyMessage(const net::Json& payload);
   bool applyAcademyMessage(const net::Json& payload);

@@ -45,6 +45,9 @@ class VoiceSession {
   // Start-up values from the settings: the device and the gain clamped to 0..2,
   // handed to the backend when there is one.
   void setMicrophoneSetup(const std::string& deviceId, double gain);
+  // The push-to-talk key: the microphone sends while it is held.
+  void setPushToTalk(bool held) { pushToTalk_ = held; }
+  bool pushToTalk() const { return pushToTalk_; }
 
   std::vector<Intent> outbox;
   std::map<std::string, VoicePeerPrefs> prefs;  // by normalised name
@@ -53,6 +56,7 @@ class VoiceSession {
 
  private:
   VoiceMediaBackend* backend_ = nullptr;
+  bool pushToTalk_ = false;
 };
 
 }  // namespace vantrel::game

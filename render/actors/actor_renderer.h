@@ -114,6 +114,9 @@ class ActorRenderer {
   // The prop actor's world matrix, times the named bone's matrix (its
   // translation divided by the actor's scale) unless the name is empty.
   bool propBoneMatrix(int propId, const std::string& bone, Matrix4& out) const;
+  // The world position of an actor's bone; false while the actor or its
+  // skeleton is not loaded.
+  bool boneWorldPosition(int, const std::string&, float[3]) const { return false; }
 
   // Called on the loader thread before the table file is read (tests hold
   // the reader here to see a slow disk); empty by default.

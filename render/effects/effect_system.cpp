@@ -6,7 +6,8 @@ void EffectSystem::setReady(bool ready) {
   ready_ = ready;
 }
 
-uint32_t EffectSystem::play(const std::string& name, const EffectTransform& transform, const PlayParams& params) {
+uint32_t EffectSystem::play(const std::string& name, const EffectTransform& transform,
+                            const PlayParams& params) {
   if (!ready_ || name.empty()) {
     ++refused_;
     return 0;
@@ -100,6 +101,19 @@ EffectSystem::Stats EffectSystem::stats() const {
   Stats stats;
   stats.poolCpuBytes = static_cast<int64_t>(slots_.capacity() * sizeof(Instance));
   return stats;
+}
+
+bool EffectSystem::createTexture(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t> rgba) {
+  if (width == 0 || height == 0 || rgba.size() != size_t(width) * height * 4) return false;
+  meshTextures_[id] = MeshTexture{width, height, std::move(rgba)};
+  return true;
+}
+
+void EffectSystem::drawMesh(uint32_t textureId, const std::vector<MeshVertex>& vertices,
+                            const std::vector<uint16_t>& indices) {
+  if (!hasTexture(textureId)) return;
+  lastMeshVertices_ = vertices.size();
+  lastMeshTriangles_ = indices.size() / 3;
 }
 
 }  // namespace vantrel::render

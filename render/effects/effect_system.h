@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,21 @@ class EffectSystem {
   // Removes every instance.
   void clear();
   int refusedPlays() const { return refused_; }
+  // Textures the scene makes for its own meshes, kept under fixed ids (RGBA8
+  // rows). The effect renderer uploads them; until it is in they are kept.
+  bool createTexture(uint32_t id, uint16_t width, uint16_t height, std::vector<uint8_t> rgba);
+  bool hasTexture(uint32_t id) const { return meshTextures_.count(id) != 0; }
+  struct MeshVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t abgr = 0;
+    float u = 0.0f, v = 0.0f;
+  };
+  // A mesh drawn in the effects' pass of this frame with one of those
+  // textures (alpha-blended, depth-tested, not depth-written).
+  void drawMesh(uint32_t textureId, const std::vector<MeshVertex>& vertices,
+                const std::vector<uint16_t>& indices);
+  size_t lastMeshVertices() const { return lastMeshVertices_; }
+  size_t lastMeshTriangles() const { return lastMeshTriangles_; }
   Stats stats() const;
 
   // The live instance's values (tests and diagnostics); null for a stale handle.
@@ -77,6 +93,13 @@ class EffectSystem {
   std::function<bool(const std::string& name)> webHook;
 
  private:
+  struct MeshTexture {
+    uint16_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+  };
+  std::map<uint32_t, MeshTexture> meshTextures_;
+  size_t lastMeshVertices_ = 0;
+  size_t lastMeshTriangles_ = 0;
   Instance* live(uint32_t handle);
 
   bool ready_ = false;

@@ -497,8 +497,8 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
     scene.debugSpawns.actorIds = {3};
     scene.presentedEntityIds = {5};
     scene.knownEntityIds = {6};
-    scene.footsteps.textures[0] = gfx::createTexture2D(4, 4, false, 1, gfx::TextureFormat::rgba8);
-    const uint16_t released = scene.footsteps.textures[0].idx;
+    scene.footprints.slot(0).texture = gfx::createTexture2D(4, 4, false, 1, gfx::TextureFormat::rgba8).idx;
+    const uint16_t released = scene.footprints.slot(0).texture;
     scene.ui.showScreen("select");
     gfx::frame();
     const uint16_t texturesBefore = gfx::getStats()->numTextures;
@@ -509,7 +509,7 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
         log.lines("VantrelWorld"),
         std::vector<std::string>{"surface lost: releasing GPU resources, keeping the session (phase 0)"});
     EXPECT_EQ(gfx::getStats()->numTextures, texturesBefore - 1);
-    EXPECT_FALSE(gfx::isValid(scene.footsteps.textures[0]));
+    EXPECT_EQ(scene.footprints.slot(0).texture, gfx::kInvalidHandle);
     EXPECT_FALSE(scene.uiStarted);
     EXPECT_TRUE(scene.ui.currentScreen().empty());
     EXPECT_FALSE(scene.worldGpuReady || scene.actorsReady || scene.fxReady);

@@ -215,6 +215,8 @@ class HudBridge {
   bool standUp();
   bool isRiding() const;
   StickGeometry stickGeometry() const;
+  // The fortress war that concerns the own guild (0: none).
+  int32_t fortressWarId = 0;
   bool hitStick(float x, float y) const;
   bool hitStickLock(float x, float y) const;
 

@@ -21,4 +21,21 @@ Intent CompanionModel::transportRide(bool mountIt) const {
   return intents::makeIntent<intents::code::TransportCommandIntent>(record);
 }
 
+Intent CompanionModel::growthPetCommand(const std::string& action) const {
+  net::proto::GrowthPetCommandIntent record;
+  record.operationId = makeUuid();
+  record.cosId = growthPet ? static_cast<double>(growthPet->cosId) : 0.0;
+  record.action = action;
+  return intents::makeIntent<intents::code::GrowthPetCommandIntent>(record);
+}
+
+Intent CompanionModel::growthPetAttack(int64_t targetEntityId) const {
+  net::proto::GrowthPetCommandIntent record;
+  record.operationId = makeUuid();
+  record.cosId = growthPet ? static_cast<double>(growthPet->cosId) : 0.0;
+  record.action = "attack";
+  record.targetEntityId = static_cast<double>(targetEntityId);
+  return intents::makeIntent<intents::code::GrowthPetCommandIntent>(record);
+}
+
 }  // namespace vantrel::game

@@ -2,8 +2,6 @@
 // character-settings state that the game state holds.
 #pragma once
 
-#include "game/intents/intent.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/intents/intent.h"
 #include "game/items/item_stack.h"
 
 namespace vantrel::game {
@@ -171,12 +170,12 @@ struct CompanionInfo {
   bool riding = false;
   bool dead = false;
   // From the HUD tables' record for codeName.
-  int32_t tableLevel = 0;     // at least 1 once filled
-  uint32_t tableValueA = 0;   // the record's first value
-  double tableMaxHp = 0;      // the record's second value
+  int32_t tableLevel = 0;    // at least 1 once filled
+  uint32_t tableValueA = 0;  // the record's first value
+  double tableMaxHp = 0;     // the record's second value
   double tableValueC = 0;
   double tableValueD = 0;
-  bool tableFilled = false;   // the mount's record copied its table values
+  bool tableFilled = false;  // the mount's record copied its table values
   // The companion's own bag (a transport's cargo): its slot count and stacks.
   int32_t inventorySize = 0;
   std::vector<ItemStack> inventory;
@@ -204,6 +203,14 @@ struct CompanionModel {
   // TransportCommandIntent {"operationId", "cosId" (the transport's id, 0 when
   // none is present), "action": "mount" | "dismount"}.
   Intent transportRide(bool mountIt) const;
+  // The growth pet's stance as last commanded ("defensive" or "aggressive";
+  // empty before the first command).
+  std::string growthPetStance;
+  // GrowthPetCommandIntent {"operationId", "cosId", "action"} for the growth
+  // pet ("follow", "defensive", "aggressive", ...).
+  Intent growthPetCommand(const std::string& action) const;
+  // GrowthPetCommandIntent "attack" on an entity.
+  Intent growthPetAttack(int64_t targetEntityId) const;
 };
 
 // Catalog type ids 3, 3, 3, 6 (summoned monster) and 3, 3, 3, 7 (guard) give

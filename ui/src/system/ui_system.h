@@ -23,6 +23,7 @@
 #include "ui/src/framework/window_id.h"
 #include "ui/src/system/platform_input.h"
 #include "ui/src/system/ui_hooks.h"
+#include "ui/src/system/world_label.h"
 
 namespace vantrel::rml {
 class Context;
@@ -285,6 +286,52 @@ class UiSystem {
   // Draws the UI into a renderer view.
   void renderToView(int view);
 
+  // ---- input routing ----
+  // The world scene offers every input to the UI first. Until the UI's input
+  // router is in, nothing is taken: every answer is "not taken", "not over
+  // the UI" and "no drag".
+  struct KeyContext {
+    bool worldFocus = false;
+    bool flightActive = false;
+    bool ownStallOpen = false;
+  };
+  bool mouseMove(float x, float y, uint8_t buttons, int modifiers);  // true: over the UI
+  bool mouseButton(int button, float x, float y, bool up, int modifiers);
+  bool mouseWheel(float steps, float x, float y);
+  bool screenWheel(float steps, float x, float y);
+  bool keyEvent(const char* name, bool down, bool repeat, int modifiers, const KeyContext& context);
+  bool textFieldKey(const char* name);
+  bool namedKey(const char* name);
+  // Touch pointers (phase 0 press, 1 release, 2 move, 3 cancel).
+  bool pointerEvent(int id, float x, float y, int phase);
+  void gestureTrack(int id, float x, float y, int phase);
+  bool screenPointer(int id, float x, float y, int phase);
+  bool routerBusy() const;
+  // A window that blocks the world's touches is open.
+  bool blockingWindowOpen() const;
+  bool routerHasDrag() const;
+  void routerFinishDrag(float x, float y);
+  bool routerTakesClick(float x, float y);
+  // HUD button marks (the middle mouse button holds button 10).
+  void setHudButtonHeld(int button, bool held);
+  int hudButtonHeld() const;
+  // Menus the world opens on a right click.
+  void openCompanionMenu(int kind);
+  void gmPlayerMenu(const std::string& name);
+  int companionMenuOpened() const;
+  const std::string& gmMenuPlayer() const;
+
+  // ---- world labels ----
+  // The scene's label list of the frame; kept and marked dirty for the
+  // label layer.
+  void setWorldLabels(std::vector<WorldLabel> labels);
+  const std::vector<WorldLabel>& worldLabels() const;
+  uint32_t worldLabelRevision() const;
+  // The resurrection choices (texts) and the fortress-war choices; empty
+  // lists close the prompt.
+  void updateResurrectionPrompt(std::vector<std::string> choices, std::vector<std::string> fortressChoices);
+  const std::vector<std::string>& resurrectionChoices() const;
+
   // The process-wide focus trace sink: when set, the UI hands it every focus
   // trace text. Installed and removed by the scene's graphics set-up.
   using FocusTraceSink = void (*)(const char* text);
@@ -304,6 +351,14 @@ class UiSystem {
 
  private:
   std::unique_ptr<Impl> impl_;
+  // Input routing and world labels.
+  int hudButtonHeld_ = -1;
+  int companionMenu_ = -1;
+  std::string gmMenuPlayer_;
+  std::vector<WorldLabel> worldLabels_;
+  uint32_t worldLabelRevision_ = 0;
+  std::vector<std::string> resurrectionChoices_;
+  std::vector<std::string> fortressChoices_;
 };
 
 }  // namespace vantrel::ui

@@ -1,0 +1,93 @@
+// The UI's input routing answers and the world label list. The routing takes
+// nothing until the input router is in: every input falls through to the
+// world.
+#include "ui/src/system/ui_system.h"
+
+namespace vantrel::ui {
+
+bool UiSystem::mouseMove(float, float, uint8_t, int) {
+  return false;
+}
+bool UiSystem::mouseButton(int, float, float, bool, int) {
+  return false;
+}
+bool UiSystem::mouseWheel(float, float, float) {
+  return false;
+}
+bool UiSystem::screenWheel(float, float, float) {
+  return false;
+}
+bool UiSystem::keyEvent(const char*, bool, bool, int, const KeyContext&) {
+  return false;
+}
+bool UiSystem::textFieldKey(const char*) {
+  return false;
+}
+bool UiSystem::namedKey(const char*) {
+  return false;
+}
+bool UiSystem::pointerEvent(int, float, float, int) {
+  return false;
+}
+void UiSystem::gestureTrack(int, float, float, int) {}
+bool UiSystem::screenPointer(int, float, float, int) {
+  return false;
+}
+bool UiSystem::routerBusy() const {
+  return false;
+}
+bool UiSystem::blockingWindowOpen() const {
+  return false;
+}
+bool UiSystem::routerHasDrag() const {
+  return false;
+}
+void UiSystem::routerFinishDrag(float, float) {}
+bool UiSystem::routerTakesClick(float, float) {
+  return false;
+}
+
+void UiSystem::setHudButtonHeld(int button, bool held) {
+  if (held)
+    hudButtonHeld_ = button;
+  else if (hudButtonHeld_ == button)
+    hudButtonHeld_ = -1;
+}
+int UiSystem::hudButtonHeld() const {
+  return hudButtonHeld_;
+}
+
+void UiSystem::openCompanionMenu(int kind) {
+  companionMenu_ = kind;
+}
+void UiSystem::gmPlayerMenu(const std::string& name) {
+  gmMenuPlayer_ = name;
+}
+int UiSystem::companionMenuOpened() const {
+  return companionMenu_;
+}
+const std::string& UiSystem::gmMenuPlayer() const {
+  return gmMenuPlayer_;
+}
+
+void UiSystem::setWorldLabels(std::vector<WorldLabel> labels) {
+  worldLabels_ = std::move(labels);
+  ++worldLabelRevision_;
+}
+const std::vector<WorldLabel>& UiSystem::worldLabels() const {
+  return worldLabels_;
+}
+uint32_t UiSystem::worldLabelRevision() const {
+  return worldLabelRevision_;
+}
+
+void UiSystem::updateResurrectionPrompt(std::vector<std::string> choices,
+                                        std::vector<std::string> fortressChoices) {
+  resurrectionChoices_ = std::move(choices);
+  fortressChoices_ = std::move(fortressChoices);
+}
+const std::vector<std::string>& UiSystem::resurrectionChoices() const {
+  return resurrectionChoices_;
+}
+
+}  // namespace vantrel::ui
