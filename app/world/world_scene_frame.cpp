@@ -1,7 +1,6 @@
-// The world scene's frame: the phase dispatch of the update, the render and
-// the debug overlay, and the input operations. The steps of the later phases,
-// the world update and the input handling come with their own operations;
-// until then each answers with nothing to do.
+// The world scene's render, the debug overlay and the input operations. The
+// input handling comes with its own operations; until then each answers with
+// nothing to do, except that a press wakes the scene from bot sleep.
 #include <algorithm>
 
 #include "app/boot/boot_steps.h"
@@ -25,85 +24,11 @@ uint16_t viewExtent(uint32_t pixels) {
 
 }  // namespace
 
-void WorldScene::update(float dtSeconds) {
-  const double t = now();
-  pollDebugSwitches(t);
-  BootStepTimer::instance().warnIfSlow(t);
-  // Captcha answers from the browser, for the registration or the session.
-  drainPlatformEvents(loginFlow, session);
-  deviceTick(t);
-
-  const bool hold = relaunchAt > 0.0 || noticeGate() || updatePrompt();
-  const int phaseAtStart = phase;
-  switch (phase) {
-    case WorldPhase::Boot:
-      if (hold)
-        logBootStep("boot screen held by the update / remote config gate");
-      else
-        bootScreenStep();
-      break;
-    case WorldPhase::Login:
-      // Once per run, the store starts on the region groups around the start.
-      if (!startPrefetchDone && assetBoot.phase.load() == AssetBoot::Ready) {
-        startPrefetchDone = true;
-        assetBoot.prefetchAround(188, 95, 1);
-      }
-      if (!hold) loginStep();
-      fadeInScreen();
-      break;
-    case WorldPhase::CharacterSelect:
-      if (!hold) characterStep();
-      break;
-    case WorldPhase::Connecting:
-      connectStep(t);
-      break;
-    default:
-      break;
-  }
-  updateStatusNote(t);
-  driveUpdateGuard(t);
-  // Sound groups the audio engine missed, once the asset store is ready.
-  requestSoundGroups();
-  // The development login runs its session whatever the phase.
-  const bool sessionLive = phase > WorldPhase::CharacterSelect || devLogin;
-  if (sessionLive) session.pump();
-  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld) watchSession();
-  // The frame that enters the world does not simulate it yet.
-  if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStart != WorldPhase::Connecting)
-    updateWorld(dtSeconds, t);
-  // The UI's frame, before the intents it queued are sent.
-  if (uiStarted) ui.update(dtSeconds);
-  if (sessionLive) session.flushIntents();
-}
-
-void WorldScene::pollDebugSwitches(double t) {
-  if (t - lastSwitchPoll < 0.25) return;
-  lastSwitchPoll = t;
-  overlayOn = switchOn("debug.vantrel.overlay");
-  combatLogOn = switchOn("debug.vantrel.combatlog");
-}
-
 bool WorldScene::updatePrompt() {
   return false;
 }
 void WorldScene::updateStatusNote(double) {}
 void WorldScene::driveUpdateGuard(double) {}
-void WorldScene::updateWorld(float dtSeconds, double t) {
-  feedSkillLights(dtSeconds);
-  pollMapProject();
-  // Every queued snapshot reaches the scene in order.
-  for (const SnapshotMsg& snapshot : session.takeSnapshots()) onSnapshot(snapshot);
-  syncChannelFeed();
-  updateTimeOfDay(t, false);
-  if (startScreens.loadingShown) loadingScreenStep(t);
-  markActorsLoaded();
-  // In a cave whose navigation is still missing: try again at most once a second.
-  if (inCave && !caveNavLoaded && t - lastCaveNavTry >= 1.0) {
-    lastCaveNavTry = t;
-    ensureCaveNav();
-  }
-}
-
 void WorldScene::render(int view, uint32_t width, uint32_t height) {
   const auto id = static_cast<gfx::ViewId>(view);
   gfx::setViewRect(id, 0, 0, viewExtent(width), viewExtent(height));
@@ -130,21 +55,11 @@ void WorldScene::drawOverlay(int column, int row) {
   }
 }
 
-void WorldScene::deviceTick(double t) {
-  if (t - lastDeviceTick < 2.0) return;
-  lastDeviceTick = t;
-  // The desktop reports no power saving; "debug.vantrel.ignorepowersave"
-  // would keep a device's saving mode from holding background work back.
-  const bool devicePowerSave = false;
-  assetBoot.setNetworkState(networkState, devicePowerSave && !switchOn("debug.vantrel.ignorepowersave"));
-  assetBoot.applyDownloadSettings(settings.keepData, settings.wifiOnly);
-  assetBoot.backgroundReady.store(backgroundReadyAt > 0.0 && t >= backgroundReadyAt);
-  assetBoot.tick(t);
-}
-
 // ---- Input: pointer, touch and keys ----
 
-void WorldScene::touchPointer(int, float, float, int) {}
+void WorldScene::touchPointer(int, float, float, int touchPhase) {
+  if (touchPhase == 0 && wakeFromBotSleep()) return;
+}
 void WorldScene::stick(float, float) {}
 void WorldScene::wheelZoom(float, float, float) {}
 void WorldScene::digitKey(int) {}
@@ -153,7 +68,9 @@ bool WorldScene::functionKey(const char*) {
   return false;
 }
 void WorldScene::pointerMove(float, float, uint8_t, int) {}
-void WorldScene::pointerButton(int, float, float, bool, int, bool) {}
+void WorldScene::pointerButton(int, float, float, bool up, int, bool) {
+  if (!up && wakeFromBotSleep()) return;
+}
 void WorldScene::wheel(float, float, float, int) {}
 bool WorldScene::key(const char*, bool, bool, int) {
   return false;

@@ -10,10 +10,6 @@ void WorldScene::castImbue() {}
 
 void WorldScene::weaponSwap(int) {}
 
-bool WorldScene::skillUsable(uint32_t, const std::string&) {
-  return false;
-}
-
 bool WorldScene::pcCommand(const std::string&) {
   return false;
 }
