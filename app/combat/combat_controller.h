@@ -209,8 +209,16 @@ class CombatController {
   void setTarget(int64_t id) { targetId = id; }
   void clearTarget() { targetId = 0; }
   // Starts a normal attack on the current target; false without one. The
-  // attack itself comes with the combat controller.
-  bool attackTarget() { return targetId != 0; }
+  // attack goes out as the next frame's action.
+  bool attackTarget() {
+    if (targetId == 0) return false;
+    CombatAction action;
+    action.type = CombatAction::Attack;
+    action.targetId = static_cast<double>(targetId);
+    dueActions.push_back(action);
+    pendingAttack = true;
+    return true;
+  }
   // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
   // target 0 means the current target. Until the controller's skill rules are
   // in, the press is recorded and nothing is cast.

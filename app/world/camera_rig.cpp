@@ -27,7 +27,8 @@ void WorldScene::updateCamera() {
 
   // 3. The pivot.
   const bool playing = inWorld && phase == WorldPhase::InWorld;
-  const float offset = hudBridge.headView && std::isfinite(headHeight) ? static_cast<float>(headHeight) : 16.0f;
+  const float offset =
+      hudBridge.headView && std::isfinite(headHeight) ? static_cast<float>(headHeight) : 16.0f;
   if (playing) {
     camTarget.x = static_cast<float>(localPlayer.x);
     camTarget.y = static_cast<float>(localPlayer.y) + offset;
@@ -45,7 +46,8 @@ void WorldScene::updateCamera() {
       origin = frame::Vec3{static_cast<float>(presentedX), static_cast<float>(presentedY) + offset,
                            static_cast<float>(presentedZ)};
     const frame::Vec3 dir = frame::armDirection(camYaw, camPitch);
-    float limit = frame::terrainLimit(origin, dir, camDistance, [this](float x, float z) { return groundHeight(x, z); });
+    float limit = frame::terrainLimit(origin, dir, camDistance,
+                                      [this](float x, float z) { return groundHeight(x, z); });
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {dir.x, dir.y, dir.z};
     const float maxLength = std::min(camDistance, limit);
@@ -100,7 +102,8 @@ void WorldScene::updateCamera() {
 
 void WorldScene::updateShakeAndMatrices(float dt) {
   shake.advance(dt);
-  if (!worldGpuReady || phase < WorldPhase::Connecting || !surfaceValid || context.width < 1 || context.height < 1)
+  if (!worldGpuReady || phase < WorldPhase::Connecting || !surfaceValid || context.width < 1 ||
+      context.height < 1)
     return;
   const float eye[3] = {camEye.x + shake.offsetX, camEye.y + shake.offsetY, camEye.z};
   const float at[3] = {camTarget.x + shake.offsetX, camTarget.y + shake.offsetY, camTarget.z};
@@ -108,8 +111,9 @@ void WorldScene::updateShakeAndMatrices(float dt) {
   gfx::math::mtxLookAt(viewMatrix.data(), eye, at, up);
   const gfx::Caps* caps = gfx::getCaps();
   const bool homogeneous = caps ? caps->homogeneousDepth : true;
-  gfx::math::mtxProj(projMatrix.data(), 50.0f, static_cast<float>(context.width) / static_cast<float>(context.height), 1.0f,
-               viewDistance, homogeneous);
+  gfx::math::mtxProj(projMatrix.data(), 50.0f,
+                     static_cast<float>(context.width) / static_cast<float>(context.height), 1.0f,
+                     viewDistance, homogeneous);
 }
 
 }  // namespace vantrel_app

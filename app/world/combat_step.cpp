@@ -54,7 +54,8 @@ void WorldScene::updateCombat(double t, const LocalPlayer::Frame& frame, std::ve
   if (combatLogOn && (combat.targetId != 0 || combat.attacking)) {
     CombatLookup target;
     if (!lookup(combat.targetId, target)) target = CombatLookup{};
-    logPrint(kLogInfo, kCombatTag, "CLOG frame t=%.4f own %.2f,%.2f yaw=%.3f moving=%d tgt #%lld %.2f,%.2f auto=%d", t,
+    logPrint(kLogInfo, kCombatTag,
+             "CLOG frame t=%.4f own %.2f,%.2f yaw=%.3f moving=%d tgt #%lld %.2f,%.2f auto=%d", t,
              localPlayer.x, localPlayer.z, localPlayer.yaw, localPlayer.moveRequested ? 1 : 0,
              static_cast<long long>(combat.targetId), target.x, target.z, combat.attacking ? 1 : 0);
   }
@@ -66,8 +67,8 @@ void WorldScene::updateCombat(double t, const LocalPlayer::Frame& frame, std::ve
     std::string detail;
     vantrel::net::JsonWriter w(detail);
     w.beginObject().key("opcode").str("CombatEvents").key("failure").str(failure).endObject();
-    reporter.fileAutomaticReport("frame-handler", "native CombatEvents parse failed", "nativecombatparse", detail,
-                                 t * 1000.0);
+    reporter.fileAutomaticReport("frame-handler", "native CombatEvents parse failed", "nativecombatparse",
+                                 detail, t * 1000.0);
   }
 
   // 4. Stand up when moving or attacking.
@@ -141,7 +142,8 @@ void WorldScene::updateCombat(double t, const LocalPlayer::Frame& frame, std::ve
         destination.z = lz;
         intent.destination = destination;
         session.sendSkill(intent);
-        logPrint(kLogInfo, kCombatTag, "ground skill %.0f -> (%.0f, %.0f)", action.skillId, action.x, action.z);
+        logPrint(kLogInfo, kCombatTag, "ground skill %.0f -> (%.0f, %.0f)", action.skillId, action.x,
+                 action.z);
         break;
       }
       case CombatAction::Approach: {

@@ -38,7 +38,7 @@ struct QualityGovernor {
   double runTime = 0.0;
   double downgradeMark = 0.0;
   double upHold = 0.0;
-  double downHold = 0.0;  // while above 0 the level does not improve
+  double downHold = 0.0;        // while above 0 the level does not improve
   std::vector<double> frameMs;  // at most kWindow, oldest first
   std::vector<double> workMs;
 

@@ -158,7 +158,8 @@ double nearestRankPercentile(std::vector<double> samples, double q) {
   if (samples.empty()) return 0.0;
   std::sort(samples.begin(), samples.end());
   const long n = static_cast<long>(samples.size());
-  const long index = std::min(std::max(static_cast<long>(std::ceil(static_cast<double>(n) * q)) - 1, 0L), n - 1);
+  const long index =
+      std::min(std::max(static_cast<long>(std::ceil(static_cast<double>(n) * q)) - 1, 0L), n - 1);
   return samples[static_cast<size_t>(index)];
 }
 

@@ -15,13 +15,14 @@ namespace {
 constexpr const char* kTapTag = "VantrelWorld";
 
 // Projects a world point to surface pixels; false behind the eye.
-bool projectPoint(const std::array<float, 16>& view, const std::array<float, 16>& proj, float width, float height,
-                  const float p[3], float& sx, float& sy) {
+bool projectPoint(const std::array<float, 16>& view, const std::array<float, 16>& proj, float width,
+                  float height, const float p[3], float& sx, float& sy) {
   // Row vectors, as the matrix helpers lay them out: clip = p * view * proj.
   float v[4];
   for (int c = 0; c < 4; ++c) v[c] = p[0] * view[c] + p[1] * view[4 + c] + p[2] * view[8 + c] + view[12 + c];
   float clip[4];
-  for (int c = 0; c < 4; ++c) clip[c] = v[0] * proj[c] + v[1] * proj[4 + c] + v[2] * proj[8 + c] + v[3] * proj[12 + c];
+  for (int c = 0; c < 4; ++c)
+    clip[c] = v[0] * proj[c] + v[1] * proj[4 + c] + v[2] * proj[8 + c] + v[3] * proj[12 + c];
   if (clip[3] <= 0.0001f) return false;
   sx = (clip[0] / clip[3] * 0.5f + 0.5f) * width;
   sy = (1.0f - (clip[1] / clip[3] * 0.5f + 0.5f)) * height;
@@ -60,7 +61,8 @@ bool WorldScene::hitsOwnLabel(float x, float y) {
 }
 
 void WorldScene::onTap(float x, float y) {
-  const bool dialogBlocks = (uiStarted && ui.isOpen(vantrel::ui::WindowId::NpcTalk)) || worldFlows.dialogOrTradeOpen();
+  const bool dialogBlocks =
+      (uiStarted && ui.isOpen(vantrel::ui::WindowId::NpcTalk)) || worldFlows.dialogOrTradeOpen();
   if (!inWorld || !surfaceValid || dialogBlocks) return;
   if (combat.isDead()) {
     if (worldFlows.resurrectionOffer.armed() && hitsOwnLabel(x, y))

@@ -65,8 +65,8 @@ void WorldScene::frameCapTick(double t) {
   choice.userToggle30 = batterySaver;
   const int cap = frame::chooseFrameCap(in, choice);
   if (cap != frameCap)
-    logPrint(kLogInfo, kPacingTag, "frame cap %d -> %d (thermal %d, power save %d, battery %d%%, user %d)", frameCap,
-             cap, in.thermalLevel, in.powerSave ? 1 : 0, in.battery, batterySaver ? 1 : 0);
+    logPrint(kLogInfo, kPacingTag, "frame cap %d -> %d (thermal %d, power save %d, battery %d%%, user %d)",
+             frameCap, cap, in.thermalLevel, in.powerSave ? 1 : 0, in.battery, batterySaver ? 1 : 0);
   frameCap = cap;
 }
 
@@ -89,13 +89,14 @@ double WorldScene::frameIntervalMs(double nowMs) {
   vantrel::desktop::GovernorInput in;
   in.baseIntervalMs = base;
   in.raiseAllowed = true;
-  in.thermalCap = settings.thermalCap && vantrel::assets::RemoteConfigService::instance().moduleEnabled("thermalCap");
+  in.thermalCap =
+      settings.thermalCap && vantrel::assets::RemoteConfigService::instance().moduleEnabled("thermalCap");
   in.saturated = g.enabled && (g.viewStep > 0 || g.level == g.maxLevel());
   in.loadMs = gpuMs;
   const bool own = inWorld && phase == WorldPhase::InWorld;
-  in.sceneIdle = own && (combat.isDead() || (combat.busyUntil <= now() && !combat.pendingAttack &&
-                                             !localPlayer.pathActive && !localPlayer.moveRequested &&
-                                             !startScreens.loadingShown));
+  in.sceneIdle = own && (combat.isDead() ||
+                         (combat.busyUntil <= now() && !combat.pendingAttack && !localPlayer.pathActive &&
+                          !localPlayer.moveRequested && !startScreens.loadingShown));
   in.busy = worldFlows.botRunning();
   in.thermalIdle = thermalIdleOn;
   const double interval = framePacer.update(nowMs, in);
@@ -105,9 +106,9 @@ double WorldScene::frameIntervalMs(double nowMs) {
 void WorldScene::frameStats(double frameMs, double workMs, double median, double gpu) {
   medianWorkMs = median;
   gpuMs = gpu;
-  const bool settingsOpen =
-      uiStarted && (ui.isOpen(static_cast<vantrel::ui::WindowId>(62)) || ui.isOpen(vantrel::ui::WindowId::Options) ||
-                    ui.isOpen(static_cast<vantrel::ui::WindowId>(44)));
+  const bool settingsOpen = uiStarted && (ui.isOpen(static_cast<vantrel::ui::WindowId>(62)) ||
+                                          ui.isOpen(vantrel::ui::WindowId::Options) ||
+                                          ui.isOpen(static_cast<vantrel::ui::WindowId>(44)));
   double expected = std::max(frameIntervalMs(now() * 1000.0), displayMinFrameMs);
   if (displayDivisor > 1) expected = std::max(expected, displayDivisor * displayPeriodMs);
   const bool allowed = inWorld && phase == WorldPhase::InWorld && !settingsOpen && !startScreens.loadingShown;

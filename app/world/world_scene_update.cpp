@@ -10,12 +10,12 @@
 #include "app/boot/boot_steps.h"
 #include "app/world/captcha_presenter.h"
 #include "app/world/world_scene.h"
+#include "assets/textures/texture_stream_cache.h"
 #include "core/log.h"
 #include "core/memory_watch.h"
+#include "core/props.h"
 #include "gfx/math.h"
 #include "ui/src/framework/window_id.h"
-#include "assets/textures/texture_stream_cache.h"
-#include "core/props.h"
 #include "ui/src/integration/ui_text.h"
 
 namespace vantrel_app {
@@ -171,7 +171,8 @@ void WorldScene::update(float dtSeconds) {
       for (const std::string& text : worldFlows.takeEventNotices()) {
         const std::string key = "pt." + text;
         const std::string translated = ui.text(key);
-        ui.systemNotice(vantrel::ui::rmlSafeTextView(!translated.empty() && translated != key ? translated : text));
+        ui.systemNotice(
+            vantrel::ui::rmlSafeTextView(!translated.empty() && translated != key ? translated : text));
       }
       worldFlows.syncUiBusy(gameState.storage.opened || ui.isOpen(vantrel::ui::WindowId::Shop));
     }
@@ -254,7 +255,8 @@ void WorldScene::assetStatusLine(double t) {
     return value && std::string_view(value) == "1";
   }();
   const vantrel::world::WorldStats& world = worldRenderer.stats();
-  const vantrel::render::ActorStats actors = actorsReady ? actorRenderer.stats() : vantrel::render::ActorStats{};
+  const vantrel::render::ActorStats actors =
+      actorsReady ? actorRenderer.stats() : vantrel::render::ActorStats{};
   if (!diagnostics || (world.texturesPending == 0 && actors.texturesPending == 0)) return;
   if (t - assetStatusLogAt < 1.0) return;
   assetStatusLogAt = t;
@@ -264,8 +266,8 @@ void WorldScene::assetStatusLine(double t) {
            "missing %u | queued %u active %u dl %llu retries %llu fails %llu online %d | watchdog %u | "
            "loading %d",
            world.texturesPending, actors.texturesPending, actors.modelsPending, actors.actorsHidden,
-           world.texturesReady, actors.texturesReady, world.texturesMissing + actors.texturesMissing, counts.queued,
-           counts.active, static_cast<unsigned long long>(counts.downloads),
+           world.texturesReady, actors.texturesReady, world.texturesMissing + actors.texturesMissing,
+           counts.queued, counts.active, static_cast<unsigned long long>(counts.downloads),
            static_cast<unsigned long long>(counts.retries), static_cast<unsigned long long>(counts.failures),
            counts.online ? 1 : 0, world.watchdog + actors.watchdog, phase == WorldPhase::Connecting ? 1 : 0);
 }
@@ -274,7 +276,8 @@ void WorldScene::placeholderLine(double t) {
   if (!placeholderLogOn || t - placeholderLogAt <= 3.0) return;
   placeholderLogAt = t;
   const vantrel::world::WorldStats& world = worldRenderer.stats();
-  const vantrel::render::ActorStats actors = actorsReady ? actorRenderer.stats() : vantrel::render::ActorStats{};
+  const vantrel::render::ActorStats actors =
+      actorsReady ? actorRenderer.stats() : vantrel::render::ActorStats{};
   logPrint(kLogInfo, kWorldTag,
            "placeholder draws: world parts without texture %u | actor meshes without texture %u, actors "
            "without model %u (hidden)",

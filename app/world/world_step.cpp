@@ -76,8 +76,9 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     voicePrefsRevisionSeen = voice.prefsRevision;
     const std::string text = vantrel::game::voicePrefsToText(voice.prefs);
     const int gain = vantrel::saturatingCast<int>(std::round(voice.inputGain * 100.0));
-    if (uiStarted && (text != settings.partyVoicePeers || voice.microphoneDevice != settings.partyVoiceMicDevice ||
-                      gain != settings.partyVoiceMicGain)) {
+    if (uiStarted &&
+        (text != settings.partyVoicePeers || voice.microphoneDevice != settings.partyVoiceMicDevice ||
+         gain != settings.partyVoiceMicGain)) {
       vantrel::game::Settings next = settings;
       next.partyVoicePeers = text;
       next.partyVoiceMicDevice = voice.microphoneDevice;
@@ -103,7 +104,8 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     onCombatBatch(std::move(batch));
   };
   for (const SnapshotMsg& snapshot : snapshots) {
-    while (nextBatch < batches.size() && batches[nextBatch].serial < snapshot.serial) applyBatch(batches[nextBatch++]);
+    while (nextBatch < batches.size() && batches[nextBatch].serial < snapshot.serial)
+      applyBatch(batches[nextBatch++]);
     if (frameTrace) frameTrace("snapshot");
     onSnapshot(snapshot);
   }
@@ -228,8 +230,9 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   for (MoveMessage& move : moves) {
     if (move.stop && moveSentThisFrame) {
       move.intent.stopForSequence = lastMoveSequence;
-      move.intent.movement = movementInput.stopDetail.empty() ? move.intent.movement
-                                                             : std::optional<std::string>(movementInput.stopDetail);
+      move.intent.movement = movementInput.stopDetail.empty()
+                                 ? move.intent.movement
+                                 : std::optional<std::string>(movementInput.stopDetail);
     }
     if (!session.sendMove(move.intent)) continue;
     const uint32_t sequence = static_cast<uint32_t>(session.outboundSequence());
@@ -303,13 +306,14 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
         if (diedReceived || t - lethalSince >= 1.5) {
           if (!diedReceived) {
             char report[256];
-            std::snprintf(report, sizeof report,
-                          "{\"type\":\"died\",\"afterResume\":%s,\"sinceForegroundMs\":%lld,\"lethalForMs\":%lld,"
-                          "\"heldWhileLethal\":%s,\"diedReceived\":false}",
-                          resumedAt > 0.0 ? "true" : "false",
-                          static_cast<long long>(vantrel::saturatingCast<int64_t>((t - resumedAt) * 1000.0)),
-                          static_cast<long long>(vantrel::saturatingCast<int64_t>((t - lethalSince) * 1000.0)),
-                          diedHeldWhileLethal ? "true" : "false");
+            std::snprintf(
+                report, sizeof report,
+                "{\"type\":\"died\",\"afterResume\":%s,\"sinceForegroundMs\":%lld,\"lethalForMs\":%lld,"
+                "\"heldWhileLethal\":%s,\"diedReceived\":false}",
+                resumedAt > 0.0 ? "true" : "false",
+                static_cast<long long>(vantrel::saturatingCast<int64_t>((t - resumedAt) * 1000.0)),
+                static_cast<long long>(vantrel::saturatingCast<int64_t>((t - lethalSince) * 1000.0)),
+                diedHeldWhileLethal ? "true" : "false");
             diedReports.emplace_back(report);
           }
           lethalSince = -1.0;
@@ -368,7 +372,8 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   updateGateModels();
   if (worldGpuReady) worldRenderer.setCaveMode(inCave);
   syncDungeonRoom();
-  if (actorsReady || worldGpuReady) worldRenderer.setFocus(static_cast<float>(localPlayer.x), static_cast<float>(localPlayer.z));
+  if (actorsReady || worldGpuReady)
+    worldRenderer.setFocus(static_cast<float>(localPlayer.x), static_cast<float>(localPlayer.z));
   updateTimeOfDay(t, false);
 }
 

@@ -6,7 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "app/desktop/frame_driver.h"
 #include "app/world/frame_governors.h"
+#include "gfx/gfx.h"
 
 namespace vantrel_app {
 namespace {
@@ -86,8 +88,8 @@ TEST(FrameCameraRules, ShakeDecaysAndEnds) {
 TEST(FrameTapRules, KindCodesAndActions) {
   EXPECT_EQ(frame::entityKindCode("transport", ""), 1);
   EXPECT_EQ(frame::entityKindCode("pet", "COS_P_WOLF_001"), 2);
-  EXPECT_EQ(frame::entityKindCode("pet", "COS_P_A_001"), 2);   // 11 characters
-  EXPECT_EQ(frame::entityKindCode("pet", "COS_P_001"), 3);     // too short
+  EXPECT_EQ(frame::entityKindCode("pet", "COS_P_A_001"), 2);    // 11 characters
+  EXPECT_EQ(frame::entityKindCode("pet", "COS_P_001"), 3);      // too short
   EXPECT_EQ(frame::entityKindCode("pet", "COS_P_WOLF_01"), 3);  // two digits
   EXPECT_EQ(frame::entityKindCode("pet", "COS_T_WOLF_001"), 3);
   EXPECT_EQ(frame::entityKindCode("mob", "COS_P_WOLF_001"), 0);
@@ -316,3 +318,20 @@ TEST(QualityGovernorSample, PercentileIsNearestRank) {
 
 }  // namespace
 }  // namespace vantrel_app
+
+namespace vantrel::desktop {
+namespace {
+
+TEST(FrameDriverGpuTime, NoTimingsGiveMinusOne) {
+  gfx::Stats stats;
+  EXPECT_EQ(gpuFrameMs(stats), -1.0);
+  stats.gpuTimeBegin = 1000;
+  stats.gpuTimeEnd = 4001000;
+  stats.gpuTimerFreq = 1000000000;
+  EXPECT_DOUBLE_EQ(gpuFrameMs(stats), 4.0);
+  stats.gpuTimerFreq = 0;
+  EXPECT_EQ(gpuFrameMs(stats), -1.0);
+}
+
+}  // namespace
+}  // namespace vantrel::desktop

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "app/world/world_scene.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "session_fixture.h"
 #include "ui/src/windows/bug_reporter.h"
 
 namespace vantrel_app {
@@ -43,7 +44,9 @@ struct FrameRig {
 
 // Sets a debug property for one test and clears it after.
 struct FrameProperty {
-  FrameProperty(const char* key, const std::string& value) : key_(key) { vantrel::systemPropertySet(key, value); }
+  FrameProperty(const char* key, const std::string& value) : key_(key) {
+    vantrel::systemPropertySet(key, value);
+  }
   ~FrameProperty() { vantrel::systemPropertySet(key_, ""); }
   std::string key_;
 };
@@ -58,11 +61,11 @@ TEST(WorldFrameSteps, EachPhaseRunsItsStepsInOrder) {
       {WorldPhase::Login, {"clock", "map-project", "frame-cap", "login", "fade", "ui-frame", "sound"}},
       {WorldPhase::CharacterSelect, {"clock", "map-project", "frame-cap", "character", "ui-frame", "sound"}},
       {WorldPhase::Connecting,
-       {"clock", "map-project", "frame-cap", "connect", "session-pump", "session-end", "ui-frame", "presentation",
-        "sound"}},
+       {"clock", "map-project", "frame-cap", "connect", "session-pump", "session-end", "ui-frame",
+        "presentation", "sound"}},
       {WorldPhase::InWorld,
-       {"clock", "map-project", "frame-cap", "session-pump", "session-end", "session-events", "world", "ui-world",
-        "ui-frame", "intents", "presentation", "milestones", "sound"}},
+       {"clock", "map-project", "frame-cap", "session-pump", "session-end", "session-events", "world",
+        "ui-world", "ui-frame", "intents", "presentation", "milestones", "sound"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.phase);
@@ -166,7 +169,8 @@ TEST(WorldFrameTimers, ARenameLeavesTheWorldOnceTwoAndAHalfSecondsLater) {
 TEST(WorldFrameTexts, CaptchaOutcomesAndEventNoticesArePlainText) {
   FrameRig rig;
   rig.playing();
-  rig.scene->session.captchaGiveUps = {"CAPTCHA_CANCELLED", "CAPTCHA_UNAVAILABLE", "CAPTCHA_FAILED", "<b>odd</b>"};
+  rig.scene->session.captchaGiveUps = {"CAPTCHA_CANCELLED", "CAPTCHA_UNAVAILABLE", "CAPTCHA_FAILED",
+                                       "<b>odd</b>"};
   rig.scene->worldFlows.eventNotices = {"Loot"};
   rig.frame();
   // The session end step may post its own notice first; ours are the last five.
@@ -192,9 +196,10 @@ TEST(WorldFrameTexts, AssetStatusAndPlaceholderLines) {
     rig.t += 0.1;
   }
   for (const std::string& line : log.lines("VantrelWorld"))
-    if (line.rfind("placeholder draws: world parts without texture 0 | actor meshes without texture 0, actors "
-                   "without model 0 (hidden)",
-                   0) == 0)
+    if (line.rfind(
+            "placeholder draws: world parts without texture 0 | actor meshes without texture 0, actors "
+            "without model 0 (hidden)",
+            0) == 0)
       ++lines;
   EXPECT_EQ(lines, 3);  // 7 s: at the start, after 3.1 s and after 6.2 s
   // No texture cache, or VANTREL_DIAG unset: no asset status line.
@@ -383,7 +388,8 @@ TEST(WorldFrameCombat, SwitchesParseFailuresAndApproaches) {
     EXPECT_TRUE(s.combatLogOn);
   }
   // No target, not attacking: no trace line.
-  for (const std::string& line : log.lines("VantrelWorld")) EXPECT_EQ(line.rfind("CLOG", 0), std::string::npos);
+  for (const std::string& line : log.lines("VantrelWorld"))
+    EXPECT_EQ(line.rfind("CLOG", 0), std::string::npos);
 
   vantrel::ui::BugReporter::instance().clearRecords();
   s.session.parseFailures = {"bad \"one\"", "bad two"};
@@ -581,6 +587,91 @@ TEST(WorldFrameFx, StatusesEndOneTickRateBeforeTheServerTick) {
   s.updateFx(1.0f, rig.t);
   EXPECT_EQ(s.fxDirector.updates, 2);
   EXPECT_EQ(s.fxDirector.ambientSteps, 1);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// The scene's own session in the world of a loopback game server.
+struct FrameServerRig : FrameRig {
+  FrameServerRig() {
+    testing::trustTestCa();
+    vantrel::test::RealtimeGameServer::Options options;
+    options.answerEnterWorld = true;
+    server = std::make_unique<vantrel::test::RealtimeGameServer>(options);
+    ConnectTarget target;
+    target.realtimeUrl = server->url();
+    target.tokenProvider = [] { return std::string("T"); };
+    target.characterId = 42;
+    scene->session.connect(target);
+    entered = testing::pumpUntil(scene->session, [this] { return scene->session.inWorld; });
+    connection = server->wss().waitForConnection(0, std::chrono::seconds(5));
+    playing();
+  }
+  std::vector<vantrel::test::RealtimeFrame> sent(uint16_t code, size_t count) {
+    testing::waitUntil([&] { return testing::framesWithCode(*server, *connection, code).size() >= count; });
+    return testing::framesWithCode(*server, *connection, code);
+  }
+  std::unique_ptr<vantrel::test::RealtimeGameServer> server;
+  std::shared_ptr<vantrel::test::WsServerConnection> connection;
+  bool entered = false;
+};
+
+TEST(WorldFrameServer, MovesStopTargetNoticeAndAttack) {
+  FrameServerRig rig;
+  ASSERT_TRUE(rig.entered);
+  ASSERT_NE(rig.connection, nullptr);
+  WorldScene& s = *rig.scene;
+
+  // Two moves and a stop in one frame: the stop names the last move.
+  MoveMessage a, b, stop;
+  a.intent.regionId = 1;
+  b.intent.regionId = 2;
+  stop.stop = true;
+  stop.intent.stopForSequence = 999;
+  s.localPlayer.pendingMoves = {a, b, stop};
+  s.updateWorld(0.016f, rig.t, false);
+  auto moves = rig.sent(0x0020, 3);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_NE(moves[2].payload.find("\"stopForSequence\":" + std::to_string(moves[1].sequence)),
+            std::string::npos)
+      << moves[2].payload;
+  // A stop alone keeps its value.
+  MoveMessage lone;
+  lone.stop = true;
+  lone.intent.stopForSequence = 5;
+  s.localPlayer.pendingMoves = {lone};
+  s.updateWorld(0.016f, rig.t, false);
+  moves = rig.sent(0x0020, 4);
+  ASSERT_EQ(moves.size(), 4u);
+  EXPECT_NE(moves[3].payload.find("\"stopForSequence\":5"), std::string::npos) << moves[3].payload;
+
+  // One target notice per change.
+  RemoteEntities::Info monster;
+  monster.id = 50;
+  monster.kind = "mob";
+  monster.hp = 50;
+  monster.maxHp = 100;
+  s.remoteEntities.entities[50] = monster;
+  s.worldFlows.tapAnswer = {true, 50};
+  s.onTap(5, 5);
+  s.updateWorld(0.016f, rig.t, false);
+  s.updateWorld(0.016f, rig.t, false);
+  const auto notices = rig.sent(0x00c4, 1);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].payload, R"({"entityId":50})");
+
+  // The second tap attacks, with the server tick.
+  s.onTap(5, 5);
+  s.updateWorld(0.016f, rig.t, false);
+  const auto attacks = rig.sent(0x0030, 1);
+  ASSERT_EQ(attacks.size(), 1u);
+  EXPECT_NE(attacks[0].payload.find("\"targetEntityId\":50"), std::string::npos) << attacks[0].payload;
+  EXPECT_EQ(testing::framesWithCode(*rig.server, *rig.connection, 0x00c4).size(), 1u);
+  s.session.joinWorker();
 }
 
 }  // namespace
