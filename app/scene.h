@@ -94,7 +94,10 @@ class Scene {
   virtual bool vsync() = 0;
   virtual bool requestQualityStep(double frameMs) = 0;
   virtual bool showFpsLine() = 0;
-  virtual void frameStats(double frameMs, double workMs, double medianWorkMs) = 0;
+  // One frame's measurements: frame and work time, the pacer's median work
+  // time (-1 before its first evaluation) and the GPU time of the last frame
+  // whose timer queries completed (-1 when the renderer reports none).
+  virtual void frameStats(double frameMs, double workMs, double medianWorkMs, double gpuMs) = 0;
   virtual void setDisplayPacing(int divisor, double periodMs, double minFrameMs) = 0;
   virtual void stick(float x, float y) = 0;
   virtual void wheelZoom(float steps, float x, float y) = 0;

@@ -421,6 +421,8 @@ int64_t totalMemoryKiB() {
 int networkState() { return 1; }
 
 int batteryLevel() { return -1; }
+bool isPowerSaveMode() { return false; }
+int thermalStatus() { return 0; }
 
 // ---- Bridge events and the captcha hooks ----
 

@@ -105,9 +105,12 @@ int64_t appVersionCode();   // 2 until setAppVersion
 std::string appVersionName();  // "0.2-desktop" until setAppVersion
 // Installed physical memory in KiB, 0 when unknown.
 int64_t totalMemoryKiB();
-// Fixed desktop answers: always online, battery level unknown.
+// Fixed desktop answers: always online, battery level unknown, no power
+// saving mode, no thermal pressure (0 none .. 4 and above severe).
 int networkState();
 int batteryLevel();
+bool isPowerSaveMode();
+int thermalStatus();
 
 // ---- Bridge events and the captcha hooks ----
 

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,6 +61,10 @@ class NavWorld {
   }
 
   size_t regionCount() const { return regions.size(); }
+  // The walkable height at (x, z); NaN where the world has no surface.
+  // Until the navigation meshes are read, the surface comes from `surface`.
+  float heightAt(float x, float z) const { return surface ? surface(x, z) : std::numeric_limits<float>::quiet_NaN(); }
+  std::function<float(float x, float z)> surface;
   bool isDungeon() const { return dungeon; }
   // The map project's hidden world objects (region key, object id).
   void setObjectHidden(int regionKey, int objectId, bool hidden);

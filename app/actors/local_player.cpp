@@ -4,8 +4,13 @@
 #include <utility>
 
 #include "core/net/proto/records.h"
+#include "core/text.h"
 
 namespace vantrel_app {
+
+uint32_t MoveMessage::stopFor() const {
+  return vantrel::saturatingCast<uint32_t>(intent.stopForSequence.value_or(0.0));
+}
 
 std::vector<MoveMessage> LocalPlayer::takePendingMoves() {
   std::vector<MoveMessage> out = std::move(pendingMoves);
@@ -116,6 +121,45 @@ int64_t LocalPlayer::glideTo(double tx, double ty, double tz, double seconds, bo
   moveRequested = false;
   resetDirectionSend();
   return ++glideSerial;
+}
+
+void LocalPlayer::step(const Frame& frame, int, double, std::vector<MoveMessage>& moves) {
+  ++steps;
+  if (frame.moveRequested && !frame.turnOnly) heading = frame.heading;
+  for (MoveMessage& move : takePendingMoves()) moves.push_back(std::move(move));
+}
+
+void LocalPlayer::walkTo(double tx, double tz, double targetId, std::vector<MoveMessage>& out) {
+  if (nav == nullptr) return;
+  MoveMessage move;
+  int32_t region = 0;
+  double lx = 0.0, lz = 0.0;
+  toRegionLocal(tx, tz, region, lx, lz);
+  move.intent.regionId = region;
+  move.intent.destinationX = lx;
+  move.intent.destinationZ = lz;
+  move.intent.destinationY = y;
+  if (targetId > 0) move.intent.pursuitTargetId = targetId;
+  out.push_back(std::move(move));
+  ++moveCounter;
+}
+
+void LocalPlayer::facePoint(double px, double pz) {
+  faceRequested = true;
+  faceX = px;
+  faceZ = pz;
+  heading = std::atan2(px - x, pz - z);
+}
+
+void LocalPlayer::toRegionLocal(double px, double pz, int32_t& regionId, double& localX, double& localZ) {
+  constexpr double kRegion = 1920.0;
+  const double cellX = std::floor(px / kRegion);
+  const double cellZ = std::floor(pz / kRegion);
+  const int32_t cx = vantrel::saturatingCast<int32_t>(cellX) & 0xFF;
+  const int32_t cz = vantrel::saturatingCast<int32_t>(cellZ) & 0xFF;
+  regionId = (cz << 8) | cx;
+  localX = px - cellX * kRegion;
+  localZ = pz - cellZ * kRegion;
 }
 
 }  // namespace vantrel_app

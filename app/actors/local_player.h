@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/intents/records.h"
+
 namespace vantrel::nav {
 class NavWorld;
 }
@@ -17,17 +19,47 @@ struct MoveAccepted;
 
 namespace vantrel_app {
 
-// One movement request ready to go out (message code 32): its JSON body,
-// whether it is a stop (and for which sequence) and the pursued entity.
+// One movement request ready to go out (MoveIntent, message code 32): the
+// record (its stopForSequence, pursued entity and destination) and whether
+// it is a stop.
 struct MoveMessage {
-  std::string json;
+  vantrel::net::proto::MoveIntent intent;
   bool stop = false;
-  uint32_t stopForSequence = 0;
-  double pursuitTargetId = 0.0;
+  double pursuitTarget() const { return intent.pursuitTargetId.value_or(0.0); }
+  uint32_t stopFor() const;
 };
 
 class LocalPlayer {
  public:
+  // The input of one frame of the own character.
+  struct Frame {
+    bool moveRequested = false;
+    uint8_t detail[6] = {0, 0, 0, 0, 0, 0};  // movement-request detail, passed through
+    double heading = 0.0;                    // radians
+    double strength = 0.0;                   // 0..1
+    bool stickLockDrive = false;
+    float cameraYaw = 0.0f;
+    int settingsValue = 0;
+    int mode = 1;
+    double now = 0.0;
+    double dt = 0.0;  // at most 0.2 s
+    double serverTick = 0.0;
+    bool turnOnly = false;
+    int blockReasons = 0;
+    bool hardStatus = false;
+  };
+  // The own character's step: `ticks` simulation ticks at interpolation
+  // `alpha`; the movement requests it makes are appended to `moves`.
+  void step(const Frame& frame, int ticks, double alpha, std::vector<MoveMessage>& moves);
+  // A path to (x, z); the movement requests go to `out` (none without a
+  // navigation world to walk on).
+  void walkTo(double x, double z, double targetId, std::vector<MoveMessage>& out);
+  // Turns towards a point.
+  void facePoint(double px, double pz);
+  // A world point as a region id ((z cell << 8) | x cell of the 1920-unit
+  // grid) and the position inside that region.
+  static void toRegionLocal(double px, double pz, int32_t& regionId, double& localX, double& localZ);
+
   // The movement requests due now, in order; the list is emptied.
   std::vector<MoveMessage> takePendingMoves();
   // The request went out with this outbound sequence.
@@ -132,6 +164,15 @@ class LocalPlayer {
   double heading = 0.0;
 
   std::vector<MoveMessage> pendingMoves;
+  // Counts the own character's moves (a new movement raises it).
+  uint32_t moveCounter = 0;
+  // The movement mode and its mark; the attack-busy flag of the last step.
+  int movementMode = 0;
+  bool movementModeMarked = false;
+  bool attackBusy = false;
+  bool faceRequested = false;
+  double faceX = 0.0, faceZ = 0.0;
+  int steps = 0;
   bool movePending = false;
   uint32_t lastMoveSeq = 0;
   uint32_t lastSentSeq = 0;

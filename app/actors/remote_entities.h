@@ -33,7 +33,9 @@ class RemoteEntities {
     double x = 0, z = 0;                // local to the own character's region
     int64_t ownerId = 0;                // the owning character of a pet, transport or companion, 0 for none
     std::vector<std::string> statuses;  // the running status names
+    std::map<std::string, std::string> debuffs;  // debuff name -> its effect
     double hp = NAN;                    // the hit points last reported, NaN when unknown
+    double maxHp = 0;
     uint32_t regionId = 0;              // the region of the position (region-local x, z)
   };
 

@@ -155,4 +155,24 @@ void CombatProjector::rewriteSnapshot(SnapshotMsg& copy, const std::function<dou
   }
 }
 
+void CombatController::update(const CombatContext&, const CombatLookupHook&, std::vector<CombatAction>& actions) {
+  ++updates;
+  for (CombatAction& action : dueActions) actions.push_back(action);
+  dueActions.clear();
+}
+
+bool CombatController::gateAction(const CombatAction& action, const CombatContext&, const CombatLookupHook&,
+                                  double now) const {
+  if (action.type == CombatAction::Approach || action.type == CombatAction::GroundSkill) return true;
+  return action.targetId > 0 && now >= actionLockUntil;
+}
+
+void CombatController::dropPendingApproach(double target) {
+  if (pendingApproachTarget == target) pendingApproachTarget = 0;
+}
+
+bool CombatController::hardStatusActive(bool includeRooted, double) const {
+  return hardStatus.stunned || hardStatus.frozen || hardStatus.asleep || (includeRooted && hardStatus.rooted);
+}
+
 }  // namespace vantrel_app

@@ -84,6 +84,37 @@ struct StatusExpiry {
   double expiresTick = 0.0;
 };
 
+// One action the controller asks the world scene to carry out.
+struct CombatAction {
+  enum Type : int { Attack = 0, Skill = 1, Approach = 2, GroundSkill = 4 };
+  int type = Attack;
+  double targetId = 0;
+  double skillId = 0;
+  double x = 0, z = 0;               // the ground point or the approach goal
+  double approach[2] = {0, 0};       // the approach's two values
+  double approachTime = 0;           // 0 or less: none
+};
+
+// What the controller sees of the own character in one frame.
+struct CombatContext {
+  double now = 0;
+  double serverTick = 0;
+  double x = 0, z = 0;
+  double pathEndX = 0, pathEndZ = 0;
+  bool moving = false;
+  bool skillBarMode = false;
+  bool headView = false;
+};
+
+// What a lookup tells the controller about an entity.
+struct CombatLookup {
+  double x = 0, z = 0;
+  bool live = true;
+  bool dead = false;
+  std::string kind;
+};
+using CombatLookupHook = std::function<bool(long long id, CombatLookup& out)>;
+
 class CombatController {
  public:
   // A fresh controller for the own entity; a tick rate that is not positive
@@ -178,14 +209,49 @@ class CombatController {
   void setTarget(int64_t id) { targetId = id; }
   void clearTarget() { targetId = 0; }
   // Starts a normal attack on the current target; false without one. The
-  // attack itself comes with the combat controller.
-  bool attackTarget() { return targetId != 0; }
+  // attack goes out as the next frame's action.
+  bool attackTarget() {
+    if (targetId == 0) return false;
+    CombatAction action;
+    action.type = CombatAction::Attack;
+    action.targetId = static_cast<double>(targetId);
+    dueActions.push_back(action);
+    pendingAttack = true;
+    return true;
+  }
   // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
   // target 0 means the current target. Until the controller's skill rules are
   // in, the press is recorded and nothing is cast.
   void pressSkill(uint32_t skillId, double now, int mode, int64_t target);
   // Seconds of the cool-down of a skill key still to run at `now`; 0 when none.
   double slotCooldownRemaining(const std::string& key, double now) const;
+
+  // ---- The frame's combat step ----
+  // Runs the controller's frame: the actions due now are appended to `actions`.
+  void update(const CombatContext& context, const CombatLookupHook& lookup, std::vector<CombatAction>& actions);
+  // Whether an action may be carried out now. Approaches and ground skills
+  // always pass; attacks and skills need a target and no action lock.
+  bool gateAction(const CombatAction& action, const CombatContext& context, const CombatLookupHook& lookup,
+                  double now) const;
+  // The path finder found no way towards `targetId`: its approach is dropped.
+  void dropPendingApproach(double targetId);
+  void clearPendingAttack() { pendingAttack = false; }
+  // Stunned, frozen or asleep, and with `includeRooted` also rooted.
+  bool hardStatusActive(bool includeRooted, double serverTick) const;
+  // Whether the entity may be attacked by the own character.
+  bool isHostile(int64_t id) const { return hostileIds.count(id) != 0; }
+  // The notice key of a failure code.
+  static std::string failureKey(const std::string& code) { return code; }
+
+  // The actions the controller has decided and not handed out yet.
+  std::vector<CombatAction> dueActions;
+  std::set<int64_t> hostileIds;
+  struct HardStatus {
+    bool stunned = false, frozen = false, asleep = false, rooted = false;
+  };
+  HardStatus hardStatus;
+  double pendingApproachTarget = 0;  // 0: none
+  int updates = 0;
 
   PursuitMemory pursuit;
   int64_t targetId = 0;
@@ -222,6 +288,25 @@ class CombatProjector {
   // entry had none), and their imbue and statuses are dropped.
   void rewriteSnapshot(SnapshotMsg& copy, const std::function<double(int64_t)>& shownHp,
                        std::vector<int64_t>& heldIds) const;
+
+  // ---- The world step's calls ----
+  void setClock(double ms) { clockMs = ms; }
+  // Releases the held damage that is due at `ms`.
+  void holdAndRelease(double ms) {
+    clockMs = ms;
+    ++releaseSteps;
+  }
+  void acceptBatch(const CombatBatch& batch) { acceptedSerials.push_back(batch.serial); }
+  // An event the scene makes up (the own character's death or revival).
+  void injectEvent(const CombatEvt& event) {
+    injected.push_back(event);
+    if (eventHook) eventHook(event);
+  }
+  std::function<void(const CombatEvt&)> eventHook;
+  double clockMs = 0.0;
+  int releaseSteps = 0;
+  std::vector<uint64_t> acceptedSerials;
+  std::vector<CombatEvt> injected;
 };
 
 }  // namespace vantrel_app

@@ -124,6 +124,11 @@ void reportViews(ShellState& shell, int64_t now) {
 
 }  // namespace
 
+double gpuFrameMs(const gfx::Stats& stats) {
+  if (stats.gpuTimeEnd <= stats.gpuTimeBegin || stats.gpuTimerFreq <= 0) return -1.0;
+  return static_cast<double>(stats.gpuTimeEnd - stats.gpuTimeBegin) * 1000.0 / static_cast<double>(stats.gpuTimerFreq);
+}
+
 float updateSeconds(double frameMs) { return static_cast<float>(std::clamp(frameMs, 0.0, 200.0) / 1000.0); }
 
 BackgroundPlan backgroundPlan(bool minimised, int32_t sceneIntervalMs) {
@@ -279,7 +284,15 @@ void DesktopFrame(ShellState& shell) {
   const double workMs = ms(workStart - now);
   shell.pacer.adapt(workMs, nowMs);
   // The median stays -1 until the pacer's first evaluation.
-  if (shell.scene) shell.scene->frameStats(dtMs, workMs, shell.pacer.medianWorkMs);
+  if (shell.scene) {
+    if (shell.pacer.divisor != f.pacingDivisorSent || shell.pacer.refreshMs != f.pacingRefreshSent) {
+      f.pacingDivisorSent = shell.pacer.divisor;
+      f.pacingRefreshSent = shell.pacer.refreshMs;
+      shell.scene->setDisplayPacing(shell.pacer.divisor, shell.pacer.refreshMs,
+                                    shell.vsyncOn ? shell.pacer.refreshMs : 0.0);
+    }
+    shell.scene->frameStats(dtMs, workMs, shell.pacer.medianWorkMs, gpuFrameMs(*gfx::getStats()));
+  }
 }
 
 }  // namespace vantrel::desktop

@@ -10,9 +10,17 @@
 
 #include "app/desktop/shell_state.h"
 
+namespace gfx {
+struct Stats;
+}
+
 namespace vantrel::desktop {
 
 void DesktopFrame(ShellState& shell);
+
+// The GPU time in ms of the last frame whose timer queries completed; -1 when
+// the renderer reports none.
+double gpuFrameMs(const gfx::Stats& stats);
 
 // The scene's update step for a frame time in ms: clamped to 0..200 ms, in s.
 float updateSeconds(double frameMs);

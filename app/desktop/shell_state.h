@@ -38,6 +38,9 @@ struct FrameDriverState {
   double fps = 0.0;
   double frameMs = 0.0;
   bool pacerFedLastFrame = false;
+  // The display pacing last handed to the scene (divisor -1: none yet).
+  int32_t pacingDivisorSent = -1;
+  double pacingRefreshSent = -1.0;
   // Input latency: input -> submit and input -> GPU done.
   bool sampleInFlight = false;
   int64_t sampleInputNs = 0;

@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "app/actors/local_player.h"
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
 #include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
+#include "game/model/events/once_notice.h"
 #include "game/travel/teleport_gates.h"
 
 namespace vantrel_app {
@@ -31,6 +34,17 @@ class SessionFlows {
     ++resets;
   }
   int resets = 0;
+
+  // ---- The world frame's calls (each counted) ----
+  // Pumps the session events into the flows.
+  void pumpEvents(double) { ++eventPumps; }
+  // Pumps the events once more and runs the flows' timers.
+  void tick(double) { ++ticks; }
+  // The survival arena's registration; a change posts its notice.
+  void noteSurvivalRegistration(bool registered, bool, bool) { survivalRegistered = registered; }
+  int eventPumps = 0;
+  int ticks = 0;
+  bool survivalRegistered = false;
 };
 
 class WorldFlows {
@@ -97,6 +111,66 @@ class WorldFlows {
   bool deathNoticeUp = false;
   void startQuestAutoWalk(int) {}
   void requestExchange(int64_t) {}
+
+  // ---- The world frame's calls ----
+  // What a tap on the world resolved to.
+  struct TapContext {
+    const float* view = nullptr;  // 4x4
+    const float* proj = nullptr;  // 4x4
+    float width = 0.0f;
+    float height = 0.0f;
+    float dpScale = 1.0f;
+    bool flags[2] = {false, false};
+    uint8_t tapMode = 0;
+  };
+  struct TapResult {
+    bool handled = false;
+    int64_t targetId = 0;
+  };
+  // Resolves a tap against ground drops, gates, entities and the walk target.
+  TapResult onTapWorld(float, float, const TapContext&) { return tapAnswer; }
+  void talkNpc(int64_t entityId) { talkedTo.push_back(entityId); }
+  bool dialogOrTradeOpen() const { return dialogOpen; }
+  // The UI holds a shop or storage: the flows hold back what would disturb it.
+  void syncUiBusy(bool busy) { uiBusy = busy; }
+  // The move target marker: position, growth and pulse; false hides it.
+  bool moveTargetMarker(double, float*, float*, float*) { return false; }
+  // The world step's turn: walk flow, pickup pet and bot driver.
+  void update(const LocalPlayer::Frame&, std::vector<MoveMessage>&, bool) { ++updates; }
+  // The event model's notice texts, taken whole.
+  std::vector<std::string> takeEventNotices() { return std::exchange(eventNotices, {}); }
+  // Why the own character may not move now (0: nothing holds it).
+  int movementBlockReasons() const { return blockReasons; }
+  // The own character is attacking (the attack animation plays).
+  void setOwnAttacking(bool attacking) { ownAttacking = attacking; }
+  void setSkillBarFlags(bool set, bool bar) {
+    skillBarSet = set;
+    skillBarShown = bar;
+  }
+  // A walk-flow route waits; approaching a target cancels it.
+  bool walkRoutePending() const { return walkRouteMarked; }
+  void cancelWalkRoute() { walkRouteMarked = false; }
+
+  // The pet pickup planner works for one connection (the count of server hellos).
+  void notePickupConnection(int32_t count) { pickupConnections.push_back(count); }
+  std::vector<int32_t> pickupConnections;
+  // The resurrection offer shown once per death; the own stall is open.
+  vantrel::game::OnceNotice resurrectionOffer;
+  bool ownStallOpen = false;
+  // The running bot's "sleep" setting.
+  bool botSleepSetting = false;
+  TapResult tapAnswer;
+  std::vector<int64_t> talkedTo;
+  bool dialogOpen = false;
+  bool uiBusy = false;
+  int updates = 0;
+  std::vector<std::string> eventNotices;
+  int blockReasons = 0;
+  bool ownAttacking = false;
+  bool skillBarSet = false;
+  bool skillBarShown = false;
+  bool walkRouteMarked = false;
+  bool wantsCapsuleDialog = false;
 
   // Per-entry reset: the flows of the last world entry end.
   void resetForEntry() {

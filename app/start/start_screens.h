@@ -69,6 +69,8 @@ class StartScreens {
   bool loginReported = false;
   bool enterFadeStarted = false;
   bool loadingShown = false;
+  // The preview scene behind the pre-world screens is active.
+  bool previewActive = false;
   bool loadingFading = false;
   std::string loadingCharacter;
   float loadingProgress = 0.0f;

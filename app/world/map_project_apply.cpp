@@ -100,10 +100,11 @@ void WorldScene::loadObjectInfo() {
                   objectModelPaths);
 }
 
-void WorldScene::pollMapProject() {
-  if (std::optional<vantrel::world::MapProject> project = mapProjectFetch.poll()) {
-    applyMapProjectRevision(std::move(*project));
-  }
+bool WorldScene::pollMapProject() {
+  std::optional<vantrel::world::MapProject> project = mapProjectFetch.poll();
+  if (!project) return false;
+  applyMapProjectRevision(std::move(*project));
+  return true;
 }
 
 void WorldScene::applyMapProjectRevision(vantrel::world::MapProject project) {

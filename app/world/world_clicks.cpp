@@ -244,12 +244,13 @@ void WorldScene::placeFootprint(int kind) {
   footprints.add(kind, at[0], ground, at[2], float(localPlayer.heading), left);
 }
 
-void WorldScene::tapWorld(float, float) {
+void WorldScene::tapWorld(float x, float y) {
   ++worldTaps;
+  onTap(x, y);
 }
 
-bool WorldScene::hitsOwnCharacter(float, float) {
-  return false;
+bool WorldScene::hitsOwnCharacter(float x, float y) {
+  return hitsOwnLabel(x, y);
 }
 
 }  // namespace vantrel_app

@@ -466,8 +466,7 @@ void WorldScene::resetForReentry(bool keepPosition) {
   gameState.storage = vantrel::game::StorageModel{};
   if (fxReady) fxDirector.reset();
   hwanGauge.stopAll();
-  shakeAmplitude = 0.0f;
-  shakeSeconds = 0.0f;
+  shake = frame::Shake{};
   if (!keepPosition) {
     hudBridge.resetWorldState();
     combat.entityMarks.clear();

@@ -206,6 +206,8 @@ void WorldScene::pointerMove(float x, float y, uint8_t buttons, int modifiers) {
 }
 
 void WorldScene::pointerButton(int button, float x, float y, bool up, int modifiers, bool doubleClick) {
+  // A press remembered for bot sleep; the one that wakes the scene goes no further.
+  if (!up && wakeFromBotSleep()) return;
   if (button < 0 || button > 2 || !uiStarted) return;
   const double t = now();
   touch.lastPointerAt = t;
@@ -490,8 +492,7 @@ void WorldScene::touchPointer(int id, float x, float y, int phaseOfEvent) {
   const bool press = phaseOfEvent == kPhasePress;
   const bool ends = phaseOfEvent == kPhaseRelease || phaseOfEvent == kPhaseCancel;
   // 1. The bot-sleep dim: the first press only wakes the screen.
-  if (press && botSleepDim) {
-    botSleepDim = false;
+  if (press && wakeFromBotSleep()) {
     touch.swallowed.insert(id);
     return;
   }

@@ -146,7 +146,7 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
     ui.renderToView(kViewUi);
   }
   // 9.
-  if (botSleepDim) drawBotSleepDim(width, height);
+  if (botSleep) drawBotSleepDim(width, height);
 }
 
 void WorldScene::drawScreenOverlays(uint32_t width, uint32_t height) {

@@ -182,13 +182,13 @@ bool WorldScene::releaseGpu() {
 
 void WorldScene::sendPendingMoves() {
   for (const MoveMessage& move : localPlayer.takePendingMoves()) {
-    if (!session.send(32, move.json)) continue;
+    if (!session.sendMove(move.intent)) continue;
     const uint32_t sequence = session.outboundSequence();
     if (move.stop)
-      localPlayer.onStopSent(sequence, move.stopForSequence);
+      localPlayer.onStopSent(sequence, move.stopFor());
     else
       localPlayer.onMoveSent(sequence);
-    combat.notePursuitRequest(sequence, move.pursuitTargetId > 0, move.pursuitTargetId, move.stop);
+    combat.notePursuitRequest(sequence, move.pursuitTarget() > 0, move.pursuitTarget(), move.stop);
   }
 }
 
@@ -322,14 +322,6 @@ bool WorldScene::windowSettings(double* interfaceSize, int* windowMode, int* wid
   return true;
 }
 
-double WorldScene::frameCapMs(double nowMs) {
-  {
-    std::lock_guard<std::mutex> lock(perfMutex);
-    perfTelemetry.tick(nowMs, paused || inBackground);
-  }
-  return thermalCapMs(nowMs);
-}
-
 // The thermal frame cap comes with the frame-rate rules; until then there is none.
 double WorldScene::thermalCapMs(double) {
   return 0.0;
@@ -350,7 +342,7 @@ void WorldScene::setDisplayPacing(int divisor, double periodMs, double minFrameM
 
 bool WorldScene::requestQualityStep(double frameMs) {
   QualityGovernor& g = qualityGovernor;
-  const int maxSteps = g.strict ? 3 : 4;
+  const int maxSteps = g.maxLevel();
   const bool possible = g.enabled && g.stepsTaken < maxSteps && g.holdSeconds <= 0.0 && frameMs > 0.0;
   if (possible && g.clock - g.lastStepTime <= 8.0 && g.lastFrameMs > 0.0 && frameMs > 0.95 * g.lastFrameMs) {
     // The previous step did not help: hold the quality where it is.
@@ -367,10 +359,6 @@ bool WorldScene::requestQualityStep(double frameMs) {
   g.settleSeconds = 60.0;
   g.stableCount = 0;
   return true;
-}
-
-void WorldScene::frameStats(double, double, double median) {
-  medianWorkMs = median;
 }
 
 // ---- Size, insets and text ----

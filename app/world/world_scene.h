@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,7 @@
 #include "app/actors/world_actors.h"
 #include "app/boot/asset_boot.h"
 #include "app/combat/combat_controller.h"
+#include "app/desktop/frame_cap_governor.h"
 #include "app/desktop/image_picker.h"
 #include "app/desktop/text_input.h"
 #include "app/device_tier.h"
@@ -48,6 +50,7 @@
 #include "app/world/feedback/skill_lights.h"
 #include "app/world/feedback/sys_line.h"
 #include "app/world/frame_governors.h"
+#include "app/world/frame_rules.h"
 #include "app/world/item_tables.h"
 #include "app/world/scene_assist.h"
 #include "app/world/scene_post_chain.h"
@@ -183,7 +186,7 @@ class WorldScene final : public Scene {
   bool vsync() override { return settings.vsync; }
   bool requestQualityStep(double frameMs) override;
   bool showFpsLine() override { return settings.showPerformance; }
-  void frameStats(double frameMs, double workMs, double medianWorkMs) override;
+  void frameStats(double frameMs, double workMs, double medianWorkMs, double gpuMs) override;
   void setDisplayPacing(int divisor, double periodMs, double minFrameMs) override;
   void stick(float x, float y) override;
   void wheelZoom(float steps, float x, float y) override;
@@ -290,8 +293,8 @@ class WorldScene final : public Scene {
   void recreateVisuals();
   void requestSoundGroups();
   void ensureMapProject();
-  // Applies a newly downloaded map project revision, once a frame.
-  void pollMapProject();
+  // Applies a newly downloaded map project revision, once a frame; true when one was applied.
+  bool pollMapProject();
   void startChangelogFetch();
   void loadObjectInfo();
   void reapplyMapProject();
@@ -361,7 +364,6 @@ class WorldScene final : public Scene {
   void updateStatusNote(double now);
   void driveUpdateGuard(double now);
   void watchSession();
-  void updateWorld(float dtSeconds, double now);
   // Reads the debug switches at most every 0.25 s.
   void pollDebugSwitches(double now);
 
@@ -441,10 +443,6 @@ class WorldScene final : public Scene {
   float storedAmbientLevel = 0.0f;
   // The own pick-up clip holds until this steady-clock time in seconds.
   double ownPickupUntil = 0.0;
-  // The camera shake the effects ask for (the frame update applies it).
-  float shakeAmplitude = 0.0f;
-  float shakeSeconds = 0.0f;
-  double shakeStartedAt = 0.0;
   // The two point lights of skill effects, and the frame's lit ones.
   SkillLights skillLights;
   std::vector<SkillLights::Light> litSkillLights;
@@ -630,14 +628,10 @@ class WorldScene final : public Scene {
   std::set<std::string> knownSoundGroups;      // the groups that may be requested
   // The phase-1 prefetch around the start region ran.
   bool startPrefetchDone = false;
-  // The asset boot's device tick: when it last ran, and the clock time from
-  // which background work may run (0: none; the loading screen sets it 10 s
-  // after it hides, a teleport or channel switch clears it).
-  double lastDeviceTick = -1e9;
+  // The clock time from which background work may run (0: none; the loading
+  // screen sets it 10 s after it hides, a teleport or channel switch clears
+  // it); the frame cap tick hands it to the asset boot.
   double backgroundReadyAt = 0.0;
-  // Every 2 s: power saving, network type, the download settings and the
-  // background flag to the asset boot, then its upkeep.
-  void deviceTick(double t);
 
   // ---- Into the world and back ----
   // Starts the connection with a character (the character page's play action).
@@ -796,7 +790,6 @@ class WorldScene final : public Scene {
   TouchState touch;
   CameraRecord lastCamera;
   double cameraYaw = 0.0;  // radians
-  bool botSleepDim = false;
   // World input: the UI started, in the world and no pre-game screen shown.
   bool worldInput();
   bool screenShown();
@@ -824,9 +817,8 @@ class WorldScene final : public Scene {
   bool outboundBlocked(uint16_t opcode);
   OutboundState outboundState();
   bool npcInteractionOpen();
-  // The world tap of the touch layout and the own-character hit test of the
-  // death notice; the frame update builds them (until then a tap is only
-  // counted and nothing is hit).
+  // The world tap of the touch layout (counted, then the tap targeting) and
+  // the own-character hit test of the death notice (the own label's box).
   void tapWorld(float x, float y);
   bool hitsOwnCharacter(float x, float y);
   int worldTaps = 0;
@@ -880,6 +872,149 @@ class WorldScene final : public Scene {
   vantrel::render::FootprintDecals footprints;
   bool lastFootRight = false;
   void placeFootprint(int kind);
+  // ---- The frame: update, world step, combat, effects, camera and taps ----
+  // Every step of the update names itself here when set (diagnostics and tests).
+  std::function<void(const char* step)> frameTrace;
+  float frameDt = 0.0f;
+  double lastUpdateAt = 0.0;
+  double resumedAt = 0.0;
+  int32_t deathCount = 0;
+  bool wasDead = false;
+  bool botSleep = false;
+  double lastPointerPressAt = 0.0;
+  double leaveAt = 0.0;
+  double assetStatusLogAt = -1e9;
+  bool placeholderLogOn = false;
+  double placeholderLogAt = -1e9;
+  bool loadingShownSeen = false;
+  // The loading screen's asset groups: byte size by name, and the last progress value.
+  std::map<std::string, uint64_t> loadingGroups;
+  double loadingGroupsProgress = 0.0;
+  bool surfaceValid = true;
+  std::array<float, 16> viewMatrix{};
+  std::array<float, 16> projMatrix{};
+  // The camera rig.
+  float camYaw = 0.0f;
+  float camPitch = 0.18f;
+  float camDistance = 55.0f;
+  frame::Vec3 camTarget;
+  frame::Vec3 camEye;
+  frame::Vec3 camOverride{-1000.0f, 0.0f, 0.0f};  // yaw degrees, distance, pitch degrees; off at -1000
+  int32_t hiddenOwnActor = 0;
+  int32_t hiddenMountActor = 0;
+  frame::Shake shake;
+  bool ownMirrorOn = false;
+  // The frame cap: the user's "30 FPS" toggle is `batterySaver`.
+  bool minimapPackRequested = false;
+  // The frame interval's pacer (thermal, saturation and idle rules).
+  vantrel::desktop::FrameCapGovernor framePacer{vantrel::monotonicSeconds() * 1000.0};
+  double gpuMs = -1.0;
+  double budgetFactor = 1.0;
+  // The world step.
+  double imbueRenewDue = 0.0;
+  uint32_t voicePrefsRevisionSeen = 0;
+  std::string voicePrefsTextSaved;
+  int32_t lastConnectionCount = -1;
+  const vantrel::nav::NavWorld* activeNavWorld = nullptr;
+  double stickGuardStart = -1.0;
+  double attackHoldHeading = 0.0;
+  bool movementHeld = false;
+  bool movementBrokeAttack = false;
+  int64_t pendingLookupTarget = 0;
+  double lookupX = 0.0, lookupZ = 0.0;
+  double tickRate = 30.0;
+  bool ownMirrored = false;
+  double headHeight = std::numeric_limits<double>::quiet_NaN();
+  bool flightHooksBound = false;
+  bool flightIntentPending = false;
+  double presentedX = 0.0, presentedY = 0.0, presentedZ = 0.0;
+  bool presentedValid = false;
+  // The own-died watch: episode start, held while lethal, died event received, lethal since.
+  double diedEpisodeAt = -1.0;
+  bool diedHeldWhileLethal = false;
+  bool diedReceived = false;
+  double lethalSince = -1.0;
+  double reviveWatchStart = -1.0;
+  bool deadSeen = false;
+  int assetGenerationSeen = -1;
+  // The reports of the died watch (diagnostic JSON), for the bug report.
+  std::vector<std::string> diedReports;
+  // The combat step.
+  bool dropOwnDied = false;
+  double combatSwitchesReadAt = -1e18;
+  double approachValues[2] = {0.0, 0.0};
+  double approachTime = 0.0;
+  // The effects step.
+  bool groundHookInstalled = false;
+  float ambientPulse = 0.0f;
+  double fxOwnX = 0.0, fxOwnZ = 0.0;
+  bool fxStepped = false;
+  std::vector<std::pair<int64_t, std::string>> statusEffects;
+
+  // The frame's steps.
+  void frameCapTick(double now);
+  double frameIntervalMs(double nowMs);
+  void updateCamera();
+  void updateShakeAndMatrices(float dt);
+  float groundHeight(float x, float z);
+  void updateWorld(float dtSeconds, double now, bool background);
+  void syncNavBinding(double now);
+  void updateCombat(double now, const LocalPlayer::Frame& frame, std::vector<MoveMessage>& moves);
+  void updateFx(float dt, double now);
+  void onTap(float x, float y);
+  bool hitsOwnLabel(float x, float y);
+  float tapSlop() const;
+  float dpScale() const;
+  bool targetAlive();
+  static int entityKindCode(const std::string& kind, const std::string& codeName) {
+    return frame::entityKindCode(kind, codeName);
+  }
+  // A notice by text key: a system line for a failure key while the UI runs,
+  // else a HUD notice.
+  void noticeForKey(const std::string& key, const std::string& text);
+  // What the player's input asks of the own character this frame (the input
+  // handlers fill it): movement requested, heading (radians), strength 0..1,
+  // the request's detail bytes and the movement text a stop carries.
+  struct MovementInput {
+    bool requested = false;
+    double heading = 0.0;
+    double strength = 0.0;
+    uint8_t detail[6] = {0, 0, 0, 0, 0, 0};
+    std::string stopDetail;
+  };
+  MovementInput movementInput;
+  // The skill-bar mode (0 none; 1 and 2 the bar's two forms).
+  int skillBarMode = 0;
+  // The desktop shell's tap mode (its integer setting).
+  uint8_t tapMode = 0;
+  // A combat batch: the projector's clock, the drop-own-died filter, the projector.
+  void onCombatBatch(CombatBatch batch);
+  // The region cell and the streaming focus follow the own character.
+  void followRegion();
+  // The own character's position as the frame uses it.
+  bool ownPosition(double& x, double& y, double& z) const;
+  // The actors' ground: the navigation of the place, above the rendered
+  // terrain outside caves; false where there is none.
+  bool actorGroundHeight(float x, float y, float z, int mode, float& out);
+  void assetStatusLine(double now);
+  void placeholderLine(double now);
+  // The feature steps the frame calls at their places; their bodies come with
+  // the features (sound, event cues, festival mount, companion, dungeon room,
+  // siege blockers, battle royale, unique darkness, gate models, tips, wear).
+  void soundStep(float dt, bool background);
+  void updateEventCues();
+  void updateFestivalMount();
+  void updateCompanion();
+  void syncDungeonRoom();
+  void syncSiegeBlockers();
+  void updateBattleRoyale(double now);
+  void updateUniqueDarkness(float dt);
+  void updateGateModels();
+  void tipStep(float dt);
+  void wearSoundStep(float dt);
+  // A pointer press: remembered for bot sleep; true when it only woke the
+  // scene from bot sleep (the press is not passed on).
+  bool wakeFromBotSleep();
 
  private:
   ActionHooks makeActionHooks();

@@ -8,10 +8,6 @@ namespace vantrel_app {
 
 void WorldScene::weaponSwap(int) {}
 
-bool WorldScene::skillUsable(uint32_t, const std::string&) {
-  return false;
-}
-
 bool WorldScene::pcCommand(const std::string& verb) {
   return runKeyAction(verb);
 }

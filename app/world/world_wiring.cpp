@@ -178,11 +178,7 @@ FxActorHooks WorldScene::makeActorHooks() {
     return info && info->kind == "mob";
   };
   h.skillLight = [this](int64_t e, const vantrel::fx::SkillLightDef& def) { onSkillLight(e, def); };
-  h.cameraShake = [this](float amplitude, float seconds) {
-    shakeAmplitude = amplitude;
-    shakeSeconds = seconds;
-    shakeStartedAt = now();
-  };
+  h.cameraShake = [this](float amplitude, float seconds) { shake.start(amplitude, seconds); };
   h.blendClip = [this, linked](int64_t e, uint32_t kind, bool) {
     bool started = false;
     linked(e, [&](int id) { started = actorRenderer.playClip(id, kind) || started; });

@@ -158,4 +158,23 @@ void TextureStreamCache::setInstance(TextureStreamCache* cache) {
   instance_.store(cache);
 }
 
+TextureStreamCache::Stats TextureStreamCache::stats() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Stats out;
+  for (const auto& [key, state] : states_)
+    if (state == kQueued) ++out.queued;
+  out.online = started_;
+  return out;
+}
+
+void TextureStreamCache::setEntering(bool entering) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  entering_ = entering;
+}
+
+bool TextureStreamCache::entering() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entering_;
+}
+
 }  // namespace vantrel::texstream

@@ -78,6 +78,20 @@ class TextureStreamCache {
   // 3 when the texture is ready (its cached file is present), 1 while queued, else 0.
   uint8_t stateOf(const std::string& key) const;
 
+  // The download counters the asset status line shows.
+  struct Stats {
+    uint32_t queued = 0;
+    uint32_t active = 0;
+    uint64_t downloads = 0;
+    uint64_t retries = 0;
+    uint64_t failures = 0;
+    bool online = false;
+  };
+  Stats stats() const;
+  // The world is being entered: its textures come first.
+  void setEntering(bool entering);
+  bool entering() const;
+
   // The process-wide streamer; null while streaming is off.
   static TextureStreamCache* instance();
   static void setInstance(TextureStreamCache* cache);
@@ -92,6 +106,7 @@ class TextureStreamCache {
   std::string baseUrl_;
   std::string ddjUrl_;
   std::map<std::string, uint8_t> states_;
+  bool entering_ = false;
   static std::atomic<TextureStreamCache*> instance_;
 };
 

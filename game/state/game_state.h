@@ -150,6 +150,10 @@ class GameState {
   uint32_t ownEntityId = 0;
   std::string ownName;
   bool flags[2] = {false, false};  // [0] renamed, [1] in the special channel
+  // The session holds a captcha whose answer is pending (the world frame writes it).
+  bool captchaPending = false;
+  // The movement mode flag the own character's frame reads.
+  bool modeFlag = false;
   std::vector<QuickSlot> savedQuickSlots;
   double savedCharacterId = -1;
   std::string assetProfile;

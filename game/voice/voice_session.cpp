@@ -1,6 +1,7 @@
 #include "game/voice/voice_session.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/text.h"
 #include "game/settings/number_text.h"
@@ -34,7 +35,23 @@ std::map<std::string, VoicePeerPrefs> parseVoicePrefs(std::string_view text) {
   return prefs;
 }
 
+std::string voicePrefsToText(const std::map<std::string, VoicePeerPrefs>& prefs) {
+  std::string text;
+  for (const auto& [name, entry] : prefs) {
+    if (!text.empty()) text += ';';
+    char volume[32];
+    const double v = std::clamp(entry.volume, 0.0, 1.0);
+    const auto written = std::to_chars(volume, volume + sizeof volume, v, std::chars_format::fixed, 3);
+    std::string number(volume, written.ptr);
+    while (number.size() > 1 && number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    text += name + '|' + (entry.muted ? "1" : "0") + '|' + number;
+  }
+  return text;
+}
+
 void VoiceSession::setMicrophoneSetup(const std::string& deviceId, double gain) {
+  ++prefsRevision;
   microphoneDevice = deviceId;
   inputGain = std::clamp(gain, 0.0, 2.0);
   if (backend_) {

@@ -36,6 +36,9 @@ std::string normalizedVoiceName(std::string_view name);
 // The stored preferences text: entries "name|muted|volume" separated by ";".
 // Malformed pieces are skipped; a later piece for a name replaces an earlier one.
 std::map<std::string, VoicePeerPrefs> parseVoicePrefs(std::string_view text);
+// The preferences as that text: "name|muted|volume" by name, volume with up to
+// three decimals; parseVoicePrefs reads it back.
+std::string voicePrefsToText(const std::map<std::string, VoicePeerPrefs>& prefs);
 
 class VoiceSession {
  public:
@@ -53,6 +56,8 @@ class VoiceSession {
   std::map<std::string, VoicePeerPrefs> prefs;  // by normalised name
   std::string microphoneDevice;
   double inputGain = 1.0;
+  // Changes with every change of the preferences or the microphone set-up.
+  uint32_t prefsRevision = 0;
 
  private:
   VoiceMediaBackend* backend_ = nullptr;

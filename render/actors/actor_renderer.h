@@ -30,6 +30,15 @@ struct ActorStats {
   int64_t vertexGpuBytes = 0;
   int64_t clipCpuBytes = 0;
   int64_t miscCpuBytes = 0;
+  // Texture and model loading of the actors.
+  uint32_t texturesPending = 0;
+  uint32_t texturesReady = 0;
+  uint32_t texturesMissing = 0;
+  uint32_t modelsPending = 0;
+  uint32_t actorsHidden = 0;  // hidden for want of textures
+  uint32_t meshesWithoutTexture = 0;
+  uint32_t actorsWithoutModel = 0;
+  uint32_t watchdog = 0;
 };
 
 // One actor instance as the renderer holds it.
@@ -38,6 +47,7 @@ struct ActorInstance {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float yaw = 0.0f;  // radians about the up axis
   float scale = 1.0f;
+  float height = 0.0f;  // the model's height before scaling; 0 unknown
   bool loaded = true;  // the actor's package is resident
   int locomotion = 0;  // 0 stand, 1 walk, 2 run
   int controllerLocomotion = 0;
@@ -124,6 +134,34 @@ class ActorRenderer {
 
   // Joins the package worker and frees every GPU resource.
   void shutdown();
+
+  // ---- The world frame's calls ----
+  void update(float dt) {
+    ++updates;
+    lastUpdateDt = dt;
+  }
+  // 0 stops drawing the actor, 1 draws it again.
+  void setShown(int id, int shown) { shownState[id] = shown; }
+  bool isShown(int id) const {
+    auto it = shownState.find(id);
+    return it == shownState.end() || it->second != 0;
+  }
+  void setEye(float x, float y, float z) {
+    eye[0] = x;
+    eye[1] = y;
+    eye[2] = z;
+  }
+  // The actor's scaled model height; 0 when unknown.
+  float scaledHeight(int id) {
+    ActorInstance* a = actor(id);
+    return a ? a->height * a->scale : 0.0f;
+  }
+  // Where the actors stand: (x, y, z, mode) to a height; false for none.
+  std::function<bool(float x, float y, float z, int mode, float& out)> groundHeight;
+  std::map<int, int> shownState;
+  float eye[3] = {0.0f, 0.0f, 0.0f};
+  int updates = 0;
+  float lastUpdateDt = 0.0f;
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,38 @@ class FxDirector {
     lastEventTime = time;
     lastEventRate = rate;
   }
+  // ---- The world frame's calls ----
+  void setTarget(int64_t id) { targetEntity = id; }
+  // (entity id, effect name) pairs of the frame.
+  void applyStatusEffects(const std::vector<std::pair<int64_t, std::string>>& list) { statusEffects = list; }
+  void setDebuffEffects(std::vector<std::pair<int64_t, std::string>> list) { debuffEffects = std::move(list); }
+  void setHarmony(bool on) { harmony = on; }
+  void update() { ++updates; }
+  // The ambient step over the world objects near a point.
+  void ambientStep(const std::vector<int>& objects, float x, float z) {
+    ++ambientSteps;
+    ambientObjects = objects.size();
+    ambientPoint[0] = x;
+    ambientPoint[1] = z;
+  }
+  void tickAnimations(float dt) { animationTime += dt; }
+  // The adaptive quality's budget factor (1 full .. 2 lightest).
+  void setBudgetFactor(float factor) { budgetFactor = factor; }
+  // The own character plays an attack animation.
+  bool hasAttackAnimation(int64_t id) const { return attackAnimations.count(id) != 0; }
+  int64_t targetEntity = 0;
+  std::vector<std::pair<int64_t, std::string>> statusEffects;
+  std::vector<std::pair<int64_t, std::string>> debuffEffects;
+  bool harmony = false;
+  int updates = 0;
+  int ambientSteps = 0;
+  size_t ambientObjects = 0;
+  float ambientPoint[2] = {0.0f, 0.0f};
+  bool animationsOn = true;
+  float animationTime = 0.0f;
+  float budgetFactor = 1.0f;
+  std::set<int64_t> attackAnimations;
+
   EntityFxState ownFx;
   int64_t lastFxEntity = 0;
   size_t presentedEvents = 0;

@@ -41,6 +41,13 @@ struct WorldStats {
   int nearRegionsListed = 0;
   int nearRegionsResident = 0;
   int regionLoadsPending = 0;
+  // Textures of the world's parts: waiting, ready, missing; parts drawn
+  // without a texture; stuck loads the watchdog caught.
+  uint32_t texturesPending = 0;
+  uint32_t texturesReady = 0;
+  uint32_t texturesMissing = 0;
+  uint32_t partsWithoutTexture = 0;
+  uint32_t watchdog = 0;
 };
 
 // One model drawn in addition to the world's own objects (map project objects,
@@ -98,6 +105,50 @@ class WorldRenderer {
 
   void setFileHooks(WorldFileHooks hooks);
   const WorldFileHooks& fileHooks() const;
+
+  // ---- The world frame's calls ----
+  void update(float dt) {
+    ++updates;
+    lastUpdateDt = dt;
+  }
+  // The terrain height at (x, z); -1000 or below when there is none.
+  float terrainHeight(float x, float z) const { return terrainSource ? terrainSource(x, z) : -1000.0f; }
+  // The distance to the first object that the ray from `origin` along `dir`
+  // hits within `maxLength` (the two values size the probe); `maxLength`
+  // when none does.
+  float firstObjectHit(const float origin[3], const float dir[3], float maxLength, float radius,
+                       float margin) const {
+    return objectRaySource ? objectRaySource(origin, dir, maxLength, radius, margin) : maxLength;
+  }
+  void setEye(float x, float y, float z) {
+    eye[0] = x;
+    eye[1] = y;
+    eye[2] = z;
+  }
+  void setFocus(float x, float z) {
+    focus[0] = x;
+    focus[1] = z;
+    focusSet = true;
+  }
+  // The adaptive quality's budget factor (1 full .. 2 lightest).
+  void setBudgetFactor(float factor) { budgetFactor = factor; }
+  void setCaveMode(bool on) { caveMode = on; }
+  // The world objects within `radius` of (x, z).
+  std::vector<int> objectsNear(float x, float z, float radius) const {
+    return objectsSource ? objectsSource(x, z, radius) : std::vector<int>{};
+  }
+  std::function<std::vector<int>(float x, float z, float radius)> objectsSource;
+  // What answers the terrain and object queries (the loaded world).
+  std::function<float(float x, float z)> terrainSource;
+  std::function<float(const float* origin, const float* dir, float maxLength, float radius, float margin)>
+      objectRaySource;
+  int updates = 0;
+  float lastUpdateDt = 0.0f;
+  float eye[3] = {0.0f, 0.0f, 0.0f};
+  float focus[2] = {0.0f, 0.0f};
+  bool focusSet = false;
+  float budgetFactor = 1.0f;
+  bool caveMode = false;
 
   // Layers of the terrain tile pool, clamped to 16..1024; used by the next init.
   void setTilePoolSize(int layers);

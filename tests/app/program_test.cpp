@@ -549,7 +549,8 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
           "scene init: remote config start", "scene init: update check start",
           "scene init: update guard start", "scene init: asset boot start",
           "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
-          "asset boot: store thread spawned", "scene init: done (frame loop next)", "boot screen shown"}));
+          "asset boot: store thread spawned", "scene init: done (frame loop next)", "frame loop: first update",
+          "boot screen shown"}));
   expectStoreThreadSteps(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));

@@ -61,7 +61,7 @@ class RecordingScene : public Scene {
   bool vsync() override { return true; }
   bool requestQualityStep(double) override { return false; }
   bool showFpsLine() override { return false; }
-  void frameStats(double, double, double) override {}
+  void frameStats(double, double, double, double) override {}
   void setDisplayPacing(int, double, double) override {}
   void wheelZoom(float, float, float) override {}
   void pointerMove(float, float, uint8_t, int) override {}

@@ -160,9 +160,9 @@ TEST(WorldInputScene, TouchPinchThirdFingerAndTap) {
 TEST(WorldInputScene, TheFirstPressUnderTheBotSleepDimOnlyWakes) {
   InputSceneRig rig(false);
   WorldScene& s = rig.scene;
-  s.botSleepDim = true;
+  s.botSleep = true;
   s.touchPointer(1, 300, 300, 0);
-  EXPECT_FALSE(s.botSleepDim);
+  EXPECT_FALSE(s.botSleep);
   s.touchPointer(1, 300, 300, 2);
   s.touchPointer(1, 300, 300, 1);
   EXPECT_EQ(s.worldTaps, 0);

@@ -516,8 +516,9 @@ TEST_F(WorldLoad, ActorHooksResolveEntitiesToActors) {
   EXPECT_TRUE(hooks.ownStateAllows(20));
   EXPECT_FALSE(hooks.ownStateAllows(22));
   hooks.cameraShake(0.5f, 2.0f);
-  EXPECT_FLOAT_EQ(scene->shakeAmplitude, 0.5f);
-  EXPECT_DOUBLE_EQ(scene->shakeStartedAt, t);
+  EXPECT_TRUE(scene->shake.active);
+  EXPECT_FLOAT_EQ(scene->shake.amplitude, 0.5f);
+  EXPECT_FLOAT_EQ(scene->shake.duration, 2.0f);
 
   // The prop backend is bound to the same resolver.
   EXPECT_NE(scene->fxDirector.actorProps.addPropFromEntity(10), 0u);

@@ -116,7 +116,7 @@ TEST(WorldRenderNoop, BrightnessAndTheBotSleepDim) {
     }
   }
   EXPECT_TRUE(rig.drawsIn(kViewBotSleepDim).empty());
-  rig.scene.botSleepDim = true;
+  rig.scene.botSleep = true;
   rig.frame();
   ASSERT_EQ(rig.drawsIn(kViewBotSleepDim).size(), 1u);
   EXPECT_EQ(rig.drawsIn(kViewBotSleepDim)[0]->numVertices, 6u);

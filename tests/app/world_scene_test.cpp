@@ -254,7 +254,7 @@ TEST(WorldSceneLifecycle, QualityStepsRunOutAndRecordNoMeasurement) {
     WorldScene scene;
     QualityGovernor& g = scene.qualityGovernor;
     g.enabled = true;
-    g.strict = strict;
+    g.capLevels = strict;
     const int steps = strict ? 3 : 4;
     for (int i = 0; i < steps; ++i) {
       g.clock += 20.0;  // each step long after the last one
@@ -313,8 +313,13 @@ void enterWorldWithMoves(WorldScene& scene, std::vector<std::pair<uint16_t, std:
   scene.session.sendObserver = [&sent](uint16_t code, const std::string& json) {
     if (code == 32) sent.emplace_back(code, json);
   };
-  scene.localPlayer.pendingMoves = {{R"({"regionId":1})", false, 0, 77.0},
-                                    {R"({"stopForSequence":1})", true, 1, 0}};
+  MoveMessage move;
+  move.intent.regionId = 1;
+  move.intent.pursuitTargetId = 77.0;
+  MoveMessage stop;
+  stop.intent.stopForSequence = 1;
+  stop.stop = true;
+  scene.localPlayer.pendingMoves = {move, stop};
 }
 
 TEST(WorldSceneLifecycle, PauseSendsDueMovesAndSuspendsUnlessTheBotPlays) {
@@ -332,8 +337,10 @@ TEST(WorldSceneLifecycle, PauseSendsDueMovesAndSuspendsUnlessTheBotPlays) {
     scene.frameCapCheckedAt = 50.0;
     scene.pause();
     EXPECT_TRUE(scene.paused);
-    EXPECT_EQ(sent, (std::vector<std::pair<uint16_t, std::string>>{{32, R"({"regionId":1})"},
-                                                                   {32, R"({"stopForSequence":1})"}}));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].second.find(R"("regionId":1)"), std::string::npos) << sent[0].second;
+    EXPECT_NE(sent[0].second.find(R"("pursuitTargetId":77)"), std::string::npos) << sent[0].second;
+    EXPECT_NE(sent[1].second.find(R"("stopForSequence":1)"), std::string::npos) << sent[1].second;
     EXPECT_TRUE(scene.localPlayer.pendingMoves.empty());
     // The stop's sequence is the one the frame carried on the wire.
     auto connection = server.wss().waitForConnection(bot ? 1 : 0, std::chrono::seconds(5));
@@ -569,7 +576,7 @@ TEST(WorldSceneFrame, BackgroundTickIntervalWithoutTheBot) {
 
 TEST(WorldSceneFrame, FrameStatsKeepTheMedianWorkTime) {
   WorldScene scene;
-  scene.frameStats(16.7, 4.0, 3.5);
+  scene.frameStats(16.7, 4.0, 3.5, -1.0);
   EXPECT_EQ(scene.medianWorkMs, 3.5);
   EXPECT_EQ(scene.frameCapMs(1000.0), 0.0);  // no thermal cap yet
 }

@@ -197,6 +197,8 @@ class HudBridge {
   // else capped at 9999 and rounded.
   static int32_t pingMsFor(double roundTripMs);
   void pushNotice(const std::string& text, int color);
+  // The UI's head view: the camera sits at the own character's head.
+  bool headView = false;
   // How long a notice stays: 0.06 s a character, at least 8 s.
   static double noticeLifetime(const std::string& text);
   // The unique tracker's name of a monster code: the open-market label, the

@@ -27,7 +27,17 @@ class BugReporter {
     int level = 0;
     std::string text;  // at most 1000 bytes
     double timeMs = 0.0;
+    std::string levelName;  // a named level ("error", "death"); empty for a numbered one
   };
+  // A report the client files by itself, kept for the upload.
+  struct AutomaticReport {
+    std::string kind;
+    std::string message;
+    std::string signature;
+    std::string detail;  // JSON
+    double timeMs = 0.0;
+  };
+  static constexpr size_t kAutomaticReportsKept = 32;
   static constexpr size_t kEventsKept = 64;
   static constexpr size_t kConsoleLinesKept = 300;
 
@@ -38,6 +48,12 @@ class BugReporter {
   void captureCancel();
   SubmitResult submit(const std::string& note, double nowMs);
   void logConsoleLine(int level, const std::string& text, double timeMs);
+  void logConsoleLine(const std::string& levelName, const std::string& text, double timeMs);
+  void fileAutomaticReport(const std::string& kind, const std::string& message, const std::string& signature,
+                           const std::string& detail, double timeMs);
+  std::deque<AutomaticReport> automaticReports() const;
+  // Forgets the console lines and the automatic reports.
+  void clearRecords();
 
   std::deque<Event> events() const;
   std::deque<ConsoleLine> consoleLines() const;
@@ -53,6 +69,7 @@ class BugReporter {
  private:
   std::deque<Event> events_;
   std::deque<ConsoleLine> console_;
+  std::deque<AutomaticReport> reports_;
 };
 
 }  // namespace vantrel::ui
