@@ -15,7 +15,7 @@ namespace vantrel::game {
 class InventoryModel;
 
 // The murderer (PK) state of the own character.
-struct PvpState {
+struct PvpStatus {
   int32_t state = 0;  // 2: murderer
   double murderPoints = 0;
   double pkGrade = 0;
@@ -36,7 +36,7 @@ class CharacterState {
   double mp = 0;
   double maxHp = 0;
   double maxMp = 0;
-  PvpState pvp;
+  PvpStatus pvp;
   double hwanGauge = 0;
   double hwanLevel = 0;
   double hwanEndsTick = 0;  // server tick at which an active berserk ends

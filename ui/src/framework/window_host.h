@@ -27,6 +27,7 @@ class Context;
 namespace vantrel::game {
 class GameState;
 class GameCatalog;
+struct SkillTree;
 class NameTable;
 class SettingsStore;
 class StringTable;
@@ -43,7 +44,6 @@ namespace vantrel::ui {
 
 struct HudData;
 struct UiHooks;
-struct SkillTreeData;
 class TextInput;
 class ImagePicker;
 
@@ -104,7 +104,7 @@ struct WindowHost {
   float chatStripTopDp = -1;
   double nowMs = 0;  // the UI clock, written at the start of every UI frame
   bool screenShowing = false;
-  std::shared_ptr<const SkillTreeData> skillTree;  // empty until loaded
+  std::shared_ptr<const game::SkillTree> skillTree;  // empty until loaded
   int communityTab = 0;
   int optionsPage = 0;
   int companionTab = 0;
@@ -166,6 +166,9 @@ struct WindowHost {
   std::string text(std::string_view key, std::string_view fallback) const;
   // The translation of a game text, else the text.
   std::string gameText(std::string_view text) const;
+  // The UI table's text of "ui." + key, else the fallback (defined with the
+  // item info context in ui/src/hud/).
+  std::string uiText(std::string_view key, std::string_view fallback) const;
   // Queues a question unless an equal untagged one waits or the queue is full;
   // the request is consumed either way.
   bool pushConfirm(ConfirmRequest&& request);
@@ -180,6 +183,10 @@ struct WindowHost {
  private:
   bool confirmOverflowLogged_ = false;
 };
+
+// host->uiText for closures that hold the host by pointer; the fallback
+// without a host.
+std::string uiTextVia(const WindowHost* host, std::string_view key, std::string_view fallback);
 
 // Moves the intent to the end of the flows' outgoing list; code 0 is dropped.
 void queueIntent(game::FlowModels& flows, game::Intent&& intent);
