@@ -43,7 +43,9 @@ class CharacterState {
   bool hwanActive = false;
   int64_t refCharId = 0;
   int32_t race = -1;
-  std::string notice;  // pending notice text
+  int32_t modelId = 0;       // the body model; tells the gender of equipment
+  int32_t masteryLimit = 0;  // the highest mastery level the character may reach; 0 unknown
+  std::string notice;        // pending notice text
   // The time-limited services (premium time, boosters), in the server's order.
   std::vector<TimeService> timeServices;
 
