@@ -12,9 +12,10 @@ ItemModelStandIn& itemModelStandIn() {
   return instance;
 }
 
-std::vector<ItemTipSection> buildItemInfoLines(const ItemInfo& item, const HostItemInfo&) {
+std::vector<ItemTipSection> buildItemInfoLines(const ItemInfo& item, const HostItemInfo& context) {
   ItemModelStandIn& model = itemModelStandIn();
   model.calls.push_back("buildItemInfoLines " + std::to_string(item.id));
+  if (model.onSections) model.onSections(item, context);
   return model.sections;
 }
 

@@ -163,6 +163,8 @@ struct ItemModelStandIn {
   // Empty: one plain line per "\n" piece of the text.
   std::function<std::vector<ItemModelLine>(std::string_view text, std::string_view key)> markup;
   RepairQuote quote;
+  // Called by buildItemInfoLines with the context it was given.
+  std::function<void(const ItemInfo&, const HostItemInfo&)> onSections;
   std::vector<std::string> calls;
 };
 ItemModelStandIn& itemModelStandIn();
