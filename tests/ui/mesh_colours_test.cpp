@@ -148,9 +148,10 @@ TEST(SkinHelpers, ColourBytesAndFillRect) {
   EXPECT_EQ(colorByteOr255("ff8000", 1), 128);
   EXPECT_EQ(colorByteOr255("ff8000", 0), 255);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(colorByteOr255("ff80", i), 255);
-  // A pair without hexadecimal digits reads as 255 instead of failing.
-  EXPECT_EQ(colorByteOr255("zz8000", 0), 255);
-  EXPECT_EQ(colorByteOr255("1z8000", 0), 1);
+  // A pair that is not two hexadecimal digits reads as 255 instead of failing.
+  for (const char* text : {"zz8000", "1z8000", "-18000", " f8000", "+f8000"})
+    EXPECT_EQ(colorByteOr255(text, 0), 255) << text;
+  EXPECT_EQ(colorByteOr255("A0b0C0", 2), 0xC0);
   EXPECT_EQ(colorByte("11223380", 3), 0x80);
   EXPECT_EQ(colorByte("1122", 3), 255);  // past the end
 

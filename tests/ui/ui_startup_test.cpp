@@ -24,6 +24,10 @@ struct StartupCase {
   std::vector<std::string> absent;
 };
 
+// A layout document with one control.
+constexpr const char* kStartupLayoutDoc =
+    R"({"ifmessagebox.txt": {"Create": {"GDR_MSGBOX_BG": {"c": "CIFFrame"}}}})";
+
 TEST_F(UiStartupTest, StartupTable) {
   const std::vector<StartupCase> cases = {
       {"fonts only: every pack is reported missing",
@@ -51,7 +55,7 @@ TEST_F(UiStartupTest, StartupTable) {
        [](UiStartupTest& t, UiSystem& ui) {
          t.copyFonts();
          ui.setPcMode(true);
-         t.data.write("ui/layouts.json", std::string("{}"));
+         t.data.write("ui/layouts.json", std::string(kStartupLayoutDoc));
          t.writeStrings("strings/en.vst", {{"a", "b"}});
        },
        true,
@@ -59,6 +63,24 @@ TEST_F(UiStartupTest, StartupTable) {
         "[VantrelUI] UI: PC data: skin_pc 0 textures, 0 bitmap font faces",
         "[VantrelUI] UI: pc/hud/hud_pc.rml missing, the PC HUD is the empty skeleton"},
        {"layouts.json missing", "string table missing", "the PC HUD did not load"}},
+      {"desktop with only its own layout file",
+       [](UiStartupTest& t, UiSystem& ui) {
+         t.copyFonts();
+         ui.setPcMode(true);
+         t.data.write("ui/pc/layouts_pc.json", std::string(kStartupLayoutDoc));
+       },
+       true,
+       {},
+       {"layouts.json missing"}},
+      {"a layout file without controls",
+       [](UiStartupTest& t, UiSystem& ui) {
+         t.copyFonts();
+         ui.setPcMode(true);
+         t.data.write("ui/layouts.json", std::string("{\"a.txt\":{\"Create\":[]}}"));
+       },
+       true,
+       {"[VantrelUI] UI: layouts.json missing, PC window layouts are unavailable"},
+       {}},
   };
   for (const StartupCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,26 +149,26 @@ TEST_F(UiStartupTest, SecondInstanceWaitsForTheOwner) {
 
 TEST_F(UiStartupTest, DesktopLayoutsFallBackAndTouchNeverLooksForThem) {
   copyFonts();
-  data.write("ui/layouts.json", std::string("{\"touch\":{}}"));
+  data.write("ui/layouts.json", std::string("{\"a.txt\":{\"Create\":{\"touch\":{}}}}"));
   {
     UiSystem ui;
     ui.setPcMode(true);
     ASSERT_TRUE(start(ui));
     EXPECT_EQ(currentLayoutTable, &ui.impl().layouts);
-    EXPECT_NE(ui.impl().layouts.find("touch"), nullptr);
+    EXPECT_NE(ui.impl().layouts.find("a.txt", "Create", "touch"), nullptr);
   }
   EXPECT_EQ(currentLayoutTable, nullptr);  // the destroyed table left the slot
-  data.write("ui/pc/layouts_pc.json", std::string("{\"desk\":{}}"));
+  data.write("ui/pc/layouts_pc.json", std::string("{\"a.txt\":{\"Create\":{\"desk\":{}}}}"));
   {
     UiSystem ui;
     ASSERT_TRUE(start(ui));  // touch: the desktop file is not read
-    EXPECT_EQ(ui.impl().layouts.find("desk"), nullptr);
+    EXPECT_EQ(ui.impl().layouts.find("a.txt", "Create", "desk"), nullptr);
   }
   {
     UiSystem ui;
     ui.setPcMode(true);
     ASSERT_TRUE(start(ui));
-    EXPECT_NE(ui.impl().layouts.find("desk"), nullptr);
+    EXPECT_NE(ui.impl().layouts.find("a.txt", "Create", "desk"), nullptr);
   }
 }
 
@@ -197,10 +219,11 @@ TEST_F(UiStartupTest, DestroyedInstanceLeavesNoSlotBehind) {
   copyFonts();
   data.write("ui/hud/art.vha", makeVha({{"p", 4, 4, 4, 4, solidEtc2(4, 4, 1, 2, 3, 255)}}));
   data.write("ui/skin.vsk", makeVsk({{"s", 4, 4, solidRgba(4, 4, 1, 2, 3)}}));
-  data.write("ui/layouts.json", std::string("{}"));
+  data.write("ui/layouts.json", std::string(kStartupLayoutDoc));
   {
     UiSystem ui;
     ASSERT_TRUE(start(ui));
+    EXPECT_EQ(currentLayoutTable, &ui.impl().layouts);
     EXPECT_EQ(currentHudArtPack, &ui.impl().hudArt);
     EXPECT_EQ(currentSkinPack, &ui.impl().skin);
     EXPECT_FALSE(ui.impl().hudArtStamp.empty());

@@ -15,7 +15,7 @@ namespace vantrel::game {
 class InventoryModel;
 
 // The murderer (PK) state of the own character.
-struct PvpState {
+struct PvpStatus {
   int32_t state = 0;  // 2: murderer
   double murderPoints = 0;
   double pkGrade = 0;
@@ -36,14 +36,16 @@ class CharacterState {
   double mp = 0;
   double maxHp = 0;
   double maxMp = 0;
-  PvpState pvp;
+  PvpStatus pvp;
   double hwanGauge = 0;
   double hwanLevel = 0;
   double hwanEndsTick = 0;  // server tick at which an active berserk ends
   bool hwanActive = false;
   int64_t refCharId = 0;
   int32_t race = -1;
-  std::string notice;  // pending notice text
+  int32_t modelId = 0;       // the body model; tells the gender of equipment
+  int32_t masteryLimit = 0;  // the highest mastery level the character may reach; 0 unknown
+  std::string notice;        // pending notice text
   // The time-limited services (premium time, boosters), in the server's order.
   std::vector<TimeService> timeServices;
 

@@ -27,6 +27,9 @@ class Context;
 namespace vantrel::game {
 class GameState;
 class GameCatalog;
+class ItemTipTable;
+class AlchemyTables;
+struct SkillTree;
 class NameTable;
 class SettingsStore;
 class StringTable;
@@ -43,7 +46,6 @@ namespace vantrel::ui {
 
 struct HudData;
 struct UiHooks;
-struct SkillTreeData;
 class TextInput;
 class ImagePicker;
 
@@ -80,6 +82,26 @@ struct BuffOrbitRecord {
   float distance = 0;
 };
 
+// The character record a window shows instead of the own character (its
+// level counts for requirement colours when set).
+struct CharacterOverride {
+  int32_t level = 0;
+};
+
+// The alchemy parameter table, loaded on first need by `load`.
+struct AlchemyHolder {
+  std::shared_ptr<const game::AlchemyTables> tables;
+  std::function<void()> load;
+};
+
+// What the application side offers the tooltips: a skill's remaining cooldown
+// in seconds by code, and the requirement waiver (1 or more waives level and
+// mastery requirements in item tooltips).
+struct HostSources {
+  std::function<double(const std::string& skillCode)> skillCooldownSeconds;
+  std::function<int()> requirementWaiver;
+};
+
 struct WindowHost {
   rml::Context* context = nullptr;
   const game::StringTable* strings = nullptr;  // the UI table; null until texts load
@@ -104,7 +126,15 @@ struct WindowHost {
   float chatStripTopDp = -1;
   double nowMs = 0;  // the UI clock, written at the start of every UI frame
   bool screenShowing = false;
-  std::shared_ptr<const SkillTreeData> skillTree;  // empty until loaded
+  std::shared_ptr<const game::SkillTree> skillTree;  // empty until loaded
+  std::function<void()> loadSkillTree;               // starts the tree's background load
+  bool skillTreeLoadStarted = false;
+  const game::ItemTipTable* itemTips = nullptr;
+  const CharacterOverride* characterOverride = nullptr;
+  // A creature's name and level by id; false when unknown.
+  std::function<bool(int id, std::string& name, int& level)> creatureLookup;
+  AlchemyHolder* alchemy = nullptr;
+  const HostSources* sources = nullptr;
   int communityTab = 0;
   int optionsPage = 0;
   int companionTab = 0;
@@ -166,6 +196,9 @@ struct WindowHost {
   std::string text(std::string_view key, std::string_view fallback) const;
   // The translation of a game text, else the text.
   std::string gameText(std::string_view text) const;
+  // The UI table's text of "ui." + key, else the fallback (defined with the
+  // item info context in ui/src/hud/).
+  std::string uiText(std::string_view key, std::string_view fallback) const;
   // Queues a question unless an equal untagged one waits or the queue is full;
   // the request is consumed either way.
   bool pushConfirm(ConfirmRequest&& request);
@@ -180,6 +213,14 @@ struct WindowHost {
  private:
   bool confirmOverflowLogged_ = false;
 };
+
+// True when the skill tree is loaded; otherwise starts its load once and
+// answers false.
+bool skillTreeReady(WindowHost& host);
+
+// host->uiText for closures that hold the host by pointer; the fallback
+// without a host.
+std::string uiTextVia(const WindowHost* host, std::string_view key, std::string_view fallback);
 
 // Moves the intent to the end of the flows' outgoing list; code 0 is dropped.
 void queueIntent(game::FlowModels& flows, game::Intent&& intent);

@@ -17,18 +17,21 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte of the two hexadecimal digits at `at`; 255 for anything else (a
+// colour reader must not fail while an element builds its geometry).
 int hexPairAt(std::string_view text, size_t at) {
-  if (at >= text.size()) return 255;
-  std::string_view pair = text.substr(at, 2);
-  // Like base-16 stoi on the pair: blanks and a sign first, then digits.
-  size_t i = 0;
-  while (i < pair.size() && isBlank(pair[i])) ++i;
-  bool negative = false;
-  if (i < pair.size() && (pair[i] == '+' || pair[i] == '-')) negative = pair[i++] == '-';
-  int value = 0;
-  auto [ptr, ec] = std::from_chars(pair.data() + i, pair.data() + pair.size(), value, 16);
-  if (ec != std::errc()) return 255;
-  return negative ? -value : value;
+  if (at > text.size() || text.size() - at < 2) return 255;
+  const int high = hexDigit(text[at]);
+  const int low = hexDigit(text[at + 1]);
+  if (high < 0 || low < 0) return 255;
+  return high * 16 + low;
 }
 
 }  // namespace

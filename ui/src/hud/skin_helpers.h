@@ -19,8 +19,8 @@ class SkinImagePack;
 bool readDpLength(std::string_view style, std::string_view name, float& out);
 
 // The byte written by the two hexadecimal digits at 2i; 255 when the text has
-// fewer than six characters. Digits are read as far as they are hexadecimal;
-// a pair that starts with no hexadecimal digit reads as 255.
+// fewer than six characters. A pair that is not two hexadecimal digits reads
+// as 255.
 int colorByteOr255(std::string_view text, int i);
 // The same without the length test (on eight-character "fill" texts).
 int colorByte(std::string_view text, int i);

@@ -130,6 +130,7 @@ const vantrel::game::SkillTree* UiSystem::skillTree() const {
 }
 void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
   impl_->skillTree = std::move(tree);
+  impl_->host.skillTree = impl_->skillTree;  // the tooltips read it through the host
 }
 
 bool UiSystem::actionTexts(int action, std::string& first, std::string& second) const {
