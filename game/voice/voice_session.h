@@ -46,7 +46,15 @@ class VoiceSession {
   // handed to the backend when there is one.
   void setMicrophoneSetup(const std::string& deviceId, double gain);
 
+  // The transmit rule: the microphone open and, in push-to-talk mode, the key held.
+  bool isTransmitting() const { return microphoneOn && (!pushToTalk || pushToTalkHeld); }
+
   std::vector<Intent> outbox;
+  bool partyVoice = true;                       // voice switched on by the player
+  bool pushToTalk = true;                       // transmit only while the push-to-talk key is held
+  bool pushToTalkHeld = false;                  // the push-to-talk key is held
+  bool microphoneOn = false;                    // the microphone is open
+  bool joined = false;                          // in the party voice channel (its configuration arrived)
   std::map<std::string, VoicePeerPrefs> prefs;  // by normalised name
   std::string microphoneDevice;
   double inputGain = 1.0;

@@ -56,10 +56,17 @@ std::string applyTextTransform(std::string_view text, TextTransform transform) {
     }
     char32_t mapped = c;
     switch (transform) {
-      case TextTransform::Uppercase: mapped = upperOf(c); break;
-      case TextTransform::Lowercase: mapped = lowerOf(c); break;
-      case TextTransform::Capitalize: mapped = wordStart ? upperOf(c) : c; break;
-      case TextTransform::None: break;
+      case TextTransform::Uppercase:
+        mapped = upperOf(c);
+        break;
+      case TextTransform::Lowercase:
+        mapped = lowerOf(c);
+        break;
+      case TextTransform::Capitalize:
+        mapped = wordStart ? upperOf(c) : c;
+        break;
+      case TextTransform::None:
+        break;
     }
     wordStart = separatesWords(c);
     if (mapped == c)

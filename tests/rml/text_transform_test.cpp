@@ -1,9 +1,9 @@
 // text-transform and the adjacent-sibling combinator: capitals are measured
 // and drawn, and "a + b" matches only the element right after its neighbour.
-#include "rml_fixture.h"
+#include "rml/text/text_transform.h"
 
 #include "rml/style/selector.h"
-#include "rml/text/text_transform.h"
+#include "rml_fixture.h"
 
 namespace vantrel::rml::test {
 namespace {
@@ -20,16 +20,21 @@ TEST(TextTransformMapping, MapsCaseOfEachScriptAndKeepsTheRest) {
       {"MENU \xC3\x89", TextTransform::Lowercase, "menu \xC3\xA9"},
       {"social & world-map", TextTransform::Capitalize, "Social & World-Map"},
       {"\xE6\x97\xA5\xE6\x9C\xAC ok", TextTransform::Uppercase, "\xE6\x97\xA5\xE6\x9C\xAC OK"},
-      {"a\xFF" "b", TextTransform::Uppercase, "A\xFF" "B"},  // a malformed byte stays
+      {"a\xFF"
+       "b",
+       TextTransform::Uppercase,
+       "A\xFF"
+       "B"},  // a malformed byte stays
       {"Keep", TextTransform::None, "Keep"},
   };
   for (const Case& c : cases) EXPECT_EQ(applyTextTransform(c.text, c.transform), c.expected) << c.text;
 }
 
 TEST_F(RmlTest, UppercaseTextIsMeasuredAndDrawnInCapitals) {
-  Document* doc = load("<rml><head><style>body { font-family: Liberation Sans; font-size: 15px; }"
-                       "span { text-transform: uppercase; } #n { text-transform: none; }</style></head>"
-                       "<body><div><span id='u'>menu</span></div><div><span id='n'>menu</span></div></body></rml>");
+  Document* doc = load(
+      "<rml><head><style>body { font-family: Liberation Sans; font-size: 15px; }"
+      "span { text-transform: uppercase; } #n { text-transform: none; }</style></head>"
+      "<body><div><span id='u'>menu</span></div><div><span id='n'>menu</span></div></body></rml>");
   const FontFaceHandle* font = GetFontEngine().GetFontFaceHandle("liberation sans", false, 400, 15);
   ASSERT_NE(font, nullptr);
   ASSERT_GT(font->GetStringWidth("MENU"), font->GetStringWidth("menu"));
@@ -43,11 +48,12 @@ TEST_F(RmlTest, UppercaseTextIsMeasuredAndDrawnInCapitals) {
 }
 
 TEST_F(RmlTest, AdjacentSiblingCombinatorMatchesOnlyTheNextElement) {
-  Document* doc = load("<rml><head><style>.mn-head { z-index: 0; } .mn-row + .mn-head { z-index: 6; }"
-                       "</style></head><body><div id='list'>"
-                       "<div class='mn-head' id='h1'/><div class='mn-row'/>text<div class='mn-head' id='h2'/>"
-                       "<div class='mn-head' id='h3'/><div class='mn-row'><div class='mn-head' id='inner'/></div>"
-                       "<div class='mn-x'/><div class='mn-head' id='h4'/></div></body></rml>");
+  Document* doc = load(
+      "<rml><head><style>.mn-head { z-index: 0; } .mn-row + .mn-head { z-index: 6; }"
+      "</style></head><body><div id='list'>"
+      "<div class='mn-head' id='h1'/><div class='mn-row'/>text<div class='mn-head' id='h2'/>"
+      "<div class='mn-head' id='h3'/><div class='mn-row'><div class='mn-head' id='inner'/></div>"
+      "<div class='mn-x'/><div class='mn-head' id='h4'/></div></body></rml>");
   struct Case {
     const char* id;
     int z;

@@ -2,8 +2,6 @@
 // character-settings state that the game state holds.
 #pragma once
 
-#include "game/intents/intent.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/intents/intent.h"
 #include "game/items/item_stack.h"
 
 namespace vantrel::game {
@@ -171,12 +170,12 @@ struct CompanionInfo {
   bool riding = false;
   bool dead = false;
   // From the HUD tables' record for codeName.
-  int32_t tableLevel = 0;     // at least 1 once filled
-  uint32_t tableValueA = 0;   // the record's first value
-  double tableMaxHp = 0;      // the record's second value
+  int32_t tableLevel = 0;    // at least 1 once filled
+  uint32_t tableValueA = 0;  // the record's first value
+  double tableMaxHp = 0;     // the record's second value
   double tableValueC = 0;
   double tableValueD = 0;
-  bool tableFilled = false;   // the mount's record copied its table values
+  bool tableFilled = false;  // the mount's record copied its table values
   // The companion's own bag (a transport's cargo): its slot count and stacks.
   int32_t inventorySize = 0;
   std::vector<ItemStack> inventory;
@@ -193,6 +192,16 @@ struct CompanionModel {
   std::optional<CompanionInfo> transport;
   std::optional<CompanionInfo> mount;
   int32_t changeCounter = 0;
+  // The companion of a kind (0 pickup pet, 1 growth pet, 2 transport, 3 mount);
+  // null when that slot is empty or the kind is another number.
+  const CompanionInfo* byKind(int kind) const {
+    const std::optional<CompanionInfo>* slot = kind == 0   ? &pickupPet
+                                               : kind == 1 ? &growthPet
+                                               : kind == 2 ? &transport
+                                               : kind == 3 ? &mount
+                                                           : nullptr;
+    return slot && *slot ? &**slot : nullptr;
+  }
   void reset() {
     pickupPetId = growthPetId = transportId = mountId = 0;
     pickupPet.reset();

@@ -166,6 +166,9 @@ struct WindowHost {
   std::string text(std::string_view key, std::string_view fallback) const;
   // The translation of a game text, else the text.
   std::string gameText(std::string_view text) const;
+  // Moves selectedCompanionKind to the next kind, in the order 0, 1, 3, 2,
+  // that has an active companion; unchanged when none is active.
+  void nextActiveCompanionKind();
   // Queues a question unless an equal untagged one waits or the queue is full;
   // the request is consumed either way.
   bool pushConfirm(ConfirmRequest&& request);
