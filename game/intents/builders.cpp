@@ -11,15 +11,9 @@ namespace proto = net::proto;
 
 namespace {
 
-double num(int value) {
-  return static_cast<double>(value);
-}
-double num(uint32_t value) {
-  return static_cast<double>(value);
-}
-double num(int64_t value) {
-  return static_cast<double>(value);
-}
+double num(int value) { return static_cast<double>(value); }
+double num(uint32_t value) { return static_cast<double>(value); }
+double num(int64_t value) { return static_cast<double>(value); }
 
 std::optional<std::vector<proto::ChatLink>> chatLinks(const std::vector<ChatLinkRef>& links) {
   if (links.empty()) return std::nullopt;
@@ -313,12 +307,8 @@ Intent hwan(bool active) {
   return makeIntent<code::HwanIntent>(record);
 }
 
-Intent returnCastCancel() {
-  return Intent{code::ReturnCastCancelIntent, "{}"};
-}
+Intent returnCastCancel() { return Intent{code::ReturnCastCancelIntent, "{}"}; }
 
-Intent dailyLoginStatus() {
-  return Intent{code::DailyLoginIntent, "{\"action\":\"status\"}"};
-}
+Intent dailyLoginStatus() { return Intent{code::DailyLoginIntent, "{\"action\":\"status\"}"}; }
 
 }  // namespace vantrel::game::intents

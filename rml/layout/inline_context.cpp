@@ -49,16 +49,11 @@ float raiseOf(const Element& box, float height, const FontFaceHandle* strutFont,
   float ascent = strutFont ? strutFont->metrics().ascent : strutSize * 0.8f;
   switch (b.verticalAlign) {
     // The box's middle on the middle of the x-height (taken as 0.55 of the ascent).
-    case VerticalAlign::Middle:
-      return ascent * 0.55f / 2 - height / 2;
-    case VerticalAlign::Sub:
-      return -strutSize * 0.2f;
-    case VerticalAlign::Super:
-      return strutSize * 0.33f;
-    case VerticalAlign::Length:
-      return b.verticalAlignPx;
-    default:
-      return 0;
+    case VerticalAlign::Middle: return ascent * 0.55f / 2 - height / 2;
+    case VerticalAlign::Sub: return -strutSize * 0.2f;
+    case VerticalAlign::Super: return strutSize * 0.33f;
+    case VerticalAlign::Length: return b.verticalAlignPx;
+    default: return 0;
   }
 }
 
@@ -75,21 +70,14 @@ float spanRaise(const Element& span, const FontFaceHandle* parentFont, float par
   const float d = font ? font->metrics().descent : size * 0.2f;
   switch (b.verticalAlign) {
     // The middle of the span's glyph area on the middle of the parent's x-height.
-    case VerticalAlign::Middle:
-      return pa * 0.55f / 2 - (a + d) / 2 + d;
-    case VerticalAlign::Sub:
-      return -parentSize * 0.2f;
-    case VerticalAlign::Super:
-      return parentSize * 0.33f;
-    case VerticalAlign::Length:
-      return b.verticalAlignPx;
+    case VerticalAlign::Middle: return pa * 0.55f / 2 - (a + d) / 2 + d;
+    case VerticalAlign::Sub: return -parentSize * 0.2f;
+    case VerticalAlign::Super: return parentSize * 0.33f;
+    case VerticalAlign::Length: return b.verticalAlignPx;
     // Glyph area tops (bottoms) of the span and its parent meet.
-    case VerticalAlign::TextTop:
-      return pa - a;
-    case VerticalAlign::TextBottom:
-      return d - pd;
-    default:
-      return 0;
+    case VerticalAlign::TextTop: return pa - a;
+    case VerticalAlign::TextBottom: return d - pd;
+    default: return 0;
   }
 }
 
@@ -106,12 +94,10 @@ bool alignsToLineBox(const Element& e) {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
 
-bool isSpaceChar(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 class AtomBuilder {
- public:
+public:
   AtomBuilder(LayoutState& st, bool measuring) : st_(st), measuring_(measuring) {}
 
   void add(Element& e, float cbWidth) {
@@ -151,7 +137,7 @@ class AtomBuilder {
 
   std::vector<Atom> atoms;
 
- private:
+private:
   void addBox(Element& e, float cbWidth) {
     float width;
     if (measuring_) {
@@ -188,8 +174,7 @@ class AtomBuilder {
     // text-transform changes the letters before anything is measured, so the
     // runs drawn later carry the transformed text too.
     std::string transformed;
-    if (in.textTransform != TextTransform::None)
-      transformed = applyTextTransform(t.GetText(), in.textTransform);
+    if (in.textTransform != TextTransform::None) transformed = applyTextTransform(t.GetText(), in.textTransform);
     const std::string& text = in.textTransform != TextTransform::None ? transformed : t.GetText();
     // Where a word may break inside: every grapheme boundary (break-all), else
     // the opportunities of the line-breaking algorithm (between ideographs,
@@ -264,8 +249,7 @@ class AtomBuilder {
 bool hasContent(const std::vector<Atom>& atoms, const std::vector<int>& line, size_t end) {
   for (size_t k = 0; k < end && k < line.size(); ++k) {
     AtomKind kind = atoms[line[k]].kind;
-    if (kind == AtomKind::Word || kind == AtomKind::Box ||
-        (kind == AtomKind::Space && !atoms[line[k]].collapsible))
+    if (kind == AtomKind::Word || kind == AtomKind::Box || (kind == AtomKind::Space && !atoms[line[k]].collapsible))
       return true;
   }
   return false;
@@ -274,9 +258,7 @@ bool hasContent(const std::vector<Atom>& atoms, const std::vector<int>& line, si
 // Range of a line that is drawn: collapsible spaces at both edges are dropped.
 std::pair<size_t, size_t> trimmed(const std::vector<Atom>& atoms, const std::vector<int>& line) {
   size_t begin = 0, end = line.size();
-  auto droppable = [&](size_t k) {
-    return atoms[line[k]].kind == AtomKind::Space && atoms[line[k]].collapsible;
-  };
+  auto droppable = [&](size_t k) { return atoms[line[k]].kind == AtomKind::Space && atoms[line[k]].collapsible; };
   // Skip leading spaces (Open/Close atoms in between stay).
   for (size_t k = 0; k < end; ++k) {
     AtomKind kind = atoms[line[k]].kind;
@@ -533,10 +515,8 @@ float InlineFormattingContext::run() {
       float total = line_.above + line_.below;
       float h = s.above + s.below;
       if (h <= total) continue;
-      if (span->style().box.verticalAlign == VerticalAlign::Top)
-        line_.below += h - total;
-      else
-        line_.above += h - total;
+      if (span->style().box.verticalAlign == VerticalAlign::Top) line_.below += h - total;
+      else line_.above += h - total;
     }
     // Boxes aligned to the top or bottom of the line box make it tall enough.
     for (int index : line) {
@@ -547,10 +527,8 @@ float InlineFormattingContext::run() {
       float total = line_.above + line_.below;
       if (h <= total) continue;
       VerticalAlign v = a.element->style().box.verticalAlign;
-      if (v == VerticalAlign::Top || v == VerticalAlign::TextTop)
-        line_.below += h - total;
-      else
-        line_.above += h - total;
+      if (v == VerticalAlign::Top || v == VerticalAlign::TextTop) line_.below += h - total;
+      else line_.above += h - total;
     }
     const float lineTop = y;
     const float lineBottom = y + line_.above + line_.below;
@@ -569,10 +547,8 @@ float InlineFormattingContext::run() {
         if (atoms[index].kind == AtomKind::Word) text += atoms[index].text;
       align = (align == TextAlign::Start) != startsRightToLeft(text) ? TextAlign::Left : TextAlign::Right;
     }
-    if (align == TextAlign::Right)
-      x += free;
-    else if (align == TextAlign::Center)
-      x += free / 2;
+    if (align == TextAlign::Right) x += free;
+    else if (align == TextAlign::Center) x += free / 2;
 
     std::vector<std::pair<Element*, float>> spanStarts;
     for (Element* span : openSpans) spanStarts.push_back({span, x});
@@ -615,13 +591,10 @@ float InlineFormattingContext::run() {
           VerticalAlign v = a.element->style().box.verticalAlign;
           float h = b.size.y + b.margin[0] + b.margin[2];
           float top;
-          if (v == VerticalAlign::Top || v == VerticalAlign::TextTop)
-            top = lineTop;
-          else if (v == VerticalAlign::Bottom || v == VerticalAlign::TextBottom)
-            top = lineBottom - h;
+          if (v == VerticalAlign::Top || v == VerticalAlign::TextTop) top = lineTop;
+          else if (v == VerticalAlign::Bottom || v == VerticalAlign::TextBottom) top = lineBottom - h;
           else
-            top = baseline - raiseFor(a.element->GetParentNode()) -
-                  raiseOf(*a.element, h, strutFont, strutSize) - h;
+            top = baseline - raiseFor(a.element->GetParentNode()) - raiseOf(*a.element, h, strutFont, strutSize) - h;
           c.boxAt = {x + b.margin[3], top + b.margin[0]};
           x += a.width;
           lastRunOwner = nullptr;
@@ -639,8 +612,7 @@ float InlineFormattingContext::run() {
           std::erase(openSpans, a.element);
           lastRunOwner = nullptr;
           break;
-        case AtomKind::Break:
-          break;
+        case AtomKind::Break: break;
       }
     }
     while (!spanStarts.empty()) closeSpan(spanStarts.back().first, x);
@@ -675,8 +647,7 @@ float InlineFormattingContext::run() {
     }
     // Content that cannot break and does not fit beside floats moves down
     // until it fits or no float is beside it.
-    if ((a.kind == AtomKind::Word || a.kind == AtomKind::Box) && floats_ &&
-        (breakAt == 0 || breakAt >= line.size())) {
+    if ((a.kind == AtomKind::Word || a.kind == AtomKind::Box) && floats_ && (breakAt == 0 || breakAt >= line.size())) {
       while (lineW + 0.01f < width_ && lineWidth(atoms, line) > lineW + 0.01f) {
         float next = floats_->nextBottom(y, strut.above + strut.below);
         if (next <= y) break;
@@ -719,8 +690,7 @@ float InlineFormattingContext::run() {
         bounds = {l, t, rr - l, bb - t};
         any = true;
       };
-      for (const TextRun& r : c.runs)
-        add({r.position.x, r.position.y, r.width, r.baseline + slotFor(e, box.font).below});
+      for (const TextRun& r : c.runs) add({r.position.x, r.position.y, r.width, r.baseline + slotFor(e, box.font).below});
       for (const Rect& r : c.frags) add(r);
       at = any ? Vector2f{bounds.x, bounds.y} : parentAt;
       box.size = {bounds.width, bounds.height};

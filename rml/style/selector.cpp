@@ -9,8 +9,7 @@ namespace vantrel::rml {
 namespace {
 
 bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 std::string readName(std::string_view text, size_t& i) {
@@ -23,8 +22,7 @@ std::string readName(std::string_view text, size_t& i) {
 bool parseNth(std::string_view arg, int& a, int& b) {
   std::string t;
   for (char c : arg)
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (t == "odd") return a = 2, b = 1, true;
   if (t == "even") return a = 2, b = 0, true;
   auto number = [](std::string_view s, int& out) {
@@ -35,12 +33,9 @@ bool parseNth(std::string_view arg, int& a, int& b) {
   size_t n = t.find('n');
   if (n == std::string::npos) return a = 0, number(t, b);
   std::string_view head = std::string_view(t).substr(0, n), tail = std::string_view(t).substr(n + 1);
-  if (head.empty() || head == "+")
-    a = 1;
-  else if (head == "-")
-    a = -1;
-  else if (!number(head, a))
-    return false;
+  if (head.empty() || head == "+") a = 1;
+  else if (head == "-") a = -1;
+  else if (!number(head, a)) return false;
   b = 0;
   return tail.empty() || ((tail.front() == '+' || tail.front() == '-') && number(tail, b));
 }
@@ -64,27 +59,19 @@ bool parseCompound(std::string_view text, size_t& i, CompoundSelector& out, std:
         error = "empty name after '" + std::string(1, c) + "'";
         return false;
       }
-      if (c == '#')
-        out.id = name;
-      else
-        out.classes.push_back(name);
+      if (c == '#') out.id = name;
+      else out.classes.push_back(name);
     } else if (c == ':') {
       ++i;
       std::string name = readName(text, i);
-      if (name == "hover")
-        out.pseudo |= kPseudoHover;
-      else if (name == "active")
-        out.pseudo |= kPseudoActive;
-      else if (name == "focus")
-        out.pseudo |= kPseudoFocus;
-      else if (name == "first-child")
-        out.firstChild = true;
-      else if (name == "last-child")
-        out.lastChild = true;
+      if (name == "hover") out.pseudo |= kPseudoHover;
+      else if (name == "active") out.pseudo |= kPseudoActive;
+      else if (name == "focus") out.pseudo |= kPseudoFocus;
+      else if (name == "first-child") out.firstChild = true;
+      else if (name == "last-child") out.lastChild = true;
       else if (name == "nth-child" && i < text.size() && text[i] == '(') {
         size_t close = text.find(')', i);
-        if (close == std::string_view::npos ||
-            !parseNth(text.substr(i + 1, close - i - 1), out.nthA, out.nthB)) {
+        if (close == std::string_view::npos || !parseNth(text.substr(i + 1, close - i - 1), out.nthA, out.nthB)) {
           error = "bad :nth-child argument";
           return false;
         }
@@ -116,8 +103,7 @@ bool parseCompound(std::string_view text, size_t& i, CompoundSelector& out, std:
         std::string_view value = inner.substr(eq + 1);
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
           value = value.substr(1, value.size() - 2);
         test.value = std::string(value);
         test.hasValue = true;

@@ -2,6 +2,8 @@
 // character-settings state that the game state holds.
 #pragma once
 
+#include "game/intents/intent.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "core/json.h"
-#include "game/intents/intent.h"
 #include "game/items/item_stack.h"
 
 namespace vantrel::game {
@@ -170,12 +171,12 @@ struct CompanionInfo {
   bool riding = false;
   bool dead = false;
   // From the HUD tables' record for codeName.
-  int32_t tableLevel = 0;    // at least 1 once filled
-  uint32_t tableValueA = 0;  // the record's first value
-  double tableMaxHp = 0;     // the record's second value
+  int32_t tableLevel = 0;     // at least 1 once filled
+  uint32_t tableValueA = 0;   // the record's first value
+  double tableMaxHp = 0;      // the record's second value
   double tableValueC = 0;
   double tableValueD = 0;
-  bool tableFilled = false;  // the mount's record copied its table values
+  bool tableFilled = false;   // the mount's record copied its table values
   // The companion's own bag (a transport's cargo): its slot count and stacks.
   int32_t inventorySize = 0;
   std::vector<ItemStack> inventory;
@@ -195,11 +196,11 @@ struct CompanionModel {
   // The companion of a kind (0 pickup pet, 1 growth pet, 2 transport, 3 mount);
   // null when that slot is empty or the kind is another number.
   const CompanionInfo* byKind(int kind) const {
-    const std::optional<CompanionInfo>* slot = kind == 0   ? &pickupPet
-                                               : kind == 1 ? &growthPet
-                                               : kind == 2 ? &transport
-                                               : kind == 3 ? &mount
-                                                           : nullptr;
+    const std::optional<CompanionInfo>* slot = nullptr;
+    if (kind == 0) slot = &pickupPet;
+    if (kind == 1) slot = &growthPet;
+    if (kind == 2) slot = &transport;
+    if (kind == 3) slot = &mount;
     return slot && *slot ? &**slot : nullptr;
   }
   void reset() {
