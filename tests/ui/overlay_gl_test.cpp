@@ -137,7 +137,7 @@ TEST(OverlayGl, MenuBandsGhostRegionTitleAndBanner) {
         {"menu background", 790, 590, 0x0a0805, 2},
         {"red dot of the character entry", int(leftColumn) + 35, 46 + 4 + 28 + 9, 0xe0402f, 8},
         {"banner border", 180, 8, 0xc9a24e, 8},
-        {"ghost border", 273, 392, 0xffd978, 24},
+        {"ghost border", 273, 392, 0xffd978, 32},  // the rounded border is blended
     };
     for (const Point& p : points)
       EXPECT_TRUE(overlayColourNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
