@@ -309,4 +309,6 @@ Intent hwan(bool active) {
 
 Intent returnCastCancel() { return Intent{code::ReturnCastCancelIntent, "{}"}; }
 
+Intent dailyLoginStatus() { return Intent{code::DailyLoginIntent, "{\"action\":\"status\"}"}; }
+
 }  // namespace vantrel::game::intents

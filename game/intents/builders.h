@@ -67,6 +67,12 @@ Intent splitItem(int fromSlot, int toSlot, int quantity);
 Intent useItem(int slot, std::optional<int> quantity = {}, std::optional<int64_t> targetEntityId = {});
 Intent useItemAtPoint(int slot, int regionId, double x, double y, double z);
 Intent useItemOnObject(int slot, int fortressId, int refEventStructId);
+// DailyLoginIntent {"action":"status"}: asks for the daily-login status.
+Intent dailyLoginStatus();
+// The same use, on a fortress structure.
+inline Intent useItemOnStructure(int slot, int fortressId, int refEventStructId) {
+  return useItemOnObject(slot, fortressId, refEventStructId);
+}
 Intent useItemOnSlot(int slot, int targetSlot);
 Intent useItemRename(int slot, const std::string& newName);
 Intent useItemSkin(int slot, int skinRefCharId);

@@ -23,6 +23,7 @@
 #include "game/model/character/flight_model.h"
 #include "game/model/character/request_trackers.h"
 #include "game/model/events/npc_services_model.h"
+#include "game/model/social/siege_placement.h"
 #include "game/model/social/social_models.h"
 #include "game/skills/quick_slot.h"
 #include "game/skills/skill_model.h"
@@ -114,6 +115,7 @@ class GameState {
   NpcTalkTarget npcTalk;
   QuestLog quests;
   CompanionModel companions;
+  SiegePlacement pendingPlacement;  // the fortress item waiting for its ground tap
   GuildModel guild;
   UnionModel guildUnion;
   GuildWarModel guildWar;

@@ -52,7 +52,15 @@ class VoiceSession {
   void setPushToTalk(bool held) { pushToTalk_ = held; }
   bool pushToTalk() const { return pushToTalk_; }
 
+  // The transmit rule: the microphone open and, in push-to-talk mode, the key held.
+  bool isTransmitting() const { return microphoneOn && (!pushToTalk || pushToTalkHeld); }
+
   std::vector<Intent> outbox;
+  bool partyVoice = true;                       // voice switched on by the player
+  bool pushToTalk = true;                       // transmit only while the push-to-talk key is held
+  bool pushToTalkHeld = false;                  // the push-to-talk key is held
+  bool microphoneOn = false;                    // the microphone is open
+  bool joined = false;                          // in the party voice channel (its configuration arrived)
   std::map<std::string, VoicePeerPrefs> prefs;  // by normalised name
   std::string microphoneDevice;
   double inputGain = 1.0;

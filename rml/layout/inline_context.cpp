@@ -10,6 +10,7 @@
 #include "rml/layout/formatting.h"
 #include "rml/text/font_engine.h"
 #include "rml/text/line_breaking.h"
+#include "rml/text/text_transform.h"
 
 namespace vantrel::rml {
 namespace {
@@ -170,7 +171,11 @@ private:
     const float spacing = in.letterSpacing;
     auto measure = [&](std::string_view s) { return font ? font->GetStringWidth(s, spacing) : 0.f; };
     float spaceWidth = measure(" ");
-    const std::string& text = t.GetText();
+    // text-transform changes the letters before anything is measured, so the
+    // runs drawn later carry the transformed text too.
+    std::string transformed;
+    if (in.textTransform != TextTransform::None) transformed = applyTextTransform(t.GetText(), in.textTransform);
+    const std::string& text = in.textTransform != TextTransform::None ? transformed : t.GetText();
     // Where a word may break inside: every grapheme boundary (break-all), else
     // the opportunities of the line-breaking algorithm (between ideographs,
     // after hyphens). Measuring for max-content needs none of them.

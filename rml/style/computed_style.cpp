@@ -413,6 +413,7 @@ void applyProperty(ComputedStyle& s, PropertyId id, const PropertyValue& v, cons
     case PropertyId::WordBreak:
       in.wordBreak = static_cast<WordBreak>(v.keyword);
       break;
+    case PropertyId::TextTransform: in.textTransform = static_cast<TextTransform>(v.keyword); break;
     case PropertyId::OverflowWrap:
       in.overflowWrap = static_cast<OverflowWrap>(v.keyword);
       break;

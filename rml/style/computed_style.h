@@ -31,6 +31,7 @@ enum class JustifyContent : uint8_t { FlexStart, FlexEnd, Center, SpaceBetween, 
 enum class FlexAlign : uint8_t { Auto, Stretch, FlexStart, FlexEnd, Center, Baseline };
 enum class WordBreak : uint8_t { Normal, BreakAll, BreakWord };
 enum class OverflowWrap : uint8_t { Normal, Anywhere, BreakWord };
+enum class TextTransform : uint8_t { None, Uppercase, Lowercase, Capitalize };
 enum class TextOverflow : uint8_t { Clip, Ellipsis };
 enum class AlignContent : uint8_t { Stretch, FlexStart, FlexEnd, Center, SpaceBetween, SpaceAround };
 enum class VerticalAlign : uint8_t { Baseline, Middle, Top, Bottom, TextTop, TextBottom, Sub, Super, Length };
@@ -113,6 +114,7 @@ struct InheritedStyle {
   float letterSpacing = 0;  // px added after every code point
   WordBreak wordBreak = WordBreak::Normal;
   OverflowWrap overflowWrap = OverflowWrap::Normal;
+  TextTransform textTransform = TextTransform::None;
   friend bool operator==(const InheritedStyle&, const InheritedStyle&) = default;
 };
 

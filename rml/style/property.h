@@ -29,7 +29,7 @@ enum class PropertyId : uint8_t {
   // layout and drawing of these come with flexbox, transforms and animation.
   FlexDirection, FlexWrap, FlexGrow, FlexShrink, FlexBasis, JustifyContent, AlignItems, AlignSelf,
   Transform, TransformOrigin, Transition, Animation, VerticalAlign, Float, LetterSpacing, TextDecoration,
-  WordBreak, BoxShadow, Cursor, Focus, TabIndex, TextOverflow, OverflowWrap, AlignContent,
+  WordBreak, BoxShadow, Cursor, Focus, TabIndex, TextOverflow, OverflowWrap, AlignContent, TextTransform,
   Count
 };
 constexpr size_t kPropertyCount = static_cast<size_t>(PropertyId::Count);

@@ -95,6 +95,7 @@ const PropertyDef kTable[] = {
     {PropertyId::OverflowWrap, "overflow-wrap", true, "normal", K, "normal|anywhere|break-word", true},
     {PropertyId::AlignContent, "align-content", false, "flex-start", K,
      "stretch|flex-start|flex-end|center|space-between|space-around", true},
+    {PropertyId::TextTransform, "text-transform", true, "none", K, "none|uppercase|lowercase|capitalize", true},
 };
 static_assert(std::size(kTable) == kPropertyCount, "one table row per property id");
 

@@ -162,6 +162,8 @@ void StyleSheet::addRule(StyleRule rule) {
     for (const AttributeTest& test : part.attributes) attributeNames_.insert(test.name);
     structural_ |= part.structural();
   }
+  // "a + b" depends on the element's neighbour, as :nth-child on its place.
+  for (Combinator c : rule.selector.combinators) structural_ |= c == Combinator::Adjacent;
   const CompoundSelector& key = rule.selector.parts.back();
   if (!key.id.empty()) byId_[key.id].push_back(index);
   else if (!key.classes.empty()) byClass_[key.classes.front()].push_back(index);

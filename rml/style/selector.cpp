@@ -122,6 +122,12 @@ bool matchFrom(const Selector& selector, int part, const Element* element) {
   // `element` matched parts[part + 1]; find an ancestor for parts[part].
   if (part < 0) return true;
   Combinator comb = selector.combinators[part];
+  if (comb == Combinator::Adjacent) {
+    // Text between two elements does not separate them.
+    const Element* e = element->GetPreviousSibling();
+    while (e && e->isText()) e = e->GetPreviousSibling();
+    return e && matchesCompound(selector.parts[part], *e) && matchFrom(selector, part - 1, e);
+  }
   for (const Element* e = element->GetParentNode(); e; e = e->GetParentNode()) {
     if (matchesCompound(selector.parts[part], *e) && matchFrom(selector, part - 1, e)) return true;
     if (comb == Combinator::Child) return false;
@@ -153,8 +159,12 @@ bool parseSelector(std::string_view text, Selector& out, std::string& error) {
       ++i;
       skipSpace();
       out.combinators.push_back(Combinator::Child);
-    } else if (text[i] == '+' || text[i] == '~') {
-      error = "sibling combinators are not supported";
+    } else if (text[i] == '+') {
+      ++i;
+      skipSpace();
+      out.combinators.push_back(Combinator::Adjacent);
+    } else if (text[i] == '~') {
+      error = "general sibling combinators are not supported";
       return false;
     } else if (space) {
       out.combinators.push_back(Combinator::Descendant);

@@ -39,7 +39,8 @@ struct CompoundSelector {
   bool structural() const { return firstChild || lastChild || hasNth; }
 };
 
-enum class Combinator : uint8_t { Descendant, Child };
+// Adjacent: the element right before, under the same parent ("a + b").
+enum class Combinator : uint8_t { Descendant, Child, Adjacent };
 
 // (ids, classes + attributes + pseudo-classes, tags) packed into one number.
 using Specificity = uint32_t;

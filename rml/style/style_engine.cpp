@@ -18,7 +18,7 @@ bool layoutAffectingInherited(const InheritedStyle& a, const InheritedStyle& b) 
          a.italic != b.italic || a.lineHeight != b.lineHeight ||
          a.lineHeightIsFactor != b.lineHeightIsFactor || a.textAlign != b.textAlign ||
          a.whiteSpace != b.whiteSpace || a.letterSpacing != b.letterSpacing || a.wordBreak != b.wordBreak ||
-         a.overflowWrap != b.overflowWrap;
+         a.overflowWrap != b.overflowWrap || a.textTransform != b.textTransform;
 }
 
 // True when two box styles differ in top, right, bottom or left only.

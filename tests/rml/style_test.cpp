@@ -146,7 +146,7 @@ TEST(RmlSheets, BadRulesAreSkippedWithAWarningAndTheRestKept) {
   CapturingSystem system;
   SetSystemInterface(&system);
   StyleSheet sheet;
-  sheet.parse("/* c */ .a { colr: red; width: 10px; text-transform: uppercase; }\n"
+  sheet.parse("/* c */ .a { colr: red; width: 10px; word-spacing: 2px; }\n"
               ".b:checked { width: 1px; }\n"
               "} .c, .d:hover { height: 2px }\n"
               "@keyframes k { from { opacity: 0; } to { opacity: 1; } }\n"
@@ -162,7 +162,7 @@ TEST(RmlSheets, BadRulesAreSkippedWithAWarningAndTheRestKept) {
                        [&](const std::string& w) { return w.find(what) != std::string::npos; });
   };
   EXPECT_TRUE(mentions("colr"));
-  EXPECT_TRUE(mentions("text-transform"));
+  EXPECT_TRUE(mentions("word-spacing"));
   EXPECT_TRUE(mentions(":checked"));
   EXPECT_TRUE(mentions("unmatched '}'"));
 }

@@ -26,9 +26,14 @@ class RequestInbox {
   // Removes every request of that kind.
   void removeKind(int kind);
   const std::vector<InboxRequest>& entries() const { return entries_; }
+  // The inbox's clock (ms), which expiry times are counted on; the world
+  // flows advance it every frame.
+  double now() const { return now_; }
+  void setNow(double ms) { now_ = ms; }
 
  private:
   std::vector<InboxRequest> entries_;
+  double now_ = 0;
 };
 
 }  // namespace vantrel::game

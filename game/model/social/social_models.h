@@ -192,6 +192,16 @@ struct CompanionModel {
   std::optional<CompanionInfo> transport;
   std::optional<CompanionInfo> mount;
   int32_t changeCounter = 0;
+  // The companion of a kind (0 pickup pet, 1 growth pet, 2 transport, 3 mount);
+  // null when that slot is empty or the kind is another number.
+  const CompanionInfo* byKind(int kind) const {
+    const std::optional<CompanionInfo>* slot = nullptr;
+    if (kind == 0) slot = &pickupPet;
+    if (kind == 1) slot = &growthPet;
+    if (kind == 2) slot = &transport;
+    if (kind == 3) slot = &mount;
+    return slot && *slot ? &**slot : nullptr;
+  }
   void reset() {
     pickupPetId = growthPetId = transportId = mountId = 0;
     pickupPet.reset();

@@ -1,6 +1,7 @@
 #include "ui/src/framework/window_host.h"
 
 #include "game/model/events/flow_models.h"
+#include "game/state/game_state.h"
 #include "game/text/string_table.h"
 #include "rml/log.h"
 
@@ -9,6 +10,22 @@ namespace vantrel::ui {
 std::string WindowHost::text(std::string_view key, std::string_view fallback) const {
   if (!strings) return std::string(fallback);
   return std::string(strings->lookup(key, fallback));
+}
+
+void WindowHost::nextActiveCompanionKind() {
+  if (!game) return;
+  static constexpr int kOrder[4] = {0, 1, 3, 2};
+  int at = -1;
+  for (int i = 0; i < 4; ++i)
+    if (kOrder[i] == selectedCompanionKind) at = i;
+  for (int step = 1; step <= 4; ++step) {
+    const int kind = kOrder[(at + step + 4) % 4];
+    const game::CompanionInfo* companion = game->companions.byKind(kind);
+    if (companion && companion->active) {
+      selectedCompanionKind = kind;
+      return;
+    }
+  }
 }
 
 std::string WindowHost::gameText(std::string_view text) const {

@@ -199,6 +199,9 @@ struct WindowHost {
   // The UI table's text of "ui." + key, else the fallback (defined with the
   // item info context in ui/src/hud/).
   std::string uiText(std::string_view key, std::string_view fallback) const;
+  // Moves selectedCompanionKind to the next kind, in the order 0, 1, 3, 2,
+  // that has an active companion; unchanged when none is active.
+  void nextActiveCompanionKind();
   // Queues a question unless an equal untagged one waits or the queue is full;
   // the request is consumed either way.
   bool pushConfirm(ConfirmRequest&& request);

@@ -1,6 +1,6 @@
 // The UI documents built into the program, and the desktop documents used
-// when their files are missing on disk. The HUD's documents are compiled from
-// ui/documents/; until the windows and the screens that use them are built,
+// when their files are missing on disk. The HUD's and the Overlay's documents are
+// compiled from ui/documents/; until the windows and the screens that use them are built,
 // their built-in documents are empty placeholders that name their users.
 #include "ui/src/integration/file_interface.h"
 #include "ui_documents.h"
@@ -80,20 +80,11 @@ constexpr std::string_view kWindowsNpctalkRml = R"doc(<rml>
 <body></body>
 </rml>
 )doc";
-constexpr std::string_view kWindowsOverlayRml = R"doc(<rml>
-<!-- Placeholder: filled by the overlay window of the window framework. -->
-<head></head>
-<body></body>
-</rml>
-)doc";
 constexpr std::string_view kWindowsPromptRml = R"doc(<rml>
 <!-- Placeholder: filled by the prompt windows of the window framework. -->
 <head></head>
 <body></body>
 </rml>
-)doc";
-constexpr std::string_view kWindowsSheetRcss =
-    R"doc(/* Placeholder: filled by the sheet windows of the window framework. */
 )doc";
 constexpr std::string_view kWindowsShopRml = R"doc(<rml>
 <!-- Placeholder: filled by the NPC shop and stall windows (trade windows). -->
@@ -127,9 +118,6 @@ constexpr std::string_view kWindowsTeleportRml = R"doc(<rml>
 <head></head>
 <body></body>
 </rml>
-)doc";
-constexpr std::string_view kWindowsTouchRcss =
-    R"doc(/* Placeholder: filled by the touch-layout windows of the window framework. */
 )doc";
 constexpr std::string_view kWindowsUpdnoteRml = R"doc(<rml>
 <!-- Placeholder: filled by the update note (system dialogs). -->
@@ -211,16 +199,16 @@ constexpr BuiltInDocument kBuiltIn[] = {
     {"windows/mall.rcss", kWindowsMallRcss},
     {"windows/mall.rml", kWindowsMallRml},
     {"windows/npctalk.rml", kWindowsNpctalkRml},
-    {"windows/overlay.rml", kWindowsOverlayRml},
+    {"windows/overlay.rml", documents::kWindowsOverlayRml},
     {"windows/prompt.rml", kWindowsPromptRml},
-    {"windows/sheet.rcss", kWindowsSheetRcss},
+    {"windows/sheet.rcss", documents::kWindowsSheetRcss},
     {"windows/shop.rml", kWindowsShopRml},
     {"windows/skills.rcss", kWindowsSkillsRcss},
     {"windows/skills.rml", kWindowsSkillsRml},
     {"windows/skillspc.rml", kWindowsSkillspcRml},
     {"windows/storage.rml", kWindowsStorageRml},
     {"windows/teleport.rml", kWindowsTeleportRml},
-    {"windows/touch.rcss", kWindowsTouchRcss},
+    {"windows/touch.rcss", documents::kWindowsTouchRcss},
     {"windows/updnote.rml", kWindowsUpdnoteRml},
     {"hud/hud.rcss", documents::kHudRcss},
     {"hud/hud.rml", documents::kHudRml},

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "rml/core.h"
 #include "rml/log.h"
+#include "ui/src/framework/changelog.h"
 #include "ui/src/integration/dyn_image_element.h"
 #include "ui/src/integration/font_fallback.h"
 #include "ui/src/integration/icon_element.h"
@@ -329,6 +330,7 @@ void UiSystem::Impl::dropWindows() {
 
 void UiSystem::shutdown() {
   Impl& m = *impl_;
+  Changelog::joinWorker();  // the change-log reader, when one ran
   if (!m.started) {
     // The screen state and windows attached without a started UI (tests
     // attach their own context) still go.

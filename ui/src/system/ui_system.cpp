@@ -66,6 +66,7 @@ void UiSystem::Impl::fillHost(rml::Context* context) {
   host.systemNotice = [this](const std::string& text) {
     notices.push_back(text);
     if (notices.size() > kNoticesKept) notices.erase(notices.begin());
+    if (overlay) overlay->systemNotice(text);
   };
   host.setDynamicImage = [](const std::string&, int, int, const unsigned char*) {};
   host.setLanguage = [this](const std::string& code) {
@@ -423,6 +424,7 @@ void UiSystem::systemNotice(const std::string& text) {
   auto& notices = impl_->notices;
   notices.push_back(text);
   if (notices.size() > kNoticesKept) notices.erase(notices.begin());
+  if (impl_->overlay) impl_->overlay->systemNotice(text);
 }
 
 const std::vector<std::string>& UiSystem::notices() const {
