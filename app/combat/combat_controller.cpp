@@ -171,8 +171,9 @@ void CombatController::dropPendingApproach(double target) {
   if (pendingApproachTarget == target) pendingApproachTarget = 0;
 }
 
-bool CombatController::hardStatusActive(bool includeRooted, double) const {
-  return hardStatus.stunned || hardStatus.frozen || hardStatus.asleep || (includeRooted && hardStatus.rooted);
+bool CombatController::hardStatusActive(bool includeRooted, double serverTick) const {
+  if (hardStatus.stunned || hardStatus.frozen || hardStatus.asleep || serverTick < hardStatusUntil) return true;
+  return includeRooted && (hardStatus.rooted || serverTick < rootUntil);
 }
 
 }  // namespace vantrel_app

@@ -236,7 +236,8 @@ class CombatController {
   // The path finder found no way towards `targetId`: its approach is dropped.
   void dropPendingApproach(double targetId);
   void clearPendingAttack() { pendingAttack = false; }
-  // Stunned, frozen or asleep, and with `includeRooted` also rooted.
+  // Stunned, frozen or asleep, and with `includeRooted` also rooted: by the
+  // status flags, or until the server ticks the status rules set.
   bool hardStatusActive(bool includeRooted, double serverTick) const;
   // Whether the entity may be attacked by the own character.
   bool isHostile(int64_t id) const { return hostileIds.count(id) != 0; }
@@ -265,12 +266,6 @@ class CombatController {
   // sleep, and root apart. The status rules fill them.
   double hardStatusUntil = 0.0;
   double rootUntil = 0.0;
-  bool hardStatusActive(bool includeRoot, double now) const {
-    return now < hardStatusUntil || (includeRoot && now < rootUntil);
-  }
-  // Players the own character may attack; the PvP rules fill the set.
-  std::set<int64_t> hostileIds;
-  bool isHostile(int64_t id) const { return hostileIds.count(id) != 0; }
 };
 
 class CombatProjector {

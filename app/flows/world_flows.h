@@ -128,9 +128,7 @@ class WorldFlows {
     int64_t targetId = 0;
   };
   // Resolves a tap against ground drops, gates, entities and the walk target.
-  TapResult onTapWorld(float, float, const TapContext&) { return tapAnswer; }
-  void talkNpc(int64_t entityId) { talkedTo.push_back(entityId); }
-  bool dialogOrTradeOpen() const { return dialogOpen; }
+  TapResult onTapWorld(float, float, const TapContext&) { return tapResult; }
   // The UI holds a shop or storage: the flows hold back what would disturb it.
   void syncUiBusy(bool busy) { uiBusy = busy; }
   // The move target marker: position, growth and pulse; false hides it.
@@ -154,14 +152,11 @@ class WorldFlows {
   // The pet pickup planner works for one connection (the count of server hellos).
   void notePickupConnection(int32_t count) { pickupConnections.push_back(count); }
   std::vector<int32_t> pickupConnections;
-  // The resurrection offer shown once per death; the own stall is open.
+  // The resurrection offer shown once per death.
   vantrel::game::OnceNotice resurrectionOffer;
-  bool ownStallOpen = false;
   // The running bot's "sleep" setting.
   bool botSleepSetting = false;
-  TapResult tapAnswer;
-  std::vector<int64_t> talkedTo;
-  bool dialogOpen = false;
+  TapResult tapResult;
   bool uiBusy = false;
   int updates = 0;
   std::vector<std::string> eventNotices;

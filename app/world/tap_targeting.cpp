@@ -71,7 +71,7 @@ void WorldScene::onTap(float x, float y) {
       });
     return;
   }
-  if (worldFlows.ownStallOpen) return;
+  if (worldFlows.ownStallOpen()) return;
 
   WorldFlows::TapContext tap;
   tap.view = viewMatrix.data();

@@ -113,7 +113,7 @@ bool WorldScene::runKeyAction(const std::string& verb) {
     return true;
   }
   if (auto rest = after("voice-ptt:"); rest && rest->size() == 1) {
-    gameState.partyVoice.setPushToTalk(*rest == "1");
+    gameState.partyVoice.pushToTalkHeld = *rest == "1";
     return true;
   }
   if (auto rest = after("hide-actors:"); rest && rest->size() == 1) {

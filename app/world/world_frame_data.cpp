@@ -28,25 +28,15 @@ bool WorldScene::followCamera() {
 }
 
 void WorldScene::updateCamera(float dtSeconds) {
+  // The follow yaw, then the camera record the input and the labels read; the
+  // shake and the view matrices are the camera rig's.
   followCamera();
-  float shakeX = 0.0f;
-  float shakeY = 0.0f;
-  if (shakeSeconds > 0.0f) {
-    const double t = now() - shakeStartedAt;
-    if (t >= shakeSeconds) {
-      shakeSeconds = 0.0f;
-    } else {
-      const float fade = shakeAmplitude * float(1.0 - t / shakeSeconds);
-      shakeX = float(std::sin(55.0 * t)) * fade;
-      shakeY = float(std::sin(47.0 * t + 1.3)) * 0.5f * fade;
-    }
-  }
   (void)dtSeconds;
   camera.pitch = clampPitch(camera.pitch, flying());
   camera.distance = clampCameraDistance(camera.distance);
   const double horizontal = std::cos(camera.pitch) * camera.distance;
-  camera.x = float(localPlayer.x + std::sin(cameraYaw) * horizontal) + shakeX;
-  camera.y = float(localPlayer.y + 10.0 + std::sin(camera.pitch) * camera.distance) + shakeY;
+  camera.x = float(localPlayer.x + std::sin(cameraYaw) * horizontal);
+  camera.y = float(localPlayer.y + 10.0 + std::sin(camera.pitch) * camera.distance);
   camera.z = float(localPlayer.z + std::cos(cameraYaw) * horizontal);
 }
 

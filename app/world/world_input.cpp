@@ -343,7 +343,7 @@ void WorldScene::captureLost() {
   pointer.dragActive = false;
   pointer.dragMoved = false;
   keys = WorldKeyState{};
-  gameState.partyVoice.setPushToTalk(false);
+  gameState.partyVoice.pushToTalkHeld = false;
   pointer.holdToHide = false;
   if (keyStick.left != keyStick.right || keyStick.up != keyStick.down || keyStick.x != 0.0f ||
       keyStick.y != 0.0f) {

@@ -48,10 +48,6 @@ class VoiceSession {
   // Start-up values from the settings: the device and the gain clamped to 0..2,
   // handed to the backend when there is one.
   void setMicrophoneSetup(const std::string& deviceId, double gain);
-  // The push-to-talk key: the microphone sends while it is held.
-  void setPushToTalk(bool held) { pushToTalk_ = held; }
-  bool pushToTalk() const { return pushToTalk_; }
-
   // The transmit rule: the microphone open and, in push-to-talk mode, the key held.
   bool isTransmitting() const { return microphoneOn && (!pushToTalk || pushToTalkHeld); }
 
@@ -69,7 +65,6 @@ class VoiceSession {
 
  private:
   VoiceMediaBackend* backend_ = nullptr;
-  bool pushToTalk_ = false;
 };
 
 }  // namespace vantrel::game

@@ -89,8 +89,6 @@ class WorldRenderer {
 
   // Initialises over the world folder; false when it holds no "world.txt".
   bool init(const std::string& worldDir);
-  // The terrain height at a world point; -1000 where no terrain is loaded.
-  float terrainHeight(float, float) const { return -1000.0f; }
   // Releases the GPU resources; the renderer is uninitialised afterwards.
   void release();
   // True after a successful init, false after release.

@@ -496,12 +496,12 @@ TEST(WorldFrameTap, SelectThenAttackAndNoLogWithAnOwnStall) {
   s.onTap(10, 20);
   EXPECT_TRUE(s.combat.pendingAttack);  // attacked, not selected again
 
-  s.worldFlows.ownStallOpen = true;
+  s.worldFlows.stallOpen = true;
   s.onTap(10, 20);
   EXPECT_EQ(log.lines("VantrelWorld").size(), 2u);
 
   // Empty ground: no target change.
-  s.worldFlows.ownStallOpen = false;
+  s.worldFlows.stallOpen = false;
   s.worldFlows.tapAnswer = {false, 0};
   s.onTap(1, 1);
   EXPECT_EQ(s.combat.targetId, 50);
@@ -513,7 +513,8 @@ TEST(WorldFrameTap, SelectThenAttackAndNoLogWithAnOwnStall) {
   s.worldFlows.tapAnswer = {true, 60};
   s.onTap(1, 1);
   EXPECT_EQ(s.combat.targetId, 60);
-  EXPECT_EQ(s.worldFlows.talkedTo, (std::vector<int64_t>{60}));
+  EXPECT_EQ(s.worldFlows.npcTalks, 1);
+  EXPECT_EQ(s.worldFlows.lastTalkNpc, 60);
 }
 
 TEST(WorldFrameTap, SlopFollowsTheDpScale) {

@@ -209,9 +209,9 @@ TEST(WorldInputScene, KeyVerbs) {
   EXPECT_TRUE(s.runKeyAction("hide-actors:0"));
   EXPECT_FALSE(s.pointer.holdToHide);
   EXPECT_TRUE(s.runKeyAction("voice-ptt:1"));
-  EXPECT_TRUE(s.gameState.partyVoice.pushToTalk());
+  EXPECT_TRUE(s.gameState.partyVoice.pushToTalkHeld);
   s.captureLost();  // a lost capture lets go of push-to-talk
-  EXPECT_FALSE(s.gameState.partyVoice.pushToTalk());
+  EXPECT_FALSE(s.gameState.partyVoice.pushToTalkHeld);
   EXPECT_FALSE(s.runKeyAction("dance"));
   EXPECT_EQ(log.lines("VantrelWorld"), std::vector<std::string>{"pc command not ported yet: dance"});
   s.inWorld = false;
