@@ -65,7 +65,7 @@ TEST(WorldFrameSteps, EachPhaseRunsItsStepsInOrder) {
         "presentation", "sound"}},
       {WorldPhase::InWorld,
        {"clock", "map-project", "frame-cap", "session-pump", "session-end", "session-events", "world",
-        "ui-world", "ui-frame", "intents", "presentation", "milestones", "sound"}},
+        "hud", "ui-world", "ui-frame", "intents", "presentation", "milestones", "sound"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.phase);
@@ -488,7 +488,7 @@ TEST(WorldFrameTap, SelectThenAttackAndNoLogWithAnOwnStall) {
   monster.hp = 50;
   monster.maxHp = 100;
   s.remoteEntities.entities[50] = monster;
-  s.worldFlows.tapAnswer = {true, 50};
+  s.worldFlows.tapResult = {true, 50};
   s.onTap(10, 20);
   EXPECT_EQ(s.combat.targetId, 50);
   EXPECT_EQ(log.lines("VantrelWorld"), (std::vector<std::string>{"tap (10,20) -> target 50 handled 1"}));
@@ -502,7 +502,7 @@ TEST(WorldFrameTap, SelectThenAttackAndNoLogWithAnOwnStall) {
 
   // Empty ground: no target change.
   s.worldFlows.stallOpen = false;
-  s.worldFlows.tapAnswer = {false, 0};
+  s.worldFlows.tapResult = {false, 0};
   s.onTap(1, 1);
   EXPECT_EQ(s.combat.targetId, 50);
   // An NPC is selected and talked to at once.
@@ -510,7 +510,7 @@ TEST(WorldFrameTap, SelectThenAttackAndNoLogWithAnOwnStall) {
   npc.id = 60;
   npc.kind = "npc";
   s.remoteEntities.entities[60] = npc;
-  s.worldFlows.tapAnswer = {true, 60};
+  s.worldFlows.tapResult = {true, 60};
   s.onTap(1, 1);
   EXPECT_EQ(s.combat.targetId, 60);
   EXPECT_EQ(s.worldFlows.npcTalks, 1);
@@ -657,7 +657,7 @@ TEST(WorldFrameServer, MovesStopTargetNoticeAndAttack) {
   monster.hp = 50;
   monster.maxHp = 100;
   s.remoteEntities.entities[50] = monster;
-  s.worldFlows.tapAnswer = {true, 50};
+  s.worldFlows.tapResult = {true, 50};
   s.onTap(5, 5);
   s.updateWorld(0.016f, rig.t, false);
   s.updateWorld(0.016f, rig.t, false);
