@@ -249,8 +249,5 @@ void WorldScene::tapWorld(float x, float y) {
   onTap(x, y);
 }
 
-bool WorldScene::hitsOwnCharacter(float x, float y) {
-  return hitsOwnLabel(x, y);
-}
 
 }  // namespace vantrel_app

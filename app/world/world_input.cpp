@@ -301,7 +301,7 @@ void WorldScene::pointerButton(int button, float x, float y, bool up, int modifi
       pcClick(x, y, modifiers, pointer.leftDoubleClick);
       updateCursor();
     } else if (!worldFlows.deathNoticeShowing() && lastCamera.valid) {
-      if (hitsOwnCharacter(x, y))
+      if (hitsOwnLabel(x, y))
         deathNotice.fireIfArmed([this](const std::string& text) {
           if (uiStarted) ui.systemNotice(text);
         });

@@ -817,10 +817,8 @@ class WorldScene final : public Scene {
   bool outboundBlocked(uint16_t opcode);
   OutboundState outboundState();
   bool npcInteractionOpen();
-  // The world tap of the touch layout (counted, then the tap targeting) and
-  // the own-character hit test of the death notice (the own label's box).
+  // The world tap of the touch layout: counted, then the tap targeting.
   void tapWorld(float x, float y);
-  bool hitsOwnCharacter(float x, float y);
   int worldTaps = 0;
   // Targeting.
   void cycleTarget();

@@ -3,6 +3,7 @@
 // tests.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -53,26 +54,19 @@ inline std::shared_ptr<vantrel::game::GameCatalog> makeCatalog() {
   bow.codeName = "ITEM_BOW";
   bow.typeIds = {3, 1, 6, 6};
   bow.attr1 = 0;
-  vantrel::game::CatalogItemRow cure = potion;
-  cure.id = kCureId;
-  cure.codeName = "ITEM_CURE";
-  cure.typeIds = {3, 3, 2, 1};
-  vantrel::game::CatalogItemRow petHp = potion;
-  petHp.id = kPetHpId;
-  petHp.codeName = "ITEM_PET_HP";
-  petHp.typeIds = {3, 3, 1, 4};
-  vantrel::game::CatalogItemRow petFood = potion;
-  petFood.id = kPetFoodId;
-  petFood.codeName = "ITEM_PET_FOOD";
-  petFood.typeIds = {3, 3, 1, 9};
-  vantrel::game::CatalogItemRow mp = potion;
-  mp.id = kMpId;
-  mp.codeName = "ITEM_MP";
-  mp.typeIds = {3, 3, 1, 2};
-  vantrel::game::CatalogItemRow vigor = potion;
-  vigor.id = kVigorId;
-  vigor.codeName = "ITEM_VIGOR";
-  vigor.typeIds = {3, 3, 1, 3};
+  // Potions that differ from the first only by id, code and type.
+  auto potionLike = [&potion](uint32_t id, const char* code, std::array<uint8_t, 4> typeIds) {
+    vantrel::game::CatalogItemRow row = potion;
+    row.id = id;
+    row.codeName = code;
+    row.typeIds = typeIds;
+    return row;
+  };
+  const auto cure = potionLike(kCureId, "ITEM_CURE", {3, 3, 2, 1});
+  const auto petHp = potionLike(kPetHpId, "ITEM_PET_HP", {3, 3, 1, 4});
+  const auto petFood = potionLike(kPetFoodId, "ITEM_PET_FOOD", {3, 3, 1, 9});
+  const auto mp = potionLike(kMpId, "ITEM_MP", {3, 3, 1, 2});
+  const auto vigor = potionLike(kVigorId, "ITEM_VIGOR", {3, 3, 1, 3});
   src.items = {potion, sword, bow, cure, petHp, petFood, mp, vigor};
   vantrel::game::CatalogEntryRow fire;
   fire.id = kFireSkillId;

@@ -2,7 +2,7 @@
 // ("P"/"L" lines of bot_catalog.txt, "GB"/"GP" lines of teleport_gates.txt):
 // town gates with a paid and a free way, a town gate with one free way, a
 // pharaoh tomb entrance with both temple gates, a gate keeper, a dungeon
-// portal, the thief den gate, a cave gate and two job cave points.
+// portal, the thief den gate, a ferry pier and a cave gate.
 // Positions are region-local; the regions are field regions unless noted.
 #pragma once
 
@@ -30,8 +30,6 @@ inline constexpr std::string_view kGatePoints =
     "P\t60\tGATE_FERRY_A\t26521\t700\t0\t700\t0\n"        // a ferry pier
     "P\t61\tGATE_FERRY_B\t26521\t900\t0\t900\t0\n"
     "P\t70\tGATE_CAVE_HALL\t32784\t10\t0\t10\t0\n"        // a gate inside the temple cave
-    "P\t173\tGATE_JOB_CAVE_THIEF\t32785\t5\t0\t5\t0\n"
-    "P\t174\tGATE_JOB_CAVE_MERCHANT\t32785\t6\t0\t6\t0\n"
     // from, to, fee, minimum level, maximum level
     "L\t10\t11\t5000\t0\t0\n"
     "L\t10\t12\t0\t0\t0\n"

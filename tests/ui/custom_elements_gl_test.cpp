@@ -19,12 +19,6 @@ const std::filesystem::path kElementRenderData = std::filesystem::path(VANTREL_T
 constexpr int kElementsWidth = 320;
 constexpr int kElementsHeight = 160;
 
-bool channelsNear(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 TEST(CustomElementsGl, EveryTagDrawsFromItsPacks) {
   rml::test::GfxWindow window;
   std::string error;
@@ -119,7 +113,7 @@ TEST(CustomElementsGl, EveryTagDrawsFromItsPacks) {
       {"skin clipped", 250, 130, 0x202020, 0},
   };
   for (const Point& p : points)
-    EXPECT_TRUE(channelsNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
+    EXPECT_TRUE(rgbNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
         << p.what << ": " << std::hex << image.rgb(p.x, p.y) << " want " << p.rgb;
 
   const std::filesystem::path reference = kElementRenderData / "custom_elements.png";

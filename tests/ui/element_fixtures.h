@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <memory>
@@ -113,6 +114,14 @@ class ClockedSystem : public rml::SystemInterface {
 };
 
 // A VIA1 icon pack of `count` icons of `size` texels, each a solid ETC2A block pattern.
+// Whether two 0xRRGGBB colours read back from a picture differ by at most
+// `tolerance` in every channel.
+inline bool rgbNear(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
 inline std::vector<uint8_t> makeVia(uint32_t count, uint32_t size) {
   std::vector<uint8_t> out = {'V', 'I', 'A', '1'};
   put32(out, count);

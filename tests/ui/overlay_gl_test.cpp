@@ -30,12 +30,6 @@ const std::filesystem::path kOverlayRenderData = std::filesystem::path(VANTREL_T
 constexpr int kOverlayWidth = 800;
 constexpr int kOverlayHeight = 600;
 
-bool overlayColourNear(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 TEST(OverlayGl, MenuBandsGhostRegionTitleAndBanner) {
   rml::test::GfxWindow window;
   std::string error;
@@ -140,7 +134,7 @@ TEST(OverlayGl, MenuBandsGhostRegionTitleAndBanner) {
         {"ghost border", 273, 392, 0xffd978, 32},  // the rounded border is blended
     };
     for (const Point& p : points)
-      EXPECT_TRUE(overlayColourNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
+      EXPECT_TRUE(rgbNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
           << p.what << ": " << std::hex << image.rgb(p.x, p.y) << " want " << p.rgb;
 
     const std::filesystem::path reference = kOverlayRenderData / "overlay.png";

@@ -42,11 +42,7 @@ void GateFlow::rebuild() {
   const int region = env_.currentRegion ? env_.currentRegion() : 0;
   // The area test reads any non-zero id as a cave, so the field goes in as 0.
   const int32_t area = game::isCaveRegion(region) ? region : 0;
-  game::GateToWorldFn toWorld;
-  if (env_.localToWorld) {
-    toWorld = [this](int32_t r, double lx, double lz, double& wx, double& wz) { env_.localToWorld(r, lx, lz, wx, wz); };
-  }
-  targets_ = game::gateTargets(*env_.gates, area, toWorld);
+  targets_ = game::gateTargets(*env_.gates, area, env_.localToWorld);
   lastRegion_ = region;
   gateCount_ = env_.gates->points.size();
   built_ = true;
@@ -98,6 +94,12 @@ std::vector<game::GateDestination> GateFlow::destinations(const TeleportPoint& p
   std::vector<GateDestination> list;
   if (!env_.gates) return list;
   list = game::gateDestinations(*env_.gates, point, env_.pointName, env_.pointAllowed);
+  applyTombEntrances(point, list);
+  return list;
+}
+
+std::vector<game::GateDestination> GateFlow::menuDestinations(const TeleportPoint& point) {
+  std::vector<GateDestination> list = game::gateDestinations(*env_.gates, point, {}, env_.pointAllowed);
   applyTombEntrances(point, list);
   return list;
 }
@@ -297,8 +299,7 @@ std::vector<std::string> GateFlow::destinationLabels(const TeleportPoint& point)
   if (!env_.gates || !env_.text) return labels;
   const std::string costFormat = env_.text("UIIT_CTL_TELEPORT_RESULT");
   const std::string freeFormat = env_.text("UIIT_CTL_TELEPORT_FREE_RESULT");
-  std::vector<GateDestination> list = game::gateDestinations(*env_.gates, point, {}, env_.pointAllowed);
-  applyTombEntrances(point, list);
+  const std::vector<GateDestination> list = menuDestinations(point);
   if (list.empty() && game::isPharaohTombGate(point) && env_.notice) env_.notice(tombNoticeKey());
   for (const GateDestination& d : list) {
     if (d.toResurrectPoint) {
@@ -314,8 +315,7 @@ std::vector<std::string> GateFlow::destinationLabels(const TeleportPoint& point)
 
 void GateFlow::chooseDestination(const TeleportPoint& point, int index) {
   if (!env_.gates) return;
-  std::vector<GateDestination> list = game::gateDestinations(*env_.gates, point, {}, env_.pointAllowed);
-  applyTombEntrances(point, list);
+  const std::vector<GateDestination> list = menuDestinations(point);
   if (index >= 0 && index < static_cast<int>(list.size())) teleportTo(list[index], 0);
 }
 

@@ -112,6 +112,9 @@ class GateFlow {
 
   void rebuild();
   std::vector<GateDestination> destinations(const TeleportPoint& point);
+  // The talk window's list: named by the data alone, so that label i and
+  // choice i are the same destination.
+  std::vector<GateDestination> menuDestinations(const TeleportPoint& point);
   void applyTombEntrances(const TeleportPoint& point, std::vector<GateDestination>& list);
   void enterGate(const GateTarget& target);
   void openConversation(const GateTarget& target);

@@ -140,9 +140,7 @@ bool isPharaohTombGate(const TeleportPoint& point) {
 }
 
 void filterPharaohTombDestinations(std::vector<GateDestination>& destinations, const TeleportPoint& point, int job) {
-  PharaohTombRules none;
-  none.received = false;
-  filterPharaohTombDestinations(destinations, point, job, none);
+  filterPharaohTombDestinations(destinations, point, job, PharaohTombRules{});
 }
 
 void filterPharaohTombDestinations(std::vector<GateDestination>& destinations, const TeleportPoint& point, int job,
