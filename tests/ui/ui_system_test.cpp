@@ -1,11 +1,15 @@
 // Languages, relayout, surface, the frame update, the hidden mode and the
 // facade's own operations of a started UI.
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <thread>
 
 #include "game/model/events/job_suit.h"
 #include "game/state/game_state.h"
 #include "rml/context.h"
 #include "ui/src/framework/window.h"
+#include "ui/src/hud/buff_texts.h"
 #include "ui/src/integration/render_interface.h"
 #include "ui/src/windows/action_catalog.h"
 #include "ui_system_fixture.h"
@@ -113,6 +117,28 @@ TEST_F(UiSystemTest, GameTextsFollowTheLanguage) {
   EXPECT_EQ(ui.gameText("Bear"), "Bear (pack)");  // the text pack stands behind the file
   EXPECT_EQ(ui.gameText("Fox"), "Fox");
   EXPECT_EQ(ui.gameText(""), "");
+}
+
+// The catalog loader thread also reads the buff text table, so the first buff
+// tooltip does not read the file on the main thread: once the load is ready the
+// table answers even after the file is gone.
+TEST_F(UiSystemTest, CatalogLoadPreloadsTheBuffTexts) {
+  resetBuffTextTableForTest();
+  data.write("game/bufftext_en.json", std::string(R"({"SHIELD": {"n": "Shield", "t": 30000}})"));
+  UiSystem ui;
+  ASSERT_TRUE(start(ui));
+  ui.setGameDataDir(data.file("game"));
+  ui.startCatalogLoad(data.file("ui/game"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ui.catalogReady() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(ui.catalogReady());
+  std::filesystem::remove(data.file("game/bufftext_en.json"));
+  const BuffText* entry = buffTextTable(data.file("game"), "SHIELD");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->name, "Shield");
+  EXPECT_FLOAT_EQ(buffDurationSeconds(data.file("game"), "SHIELD"), 30.0f);
+  resetBuffTextTableForTest();
 }
 
 TEST_F(UiSystemTest, FontResourcesAreReleasedOnlyForADesktopScriptChange) {

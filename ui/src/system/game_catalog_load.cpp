@@ -3,24 +3,27 @@
 #include <filesystem>
 
 #include "core/file_bytes.h"
+#include "ui/src/hud/buff_texts.h"
 #include "ui/src/system/ui_system.h"
 #include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel::ui {
 
-void GameCatalogLoad::start(const std::string& folder) {
+void GameCatalogLoad::start(const std::string& folder, const std::string& dataDir) {
   join();
   running_.store(true, std::memory_order_release);
-  thread_ = std::thread([this, path = folder + "/catalog.vgc"] {
+  thread_ = std::thread([this, path = folder + "/catalog.vgc", dataDir] {
     std::vector<uint8_t> bytes;
     found_ = vantrel::readFileBytes(path, bytes);
     bytes_ = std::move(bytes);
+    // The lookup loads the table under its own mutex; an empty key finds nothing.
+    if (!dataDir.empty()) buffTextTable(dataDir, std::string());
     running_.store(false, std::memory_order_release);
   });
 }
 
 void UiSystem::startCatalogLoad(const std::string& gameFolder) {
-  impl_->catalogLoad.start(gameFolder);
+  impl_->catalogLoad.start(gameFolder, impl_->host.dataDir);
 }
 
 bool UiSystem::catalogReady() const {

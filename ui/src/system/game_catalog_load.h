@@ -21,7 +21,9 @@ class GameCatalogLoad {
   GameCatalogLoad& operator=(const GameCatalogLoad&) = delete;
 
   // Starts reading folder + "/catalog.vgc" (a read still running is waited for).
-  void start(const std::string& folder);
+  // With a data folder, the same thread then loads the buff text table from it,
+  // so the first buff tooltip on the main thread finds it ready.
+  void start(const std::string& folder, const std::string& dataDir = {});
   // True when no read runs: none was started or the last one finished.
   bool ready() const { return !running_.load(std::memory_order_acquire); }
   // The last read found the catalog; valid once ready.
