@@ -537,6 +537,26 @@ TEST_F(Program, TouchLayoutStartsWithTheHudBoundAndLaidOut) {
     EXPECT_FALSE(contains(log, fault)) << fault;
 }
 
+// The desktop layout reads its own window layouts from "pc/layouts_pc.json";
+// without it and without "layouts.json" the run says they are unavailable.
+TEST_F(Program, DesktopLayoutReadsItsOwnWindowLayouts) {
+  const char* missing = "VantrelUI: UI: layouts.json missing, PC window layouts are unavailable\n";
+  for (bool withLayouts : {true, false}) {
+    SCOPED_TRACE(withLayouts);
+    const fs::path data = root_ / (withLayouts ? "pc-layouts" : "pc-bare");
+    if (withLayouts) {
+      fs::create_directories(data / "ui" / "pc");
+      std::ofstream(data / "ui" / "pc" / "layouts_pc.json")
+          << R"({"pc/windows/bag.rml": {"main": {"close": {"r": [10, 10, 20, 20]}}}})";
+    }
+    ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--ui", "pc"}, env_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+    EXPECT_TRUE(contains(log, "UI ready, ")) << log;
+    EXPECT_EQ(contains(log, missing), !withLayouts) << log;
+  }
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
