@@ -3,6 +3,7 @@
 // shake, and the view and projection matrices the render pass and the taps use.
 #include <cmath>
 
+#include "app/world/world_input_rules.h"
 #include "app/world/world_scene.h"
 #include "core/props.h"
 #include "gfx/math.h"
@@ -18,6 +19,11 @@ float WorldScene::groundHeight(float x, float z) {
 }
 
 void WorldScene::updateCamera() {
+  // 1. The follow camera eases the yaw behind a walk; the pitch and distance
+  // stay in the input's ranges (the pitch's floor rises again when a flight ends).
+  followCamera();
+  camPitch = clampPitch(camPitch, flying());
+  camDistance = clampCameraDistance(camDistance);
   // 2. A fixed camera from "debug.vantrel.camfix" ("yaw,distance,pitch").
   if (camOverride.x > -1000.0f) {
     camDistance = camOverride.y;

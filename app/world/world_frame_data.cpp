@@ -1,5 +1,4 @@
-// The world scene's per-frame data: the camera step with the follow camera
-// and the shake, the HUD data the scene computes itself, and the world
+// The world scene's per-frame data: the follow camera, the HUD data the scene computes itself, and the world
 // labels handed to the UI.
 #include <algorithm>
 #include <cmath>
@@ -14,30 +13,18 @@ namespace vantrel_app {
 bool WorldScene::followCamera() {
   const bool turning = stickPointer >= 0 ? false : (touch.first.id >= 0 || pointer.dragActive);
   const bool steering = stickPointer >= 0 || keys.w || keys.a || keys.s || keys.d;
-  if (!settings.followCamera || !inWorld || phase != WorldPhase::InWorld || turning) {
+  if (!settings.followCamera || !inWorld || phase != WorldPhase::InWorld || turning ||
+      camOverride.x > -1000.0f) {
     followSample.valid = false;
     return turning;
   }
   const double t = now();
   if (followSample.valid) {
-    cameraYaw = followYaw(cameraYaw, localPlayer.x - followSample.x, localPlayer.z - followSample.z,
-                          t - followSample.time, steering);
+    camYaw = float(followYaw(camYaw, localPlayer.x - followSample.x, localPlayer.z - followSample.z,
+                          t - followSample.time, steering));
   }
   followSample = {true, localPlayer.x, localPlayer.z, t};
   return false;
-}
-
-void WorldScene::updateCamera(float dtSeconds) {
-  // The follow yaw, then the camera record the input and the labels read; the
-  // shake and the view matrices are the camera rig's.
-  followCamera();
-  (void)dtSeconds;
-  camera.pitch = clampPitch(camera.pitch, flying());
-  camera.distance = clampCameraDistance(camera.distance);
-  const double horizontal = std::cos(camera.pitch) * camera.distance;
-  camera.x = float(localPlayer.x + std::sin(cameraYaw) * horizontal);
-  camera.y = float(localPlayer.y + 10.0 + std::sin(camera.pitch) * camera.distance);
-  camera.z = float(localPlayer.z + std::cos(cameraYaw) * horizontal);
 }
 
 void WorldScene::updateHud(double now) {

@@ -187,9 +187,9 @@ void WorldScene::pointerMove(float x, float y, uint8_t buttons, int modifiers) {
       pointer.dragMoved = true;
     if (phase == WorldPhase::InWorld) {
       const float scale = desktopPixelScale();
-      cameraYaw += (x - pointer.dragLastX) / scale * (settings.invertCameraX ? -1.0f : 1.0f) * 0.005f;
-      camera.pitch = clampPitch(
-          camera.pitch + (y - pointer.dragLastY) / scale * (settings.invertCameraY ? -1.0f : 1.0f) * 0.005f,
+      camYaw += (x - pointer.dragLastX) / scale * (settings.invertCameraX ? -1.0f : 1.0f) * 0.005f;
+      camPitch = clampPitch(
+          camPitch + (y - pointer.dragLastY) / scale * (settings.invertCameraY ? -1.0f : 1.0f) * 0.005f,
           flying());
     }
     pointer.dragLastX = x;
@@ -366,13 +366,13 @@ void WorldScene::wheel(float steps, float x, float y, int) {
   const bool shown = screenShown();
   const bool taken = shown ? ui.screenWheel(steps, x, y) : ui.mouseWheel(steps, x, y);
   if (taken || phase != WorldPhase::InWorld || shown) return;
-  camera.distance = wheelDistance(camera.distance, steps);
+  camDistance = wheelDistance(camDistance, steps);
 }
 
 void WorldScene::wheelZoom(float steps, float x, float y) {
   if (!uiStarted || phase != WorldPhase::InWorld || screenShown()) return;
   if (x >= 0.0f && y >= 0.0f && ui.mouseWheel(steps, x, y)) return;
-  camera.distance = wheelZoomDistance(camera.distance, steps);
+  camDistance = wheelZoomDistance(camDistance, steps);
 }
 
 bool WorldScene::key(const char* name, bool down, bool repeat, int modifiers) {
@@ -654,14 +654,14 @@ void WorldScene::touchPointer(int id, float x, float y, int phaseOfEvent) {
       if (!touch.pinchActive && std::fabs(change) < ppd * kPinchThresholdDp) return;
       touch.pinchBase = d;
       touch.pinchActive = true;
-      camera.distance = clampCameraDistance(camera.distance - change / ppd * 0.35f);
+      camDistance = clampCameraDistance(camDistance - change / ppd * 0.35f);
       return;
     }
     if (finger->moved) {
       const float sensitivity = cameraSensitivityFactor(settings.cameraSensitivity);
-      cameraYaw += (x - lastX) / ppd * sensitivity * (settings.invertCameraX ? -1.0f : 1.0f) * 0.005f;
-      camera.pitch = clampPitch(
-          camera.pitch + (y - lastY) / ppd * sensitivity * (settings.invertCameraY ? -1.0f : 1.0f) * 0.005f,
+      camYaw += (x - lastX) / ppd * sensitivity * (settings.invertCameraX ? -1.0f : 1.0f) * 0.005f;
+      camPitch = clampPitch(
+          camPitch + (y - lastY) / ppd * sensitivity * (settings.invertCameraY ? -1.0f : 1.0f) * 0.005f,
           flying());
     }
     return;

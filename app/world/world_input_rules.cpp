@@ -93,7 +93,9 @@ double followYaw(double yaw, double dx, double dz, double dt, bool steering) {
   if (!(dt > 0.0)) return yaw;
   const double speed = std::sqrt(dx * dx + dz * dz) / dt;
   if (speed < 4.0 || speed > 400.0) return yaw;
-  const double target = std::atan2(-dx, -dz);
+  // The camera arm points back from the yaw, so the walk's own direction puts
+  // the eye behind the character.
+  const double target = std::atan2(dx, dz);
   const double raw = target - yaw;
   const double delta = std::atan2(std::sin(raw), std::cos(raw));
   if (steering && std::fabs(delta) > 1.2566370614359161) return yaw;

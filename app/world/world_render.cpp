@@ -49,7 +49,6 @@ float sceneRenderScale(const vantrel::game::Settings& settings, bool desktop, do
 
 void WorldScene::render(int view, uint32_t width, uint32_t height) {
   (void)view;
-  const gfx::Caps* caps = gfx::getCaps();
   const bool desktop = context.uiMode == 1;
   // 1.
   const bool worldDrawn = worldGpuReady && phase >= WorldPhase::Connecting;
@@ -76,16 +75,10 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
     postChain.softOrder = int(soft);
   };
   if (worldDrawn) {
-    // a. The camera.
-    const float eye[3] = {camera.x, camera.y, camera.z};
-    const float at[3] = {float(localPlayer.x), float(localPlayer.y) + 10.0f, float(localPlayer.z)};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    float viewMatrix[16];
-    float projection[16];
-    gfx::math::mtxLookAt(viewMatrix, eye, at, up);
-    gfx::math::mtxProj(projection, 50.0f, height > 0 ? float(width) / float(height) : 1.0f, 1.0f,
-                       viewDistance, caps == nullptr || caps->homogeneousDepth);
-    gfx::setViewTransform(kViewWorld, viewMatrix, projection);
+    // a. The camera: the camera rig's view and projection of this frame.
+    const float* view = viewMatrix.data();
+    const float* projection = projMatrix.data();
+    gfx::setViewTransform(kViewWorld, view, projection);
     // d-f. Lights, footprints and the world: the renderers draw into view 0.
     applyPointLights();
     gfx::touch(kViewWorld);
@@ -121,12 +114,12 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
         applyOrder(false, softParticles);
       }
       gfx::setViewRect(kViewEffects, 0, 0, extent(targetWidth), extent(targetHeight));
-      gfx::setViewTransform(kViewEffects, viewMatrix, projection);
+      gfx::setViewTransform(kViewEffects, view, projection);
       gfx::touch(kViewEffects);
     }
     // j. The camera record that picking uses.
-    std::memcpy(lastCamera.view, viewMatrix, sizeof(viewMatrix));
-    std::memcpy(lastCamera.projection, projection, sizeof(projection));
+    std::memcpy(lastCamera.view, view, sizeof(lastCamera.view));
+    std::memcpy(lastCamera.projection, projection, sizeof(lastCamera.projection));
     lastCamera.width = float(width);
     lastCamera.height = float(height);
     lastCamera.valid = true;
@@ -287,7 +280,7 @@ void WorldScene::drawOverlay(int column, int row) {
   }
   if (inWorld) {
     gfx::dbgTextPrintf(x, line(2), 0x0E, "pos (%.1f, %.1f, %.1f) yaw %.0f deg  auth err %.1f  snaps %u",
-                       localPlayer.x, localPlayer.y, localPlayer.z, cameraYaw * 180.0 / M_PI,
+                       localPlayer.x, localPlayer.y, localPlayer.z, camYaw * 180.0 / M_PI,
                        overlayCounters.authorityError, overlayCounters.snapshots);
     size_t players = 0, mobs = 0, npcs = 0;
     remoteEntities.forEach([&](const RemoteEntities::Info& info) {

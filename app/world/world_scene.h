@@ -112,13 +112,8 @@ class WorldScene final : public Scene {
     std::function<void(const std::string& key)> notice;  // a HUD notice by text key
   };
 
-  // The follow camera.
+  // The follow camera's settings (its state is the camera rig's members).
   struct Camera {
-    float pitch = 0.18f;  // radians
-    float distance = 55.0f;
-    float x = 0.0f;
-    float y = 40.0f;
-    float z = -60.0f;
     float groundHeight = -1000.0f;  // -1000: none
     float defaultDistance = 55.0f;
     float defaultPitchDegrees = 10.3f;
@@ -789,7 +784,6 @@ class WorldScene final : public Scene {
   WorldKeyState keys;
   TouchState touch;
   CameraRecord lastCamera;
-  double cameraYaw = 0.0;  // radians
   // World input: the UI started, in the world and no pre-game screen shown.
   bool worldInput();
   bool screenShown();
@@ -827,8 +821,8 @@ class WorldScene final : public Scene {
   int64_t nearestLootId();
   // Set by the combat update; a stale NPC talk is not closed while it holds.
   bool combatStepMark = false;
-  // The camera step, the HUD data and the world labels of the frame.
-  void updateCamera(float dtSeconds);
+  // The HUD data and the world labels of the frame; the follow camera is the
+  // first step of the camera rig.
   bool followCamera();
   struct FollowSample {
     bool valid = false;

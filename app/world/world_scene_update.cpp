@@ -143,10 +143,9 @@ void WorldScene::update(float dtSeconds) {
     updateWorld(dtSeconds, t, false);
   }
 
-  // The input's follow camera, then the HUD data and the world labels.
+  // The HUD data and the world labels.
   if (phase == WorldPhase::InWorld && inWorld) {
     trace("hud");
-    updateCamera(dtSeconds);
     if (uiStarted) {
       updateHud(t);
       fillWorldLabels(t);

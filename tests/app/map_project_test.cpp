@@ -209,15 +209,20 @@ TEST_F(MapProjectScene, EntryDownloadsTheProjectAndTheManifestWithoutAToken) {
   std::string cached;
   ASSERT_EQ(vantrel::readWholeFile(config.cachePath, 1 << 20, cached), vantrel::FileReadStatus::ok);
   EXPECT_EQ(cached, body);
+  // The cartography manifest is fetched on its own thread: wait for its request.
   bool manifestAsked = false;
+  while (!manifestAsked && std::chrono::steady_clock::now() < deadline) {
+    for (const vantrel::test::HttpExchange& exchange : server.requests())
+      manifestAsked = manifestAsked || exchange.target == "/map-editor/cartography";
+    if (!manifestAsked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(manifestAsked);
   for (const vantrel::test::HttpExchange& exchange : server.requests()) {
     if (exchange.path == "/map-editor/project") {
       EXPECT_EQ(exchange.target, "/map-editor/project?runtime=1");
       EXPECT_FALSE(exchange.hasHeader("authorization"));
     }
-    manifestAsked = manifestAsked || exchange.target == "/map-editor/cartography";
   }
-  EXPECT_TRUE(manifestAsked);
 
   // A later start applies the cached project before the network answers.
   WorldScene next;

@@ -450,6 +450,40 @@ TEST(WorldFrameCamera, WallsShortenTheArmAndHideTheOwnModel) {
   EXPECT_NEAR(s.camTarget.z - s.camEye.z, 30.0f, 1e-3f);
 }
 
+// The follow camera turns the rig's own yaw: after a walk along +x the eye
+// sits behind the character (at smaller x); a camera fix holds the yaw.
+TEST(WorldFrameCamera, FollowCameraPutsTheEyeBehindTheWalk) {
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    FrameRig rig;
+    rig.playing();
+    WorldScene& s = *rig.scene;
+    double t = 100.0;
+    s.clock = [&t] { return t; };
+    s.settings.followCamera = true;
+    s.camYaw = 0.0f;  // looking along +z
+    s.camPitch = 0.2f;
+    s.camDistance = 40.0f;
+    if (fixed) s.camOverride = {0.0f, 40.0f, 0.2f * 180.0f / 3.1415927f};
+    s.localPlayer.x = 0.0;
+    s.localPlayer.z = 0.0;
+    s.updateCamera();
+    for (int i = 0; i < 60; ++i) {  // 3 s walking east at 20 units/s
+      t += 0.05;
+      s.localPlayer.x += 1.0;
+      s.updateCamera();
+    }
+    if (fixed) {
+      EXPECT_NEAR(s.camYaw, 0.0f, 1e-6f);
+      EXPECT_NEAR(s.camEye.x, s.camTarget.x, 1e-3f);
+    } else {
+      EXPECT_NEAR(s.camYaw, 3.1415927f / 2, 0.01f);
+      EXPECT_LT(s.camEye.x, s.camTarget.x - 30.0f);
+      EXPECT_NEAR(s.camEye.z, s.camTarget.z, 1.0f);
+    }
+  }
+}
+
 TEST(WorldFrameCamera, MatricesNeedASurfaceAndOverridesMustBeFinite) {
   FrameRig rig;
   rig.playing();

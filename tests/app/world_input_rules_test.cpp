@@ -126,17 +126,17 @@ TEST(WorldInputRules, KeyAxesReportChangesOnly) {
 
 TEST(WorldInputRules, FollowCameraTurnsBehindTheWalk) {
   const double ease = 1.0 - std::exp(-2.2 * 0.5);
-  // Walking along -z (speed 20): the target yaw is 0.
-  EXPECT_NEAR(followYaw(0.5, 0, -10, 0.5, false), 0.5 - 0.5 * ease, 1e-9);
+  // Walking along +z (speed 20): the target yaw is 0, which puts the arm behind the walk.
+  EXPECT_NEAR(followYaw(0.5, 0, 10, 0.5, false), 0.5 - 0.5 * ease, 1e-9);
   // A turn of 90 degrees while steering is left alone; without steering it eases in.
-  EXPECT_DOUBLE_EQ(followYaw(M_PI / 2, 0, -10, 0.5, true), M_PI / 2);
-  EXPECT_NEAR(followYaw(M_PI / 2, 0, -10, 0.5, false), M_PI / 2 * (1 - ease), 1e-9);
+  EXPECT_DOUBLE_EQ(followYaw(M_PI / 2, 0, 10, 0.5, true), M_PI / 2);
+  EXPECT_NEAR(followYaw(M_PI / 2, 0, 10, 0.5, false), M_PI / 2 * (1 - ease), 1e-9);
   // 60 degrees while steering is within the 72-degree limit.
-  EXPECT_NE(followYaw(M_PI / 3, 0, -10, 0.5, true), M_PI / 3);
+  EXPECT_NE(followYaw(M_PI / 3, 0, 10, 0.5, true), M_PI / 3);
   // Too slow (3 units/s) and too fast (a teleport) do nothing; no time neither.
-  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, -1.5, 0.5, false), 0.5);
-  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, -300, 0.5, false), 0.5);
-  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, -10, 0.0, false), 0.5);
+  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, 1.5, 0.5, false), 0.5);
+  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, 300, 0.5, false), 0.5);
+  EXPECT_DOUBLE_EQ(followYaw(0.5, 0, 10, 0.0, false), 0.5);
   // The shorter way round across +-pi.
-  EXPECT_GT(followYaw(3.0, 0.5, 10, 0.5, false), 3.0);
+  EXPECT_GT(followYaw(3.0, -0.5, -10, 0.5, false), 3.0);
 }

@@ -29,7 +29,7 @@ struct InputSceneRig {
     scene.ui.setDesktopLayout(desktop);
     scene.clock = [this] { return t; };
     scene.lastCamera.valid = true;
-    scene.camera.distance = 55.0f;
+    scene.camDistance = 55.0f;
   }
   void addEntity(int64_t id, const std::string& kind, int64_t owner = 0, const std::string& name = "") {
     RemoteEntities::Info info;
@@ -48,32 +48,32 @@ struct InputSceneRig {
 TEST(WorldInputScene, WheelAndZoomGesture) {
   InputSceneRig rig;
   rig.scene.wheel(3.0f, 10, 10, 0);
-  EXPECT_FLOAT_EQ(rig.scene.camera.distance, 31.0f);
+  EXPECT_FLOAT_EQ(rig.scene.camDistance, 31.0f);
   rig.scene.wheelZoom(-3.0f, -1, -1);
-  EXPECT_FLOAT_EQ(rig.scene.camera.distance, 62.5f);
+  EXPECT_FLOAT_EQ(rig.scene.camDistance, 62.5f);
   for (int i = 0; i < 40; ++i) rig.scene.wheel(-3.0f, 10, 10, 0);
-  EXPECT_FLOAT_EQ(rig.scene.camera.distance, 190.0f);
+  EXPECT_FLOAT_EQ(rig.scene.camDistance, 190.0f);
   // Outside the world phase the wheel leaves the camera alone.
   rig.scene.phase = WorldPhase::Connecting;
   rig.scene.wheel(3.0f, 10, 10, 0);
-  EXPECT_FLOAT_EQ(rig.scene.camera.distance, 190.0f);
+  EXPECT_FLOAT_EQ(rig.scene.camDistance, 190.0f);
   rig.scene.uiStarted = false;
   rig.scene.phase = WorldPhase::InWorld;
   rig.scene.wheelZoom(3.0f, 10, 10);
-  EXPECT_FLOAT_EQ(rig.scene.camera.distance, 190.0f);
+  EXPECT_FLOAT_EQ(rig.scene.camDistance, 190.0f);
 }
 
 TEST(WorldInputScene, RightDragTurnsTheCameraAndHoldsTheRightClick) {
   InputSceneRig rig;
   rig.addEntity(9, "transport", 1);  // the own transport: a right click opens its menu
   rig.scene.worldFlows.tapAnswer.entityId = 9;
-  const float yaw = float(rig.scene.cameraYaw);
+  const float yaw = float(rig.scene.camYaw);
   // A right drag of 100 pixels at a desktop pixel scale of 2.
   rig.scene.pointerButton(1, 100, 100, false, 0, false);
   rig.scene.pointerMove(200, 100, 2, 0);
-  EXPECT_NEAR(rig.scene.cameraYaw - yaw, 100.0 / 2.0 * 0.005, 1e-6);
+  EXPECT_NEAR(rig.scene.camYaw - yaw, 100.0 / 2.0 * 0.005, 1e-6);
   rig.scene.pointerMove(200, 900, 2, 0);  // the pitch stops at 1.3
-  EXPECT_FLOAT_EQ(rig.scene.camera.pitch, 1.3f);
+  EXPECT_FLOAT_EQ(rig.scene.camPitch, 1.3f);
   rig.scene.pointerButton(1, 200, 900, true, 0, false);
   EXPECT_EQ(rig.scene.ui.companionMenuOpened(), -1);  // the release ended the drag
   // A right click within 0.4 s of the drag does nothing; after it, it runs.
@@ -130,13 +130,13 @@ TEST(WorldInputScene, TouchPinchThirdFingerAndTap) {
   s.touchPointer(1, 100, 300, 0);
   s.touchPointer(2, 200, 300, 0);
   s.touchPointer(2, 215, 300, 2);
-  EXPECT_FLOAT_EQ(s.camera.distance, 55.0f);
+  EXPECT_FLOAT_EQ(s.camDistance, 55.0f);
   s.touchPointer(2, 220, 300, 2);  // 20 px: zoom in by 20 / 2 * 0.35
-  EXPECT_NEAR(s.camera.distance, 55.0f - 3.5f, 1e-4);
+  EXPECT_NEAR(s.camDistance, 55.0f - 3.5f, 1e-4);
   // A third finger does not disturb the pinch and takes over a lifted one.
   s.touchPointer(3, 400, 400, 0);
   s.touchPointer(3, 420, 400, 2);
-  EXPECT_NEAR(s.camera.distance, 51.5f, 1e-4);
+  EXPECT_NEAR(s.camDistance, 51.5f, 1e-4);
   s.touchPointer(1, 100, 300, 1);
   EXPECT_EQ(s.touch.first.id, 2);
   EXPECT_EQ(s.touch.second.id, 3);
@@ -149,12 +149,12 @@ TEST(WorldInputScene, TouchPinchThirdFingerAndTap) {
   s.touchPointer(4, 315, 310, 2);
   s.touchPointer(4, 315, 310, 1);
   EXPECT_EQ(s.worldTaps, 1);
-  const double yaw = s.cameraYaw;
+  const double yaw = s.camYaw;
   s.touchPointer(5, 300, 300, 0);
   s.touchPointer(5, 330, 300, 2);
   s.touchPointer(5, 330, 300, 1);
   EXPECT_EQ(s.worldTaps, 1);
-  EXPECT_NEAR(s.cameraYaw - yaw, 30.0 / 2.0 * 1.0 * 0.005, 1e-6);
+  EXPECT_NEAR(s.camYaw - yaw, 30.0 / 2.0 * 1.0 * 0.005, 1e-6);
 }
 
 TEST(WorldInputScene, TheFirstPressUnderTheBotSleepDimOnlyWakes) {
