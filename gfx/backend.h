@@ -195,6 +195,13 @@ class RendererI {
   // screenshots, then presents. Fills the GPU parts of the stats.
   virtual void execute(const Frame& frame, Stats& stats) = 0;
 
+  // The GPU begin and end of the view in the last frame whose timings have
+  // completed (timer ticks of Stats::gpuTimerFreq); false when none is known.
+  virtual bool viewGpuTime(ViewId, int64_t& begin, int64_t& end) {
+    begin = end = 0;
+    return false;
+  }
+
   virtual bool fencesSupported() { return false; }
   virtual GpuFence insertFence() { return {}; }
   virtual int clientWaitFence(GpuFence, bool, uint64_t) { return -1; }

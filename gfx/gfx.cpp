@@ -466,6 +466,7 @@ uint32_t frame() {
     ViewStats& vs = s.viewStats[s.numViews++];
     vs.view = id;
     std::snprintf(vs.name, sizeof vs.name, "%s", c.views[id].name.c_str());
+    c.renderer->viewGpuTime(id, vs.gpuTimeBegin, vs.gpuTimeEnd);
   }
 
   for (TextureHandle t : c.destroyTextures) destroy(t);

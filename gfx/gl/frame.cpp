@@ -179,6 +179,7 @@ void GlRenderer::shutdown() {
   if (transientVbo_) glDeleteBuffers(1, &transientVbo_);
   if (transientIbo_) glDeleteBuffers(1, &transientIbo_);
   if (blitFbo_[0]) glDeleteFramebuffers(2, blitFbo_);
+  deleteTimers();
   if (textProgram_) glDeleteProgram(textProgram_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (cellTexture_) glDeleteTextures(1, &cellTexture_);

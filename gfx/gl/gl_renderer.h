@@ -116,6 +116,8 @@ class GlRenderer final : public RendererI {
 
   void execute(const Frame& frame, Stats& stats) override;
 
+  bool viewGpuTime(ViewId id, int64_t& begin, int64_t& end) override;
+
   bool fencesSupported() override { return true; }
   GpuFence insertFence() override;
   int clientWaitFence(GpuFence fence, bool flush, uint64_t timeoutNs) override;
@@ -133,6 +135,12 @@ class GlRenderer final : public RendererI {
   // resources.cpp
   void uploadLevel(GlTexture& t, uint16_t layer, uint8_t mip, uint16_t x, uint16_t y, uint16_t w, uint16_t h,
                    const uint8_t* data, uint32_t size, uint32_t pitch);
+  // timers.cpp: timestamp queries around the frame and each view, read back a
+  // frame or more later only once the driver has them (never waiting).
+  void collectTimers(Stats& stats);
+  void markFrameTime(bool end);
+  void markViewTime(ViewId id, bool end);
+  void deleteTimers();
   // state.cpp
   void applyState(uint64_t state, bool force);
   GLuint samplerFor(uint32_t flags);
@@ -172,6 +180,19 @@ class GlRenderer final : public RendererI {
   GLuint transientVbo_ = 0, transientIbo_ = 0;
   GLuint blitFbo_[2] = {0, 0};
   BoundState bound_;
+
+  // GPU timings: a ring of frame slots, each with the frame's and the views'
+  // timestamp queries; the oldest slots are read first.
+  struct TimerSlot {
+    GLuint frameBegin = 0, frameEnd = 0;
+    std::vector<GLuint> viewBegin, viewEnd;  // by view id, created on first use
+    std::vector<bool> viewUsed;
+    bool pending = false;
+  };
+  static constexpr int kTimerSlots = 4;
+  TimerSlot timerSlots_[kTimerSlots];
+  int timerWrite_ = 0;  // the slot this frame writes
+  std::vector<int64_t> gpuViewBegin_, gpuViewEnd_;
 
   // Debug text overlay.
   GLuint textProgram_ = 0, fontTexture_ = 0, cellTexture_ = 0, emptyVao_ = 0;

@@ -29,6 +29,8 @@ void attribFormat(GLuint loc, const VertexLayout::Entry& e, GLuint offset) {
 }  // namespace
 
 void GlRenderer::execute(const Frame& f, Stats& stats) {
+  collectTimers(stats);
+  markFrameTime(false);
   glBindVertexArray(vao_);
   // Transient data: orphan the pools, then one upload of what this frame used.
   if (f.transientVbUsed) {
@@ -48,8 +50,13 @@ void GlRenderer::execute(const Frame& f, Stats& stats) {
     if (hasBlit[id])
       for (const Blit& b : f.blits)
         if (b.view == id) runBlit(b);
-    if (f.touched[id] || !byView[id].empty()) runView(f, id, byView[id], stats);
+    if (f.touched[id] || !byView[id].empty()) {
+      markViewTime(id, false);
+      runView(f, id, byView[id], stats);
+      markViewTime(id, true);
+    }
   }
+  markFrameTime(true);
   finishFrame(f);
 }
 

@@ -2,6 +2,7 @@
 // is checked by reading the pixels back.
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -381,6 +382,38 @@ TEST_F(GlTest, BlitThenReadBack) {
   EXPECT_TRUE(std::equal(out.begin(), out.begin() + 8 * 4 * 4, src.begin()));
   EXPECT_EQ(out[8 * 4 * 4], 0);  // untouched rows of a new texture are zero
   EXPECT_EQ(gfx::getStats()->numBlit, 1u);
+}
+
+// GPU times arrive a frame or more later, without waiting: the frame's span
+// and the span of each view that ran, inside the frame's.
+TEST_F(GlTest, GpuTimesOfTheFrameAndItsViewsArriveLater) {
+  gfx::ProgramHandle prog = gfx::createProgram("vertex_color");
+  const gfx::Stats* stats = gfx::getStats();
+  bool seen = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
+    gfx::setViewClear(0, gfx::kClearColor, 0x000000FF);
+    gfx::setViewClear(4, gfx::kClearColor, 0x000000FF);
+    gfx::touch(4);
+    quad(-1, -1, 1, 1, 0.0f, kRed);
+    gfx::setState(gfx::kStateDefault);
+    gfx::submit(0, prog);
+    gfx::frame();
+    seen = stats->gpuTimeEnd > stats->gpuTimeBegin;
+  }
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(stats->gpuTimerFreq, 1000000000);
+  std::vector<gfx::ViewId> timed;
+  for (uint16_t i = 0; i < stats->numViews; ++i) {
+    const gfx::ViewStats& v = stats->viewStats[i];
+    SCOPED_TRACE(v.view);
+    EXPECT_GT(v.gpuTimeBegin, 0);
+    EXPECT_GE(v.gpuTimeEnd, v.gpuTimeBegin);
+    EXPECT_GE(v.gpuTimeBegin, stats->gpuTimeBegin);
+    EXPECT_LE(v.gpuTimeEnd, stats->gpuTimeEnd);
+    timed.push_back(v.view);
+  }
+  EXPECT_EQ(timed, (std::vector<gfx::ViewId>{0, 4}));
 }
 
 TEST_F(GlTest, OcclusionQueryCountsVisiblePixels) {

@@ -159,6 +159,10 @@ TEST_F(NoopTest, ViewsRunInRemappedOrderAndClearOnlyWhenUsed) {
   EXPECT_EQ(gfx::noop::clearedViews(), (std::vector<gfx::ViewId>{0, 3, 1, 2}));  // view 5 was not used
   EXPECT_EQ(gfx::getStats()->numViews, 4);
   EXPECT_EQ(gfx::getStats()->viewStats[1].view, 3);
+  // The no-op back end has no GPU: it reports no GPU times.
+  EXPECT_EQ(gfx::getStats()->gpuTimeEnd, gfx::getStats()->gpuTimeBegin);
+  for (uint16_t i = 0; i < gfx::getStats()->numViews; ++i)
+    EXPECT_EQ(gfx::getStats()->viewStats[i].gpuTimeEnd, gfx::getStats()->viewStats[i].gpuTimeBegin);
 
   // Order persists until reset; a null order restores identity for the range.
   gfx::touch(3);
