@@ -237,7 +237,8 @@ TEST_F(HudFrameTest, TargetBuffGridCountsRowsAndOverflow) {
     EXPECT_EQ(style("tbuffs", "height"), c.height);
     const int columns = c.player ? 11 : 8;
     const int last = c.iconsShown - 1;
-    EXPECT_EQ(view.writtenStyle(icons[size_t(last)], "left"), HudView::formatValue(last % columns * 19, 2, "rem"));
+    EXPECT_EQ(view.writtenStyle(icons[size_t(last)], "left"),
+              HudView::formatValue(last % columns * 19, 2, "rem"));
     EXPECT_EQ(view.writtenAttr(icons[size_t(last)], "iid"), std::to_string(100 + last));
   }
   // The sixteenth place of a monster's grid holds the overflow text.
@@ -399,8 +400,8 @@ TEST_F(HudFrameTest, MinimapZoomStaysWithinItsLimits) {
   struct ZoomStep {
     float factor, zoom;
   };
-  for (const ZoomStep& step : std::vector<ZoomStep>{{2, 320}, {2, 512}, {2, 512}, {0.5f, 256}, {0.5f, 128},
-                                                    {0.5f, 64}, {0.5f, 32}, {0.5f, 32}}) {
+  for (const ZoomStep& step : std::vector<ZoomStep>{
+           {2, 320}, {2, 512}, {2, 512}, {0.5f, 256}, {0.5f, 128}, {0.5f, 64}, {0.5f, 32}, {0.5f, 32}}) {
     view.plateDirty = false;
     view.zoomMinimap(step.factor);
     EXPECT_FLOAT_EQ(view.minimapZoom, step.zoom);
@@ -420,10 +421,11 @@ TEST_F(HudFrameTest, CoordinatesArrowClockAndMinimapState) {
   };
   d.regionX = 5;
   d.regionY = -7;
-  for (const CoordCase& c : std::vector<CoordCase>{{true, false, 135.5, 92, "X: 96", "Y:  0"},
-                                                   {true, true, 128.25, 127.5, "480", "-960"},
-                                                   {false, false, 135.5, 92, "X:  5", "Y: -7"},
-                                                   {true, false, std::nan(""), 1e300, "X:  0", "Y:2147483647"}}) {
+  for (const CoordCase& c :
+       std::vector<CoordCase>{{true, false, 135.5, 92, "X: 96", "Y:  0"},
+                              {true, true, 128.25, 127.5, "480", "-960"},
+                              {false, false, 135.5, 92, "X:  5", "Y: -7"},
+                              {true, false, std::nan(""), 1e300, "X:  0", "Y:2147483647"}}) {
     d.mapValid = c.valid;
     d.inDungeon = c.dungeon;
     d.mapX = c.x;
@@ -612,8 +614,8 @@ TEST_F(HudFrameTest, CompanionsMenuDotAndJoystick) {
 
 TEST_F(HudFrameTest, StateAndBuffCells) {
   start(1280, 720, 1);
-  for (const char* code : {"stun", "freeze", "nope", "frostbite", "electric-shock", "poison", "zombie", "sleep",
-                           "root", "myopia", "impotent"})
+  for (const char* code : {"stun", "freeze", "nope", "frostbite", "electric-shock", "poison", "zombie",
+                           "sleep", "root", "myopia", "impotent"})
     d.statusEffects.push_back({code, -1, 0, 0, 0});
   d.statusEffects[0].fraction = 1.5f;
   d.selfBuffs.resize(20);
@@ -622,10 +624,13 @@ TEST_F(HudFrameTest, StateAndBuffCells) {
   d.selfBuffs[1].refId = 44;
   pass(d);
   const auto& cells = view.buffCells;
-  for (int j = 0; j < HudView::kStateCells; ++j) EXPECT_FALSE(cells[size_t(18 + j)].cell->IsClassSet("hidden"));
+  for (int j = 0; j < HudView::kStateCells; ++j)
+    EXPECT_FALSE(cells[size_t(18 + j)].cell->IsClassSet("hidden"));
   EXPECT_EQ(view.writtenAttr(cells[18].picture, "src"), "icon/stateodd/s_stun_icon");
-  EXPECT_EQ(view.writtenAttr(cells[20].picture, "src"), "icon/stateodd/s_frostbite_icon");  // "nope" took no cell
-  EXPECT_EQ(view.writtenAttr(cells[26].picture, "src"), "icon/stateodd/s_myopia_icon");      // the tenth is dropped
+  EXPECT_EQ(view.writtenAttr(cells[20].picture, "src"),
+            "icon/stateodd/s_frostbite_icon");  // "nope" took no cell
+  EXPECT_EQ(view.writtenAttr(cells[26].picture, "src"),
+            "icon/stateodd/s_myopia_icon");  // the tenth is dropped
   EXPECT_EQ(view.writtenStyle(cells[18].gaugeWidth, "width"), "150.0%");
   EXPECT_TRUE(cells[19].gauge->IsClassSet("hidden"));
   EXPECT_EQ(view.writtenStyle(cells[0].gaugeWidth, "width"), "100.0%");
@@ -737,7 +742,8 @@ TEST_F(HudFrameTest, LowViewportsKeepSmallScalesAndHideRowsWithoutRoom) {
 TEST_F(HudFrameTest, UniqueTrackerRowsPlacementAndColours) {
   start(1280, 720, 1);
   d.uniquesShown = true;
-  for (int i = 0; i < 15; ++i) d.uniques.push_back({"U" + std::to_string(i), 1, -1, -1, "", "alive", 0x12ABCDEF});
+  for (int i = 0; i < 15; ++i)
+    d.uniques.push_back({"U" + std::to_string(i), 1, -1, -1, "", "alive", 0x12ABCDEF});
   d.uniqueHeader = "Uniques \xC2\xB7 15 alive";
   pass(d);
   EXPECT_TRUE(shown("uniq"));
@@ -772,7 +778,8 @@ TEST_F(HudFrameTest, UniqueTrackerRowsPlacementAndColours) {
   EXPECT_FLOAT_EQ(view.uniqueRect[1], view.layout.height - 24 * s());
   // Over the menu button it moves below the top-right controls.
   const game::Rect menu = view.rect("menu");
-  view.uniqueUserPos = {int32_t(menu.x / view.layout.width * 1000), int32_t(menu.y / view.layout.height * 1000)};
+  view.uniqueUserPos = {int32_t(menu.x / view.layout.width * 1000),
+                        int32_t(menu.y / view.layout.height * 1000)};
   pass(d);
   EXPECT_GT(view.uniqueRect[1], menu.y + menu.h);
 
@@ -872,7 +879,8 @@ TEST_F(HudFrameTest, ContextButtonsAndCargoBadge) {
     bool full;
   };
   d.contextActions = {"cargo", "pickup"};
-  for (const CargoCase& c : std::vector<CargoCase>{{50, 50, true}, {49, 50, false}, {3, 0, false}, {70, 50, true}}) {
+  for (const CargoCase& c :
+       std::vector<CargoCase>{{50, 50, true}, {49, 50, false}, {3, 0, false}, {70, 50, true}}) {
     d.cargoCount = c.count;
     d.cargoCapacity = c.capacity;
     pass(d);
@@ -896,7 +904,8 @@ TEST_F(HudFrameTest, GuideLinesFadeAndShowTheNewestThree) {
     float age;
     const char* colour;  // empty: dropped
   };
-  for (const FadeCase& c : std::vector<FadeCase>{{0, "#ff8000ff"}, {5, "#ff8000ff"}, {6.5f, "#ff800080"}, {8, ""}}) {
+  for (const FadeCase& c :
+       std::vector<FadeCase>{{0, "#ff8000ff"}, {5, "#ff8000ff"}, {6.5f, "#ff800080"}, {8, ""}}) {
     d.notices = {{"Go north", 0xff8000, c.age, 6}};
     pass(d);
     SCOPED_TRACE(c.age);
@@ -941,7 +950,8 @@ TEST_F(HudFrameTest, PageNumberAndSlotNamesAfterASwitch) {
   d.slotsPerPage = 10;
   d.pageSlots[0].name = "ABCDEFGHI";
   d.pageSlots[1].name = "ABCDEFGH";
-  d.pageSlots[2].name = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8";  // 9 code points
+  d.pageSlots[2].name =
+      "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9\xC3\xA8";  // 9 code points
   pass(d);
   view.pageSwitched();
   EXPECT_EQ(view.slotNamesFromPage, 2);

@@ -23,6 +23,13 @@ game::Edges edgesOf(const game::Rect& r) {
 }  // namespace
 
 void HudView::updateBuffsAndParty(const HudData& data) {
+  // A document that lacked cells at bind time has none to fill.
+  if (buffCells.size() == size_t(kCells)) updateBuffCells(data);
+  placeParty(data);
+  updatePartyRows(data);
+}
+
+void HudView::updateBuffCells(const HudData& data) {
   int states = 0;
   for (const HudStatusEffect& state : data.statusEffects) {
     if (states >= kStateCells) break;
@@ -52,8 +59,9 @@ void HudView::updateBuffsAndParty(const HudData& data) {
     if (gauge > 0) setStyle(cell.gaugeWidth, "width", gaugeWidth(std::min(gauge, 1.0f)));
   }
   if (buffs != buffCount || states != stateCount) layoutBuffs(buffs, states);
+}
 
-  placeParty(data);
+void HudView::updatePartyRows(const HudData& data) {
   const int members = int(data.party.size());
   for (int r = 0; r < kPartyRows && size_t(r) < partyRows.size(); ++r) {
     const PartyRowElements& row = partyRows[size_t(r)];

@@ -322,6 +322,8 @@ class HudView {
   void updateTargetActions(const HudData& data, const game::Rect& frame, float rarityRow);
   void updateReadouts(const HudData& data, double clockSeconds);
   void updateBuffsAndParty(const HudData& data);
+  void updateBuffCells(const HudData& data);
+  void updatePartyRows(const HudData& data);
   void updatePanels(const HudData& data);
   void updateSlots(const HudData& data);
   std::string pulseOpacity() const;
