@@ -261,13 +261,17 @@ std::vector<Edges> solidRects(std::span<const Edges> rects) {
 
 namespace {
 
+ScaleSteps candidateScales(const StackedPanelRequest& q, int rows) {
+  return q.scales.empty() ? scaleSteps(rows) : q.scales;
+}
+
 // One scan: every scale of scaleSteps(rows) not below minScale, tops from
 // startTop downward and lefts from the preferred x rightward, both in steps of
 // 2 dp; the first spot free of every obstacle wins.
 Placement scan(const StackedPanelRequest& q, int rows, const std::vector<Edges>& obstacles, float minScale,
                float rightLimit, float startTop) {
   const float leftLimit = std::round(q.preferredX);
-  for (float s : scaleSteps(rows)) {
+  for (float s : candidateScales(q, rows)) {
     if (s < minScale) continue;
     const float w = std::ceil(122 * s);
     const float h = std::ceil(float((rows - 1) * 44 + 40) * s);
@@ -314,7 +318,8 @@ std::vector<Edges> gather(const StackedPanelRequest& q, std::initializer_list<in
 
 // Stages 1 to 4 for `rows` rows.
 Placement searchRows(const StackedPanelRequest& q, int rows) {
-  const ScaleSteps steps = scaleSteps(rows);
+  const ScaleSteps steps = candidateScales(q, rows);
+  if (steps.empty()) return {};
   const float minScale = std::min(steps.front(), 0.7f * q.baseScale) - 1e-4f;
   const std::vector<Edges> all = gather(q, {0, 1, 2});
   Placement p = scan(q, rows, all, minScale, std::min(q.outerRight, q.preferredRight), q.preferredTop);
@@ -350,7 +355,7 @@ Placement placeStackedPanel(const StackedPanelRequest& q) {
       return p;
     }
   }
-  const ScaleSteps steps = scaleSteps(rows);
+  const ScaleSteps steps = candidateScales(q, rows);
   const float s = steps.empty() ? 1.0f : steps.back();
   p = {};
   p.left = std::round(q.preferredX);

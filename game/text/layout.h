@@ -162,6 +162,8 @@ struct StackedPanelRequest {
   // Obstacles, each list reduced to its solid rectangles by the search.
   std::vector<Edges> obstacles[3];
   bool allowFewerRows = false;
+  // Candidate scales tried first to last; empty: scaleSteps(rows).
+  std::vector<float> scales;
 };
 
 // Finds free room for the party frames (panel 122 x ((rows - 1) x 44 + 40)

@@ -177,6 +177,22 @@ TEST(Layout, PartyFramesPlacement) {
   EXPECT_TRUE(std::isinf(placementRank(p)));
 }
 
+TEST(Layout, PartyFramesTryTheCandidateScalesGiven) {
+  // The HUD hands its own candidates (already times its scale): the first that
+  // fits wins, and the forced spot takes the last.
+  StackedPanelRequest q = partyScene(2);
+  q.scales = {0.75f, 0.4f};
+  Placement p = placeStackedPanel(q);
+  ASSERT_TRUE(p.found);
+  EXPECT_FLOAT_EQ(p.scale, 0.75f);
+  EXPECT_EQ(p.right - p.left, std::ceil(122 * 0.75f));
+  q.obstacles[0] = {{0, 0, 300, 400}};
+  q.allowFewerRows = false;
+  p = placeStackedPanel(q);
+  EXPECT_EQ(p.forced, 1);
+  EXPECT_FLOAT_EQ(p.scale, 0.4f);
+}
+
 TEST(Layout, PlacementCacheKeepsAStillGoodSpot) {
   StackedPanelRequest q = partyScene(2);
   PlacementCache cache;

@@ -125,13 +125,22 @@ TEST_F(HudWiringTest, FrameFeedsBadgeGuideAndTimers) {
   hud.plateDirty = false;
   ui.setHudData(HudData{});
   EXPECT_TRUE(hud.plateDirty);
-  hud.plateDirty = false;
+  HudData quest;
+  quest.questTitle = "Find the cat";
+  ui.setHudData(quest);
+  ui.update(0.016f);
+  EXPECT_FALSE(hud.plateDirty);  // the frame's HUD pass ran
   game::Settings next = ui.settingsStore().current();
   next.questHidden = !next.questHidden;
   ui.settingsStore().update(next);
   ui.update(0.016f);
   EXPECT_EQ(hud.questHidden, next.questHidden);
-  EXPECT_TRUE(hud.plateDirty);
+  // The copy marked the plate, so the pass ran again within the minute.
+  rml::Element* box = hud.element("quest");
+  rml::Element* handle = hud.element("quest-handle");
+  ASSERT_TRUE(box && handle);
+  EXPECT_EQ(box->IsClassSet("hidden"), next.questHidden);
+  EXPECT_EQ(handle->IsClassSet("hidden"), !next.questHidden);
 }
 
 TEST_F(HudWiringTest, QuietFrameWritesNothing) {
@@ -263,6 +272,47 @@ TEST_F(HudWiringTest, AttachBuildsTheIconAtlases) {
     EXPECT_EQ(hdIconAtlas, nullptr);
     EXPECT_FALSE(ui.impl().iconAtlas.enabled());
   }
+}
+
+TEST_F(HudWiringTest, HudWordsReachTheViewAndTheTargetAnchorComesBack) {
+  UiSystem ui;
+  ASSERT_TRUE(start(ui));
+  HudView& hud = view(ui);
+  HudData data;
+  data.targetShown = true;
+  data.targetName = "Tiger";
+  data.targetPrompts = {"trace"};
+  ui.setHudData(data);
+  ui.update(0.016f);
+  ASSERT_TRUE(hud.targetAnchor.valid);
+  EXPECT_FLOAT_EQ(ui.hudTargetAnchor()[0], hud.targetAnchor.y);
+  EXPECT_FLOAT_EQ(ui.hudTargetAnchor()[1], hud.targetAnchor.x);
+  EXPECT_GT(ui.hudTargetAnchor()[1], 0);
+
+  EXPECT_TRUE(ui.hudViewAction("mm-zoom-in"));
+  EXPECT_FLOAT_EQ(hud.minimapZoom, 320);
+  EXPECT_TRUE(ui.hudViewAction("mm-zoom-out"));
+  EXPECT_TRUE(ui.hudViewAction("mm-zoom-out"));
+  EXPECT_FLOAT_EQ(hud.minimapZoom, 80);
+  EXPECT_TRUE(ui.hudViewAction("target:more"));
+  EXPECT_TRUE(hud.targetMoreOpen);
+  ui.update(0.016f);
+  rml::Element* more = hud.element("tmorelist");
+  ASSERT_NE(more, nullptr);
+  EXPECT_FALSE(more->IsClassSet("hidden"));
+  EXPECT_TRUE(ui.hudViewAction("target:trace"));
+  EXPECT_FALSE(hud.targetMoreOpen);
+  const bool folded = hud.uniqueCollapsed;
+  EXPECT_TRUE(ui.hudViewAction("unique"));
+  EXPECT_NE(hud.uniqueCollapsed, folded);
+  EXPECT_TRUE(ui.hudViewAction("page"));
+  EXPECT_TRUE(hud.slotNamesPending);
+  EXPECT_FALSE(ui.hudViewAction("skill:3"));
+
+  data.targetShown = false;
+  ui.setHudData(data);
+  ui.update(0.016f);
+  EXPECT_FLOAT_EQ(ui.hudTargetAnchor()[1], -1);
 }
 
 }  // namespace

@@ -201,6 +201,8 @@ void HudView::reset() {
   slotNames.clear();
   buffCells.clear();
   partyRows.clear();
+  targetIconCells_.clear();
+  targetSkinCells_.clear();
   peekOpen = false;
   peekElements.fill(nullptr);
 }
@@ -320,6 +322,16 @@ bool HudView::bind(rml::Element* body) {
     for (int j = 0; j < kStateCells; ++j) rows += stateRowText(j);
     buffs->SetInnerRML(rows);
   }
+  targetIconCells_.clear();
+  targetSkinCells_.clear();
+  if (rml::Element* tbuffs = element("tbuffs")) {
+    rows.clear();
+    for (int i = 0; i < kTargetBuffCells; ++i) rows += "<icon class=\"hidden\" iid=\"-1\"/>";
+    for (int i = 0; i < kTargetBuffCells; ++i) rows += "<skin class=\"hidden\" mode=\"fit\" src=\"\"/>";
+    tbuffs->SetInnerRML(rows);
+    for (rml::Element* e : tbuffs->GetElementsByTagName("icon")) targetIconCells_.push_back(e);
+    for (rml::Element* e : tbuffs->GetElementsByTagName("skin")) targetSkinCells_.push_back(e);
+  }
   if (rml::Element* party = element("party")) {
     rows.clear();
     for (int i = 0; i < kPartyRows; ++i) rows += partyRowText(i);
@@ -370,6 +382,7 @@ bool HudView::bind(rml::Element* body) {
   plateDirty = true;
   laidOut = false;
   plateMinute = -1;
+  lastExpFraction = -1;
   return true;
 }
 
@@ -513,6 +526,7 @@ void HudView::applyLayout(const game::HudMetrics& next, float ratio) {
   layoutGuide();
   for (std::string_view id : {"ctx0", "ctx1", "ctx2", "wsw0", "wsw1", "wsw2", "wsw3"}) place(id, rect(id));
   layoutBuffs(buffCount, stateCount);
+  lastExpFraction = -1;
 
   rml::Element* party = element("party");
   place("party", {layout.partyX, layout.partyTop, layout.partyRowWidth, layout.partyRowPitch * kPartyRows});
@@ -1073,7 +1087,5 @@ void HudView::highlightPeek(const PeekHit& hit) {
 void HudView::clearTextCache() {
   rmlCache_.clear();
 }
-
-void HudView::update(const HudData&, double) {}
 
 }  // namespace vantrel::ui

@@ -87,6 +87,7 @@ class HudView {
   static constexpr int kStateCells = 9;
   static constexpr int kCells = kBuffCells + kStateCells;
   static constexpr int kPartyRows = 7;
+  static constexpr int kTargetBuffCells = 22;
   static constexpr int kPeekTabs = 5;
   static constexpr int kPeekCells = 12;
   static constexpr int32_t kPkTip = 1000;
@@ -160,6 +161,32 @@ class HudView {
   // The HUD frame update fills them.
   std::array<float, 4> questPanel{};
   std::array<float, 2> targetPanel{0, -1};
+
+  // Frame update state.
+  struct TargetAnchor {
+    bool valid = false;
+    float y = 0;
+    float x = -1;
+  };
+  int32_t targetBuffRows = 0;
+  TargetAnchor targetAnchor;  // under the target frame and its actions; the world scene reads it
+  std::string lastTargetName;
+  bool targetMoreOpen = false;
+  bool targetSkillsOpen = false;
+  bool targetSkillsPending = false;
+  std::string targetSkillsKey;
+  float minimapZoom = 160;
+  int32_t lastMarkerGeneration = -1;
+  double lastExpFraction = -1;  // -1 after bind and applyLayout: the bar is written anew
+  bool uniqueCollapsed = false;
+  bool uniqueExpanded = false;
+  bool uniqueSqueezed = false;
+  std::array<int32_t, 2> uniqueUserPos{-1, -1};  // thousandths of the viewport; negative: automatic
+  std::array<float, 4> uniqueRect{};
+  bool channelDimmed = false;
+  bool botIconReady = false;
+  bool slotNamesPending = false;
+  int32_t slotNamesFromPage = 0;
 
   // --- binding and element operations
 
@@ -240,11 +267,28 @@ class HudView {
   // --- the frame update
 
   // Brings the HUD up to date with one HUD record; `clockSeconds` is the
-  // server time, or the wall clock when none is known.
-  // FIXME: the sections of the frame update (player plate, target frame,
-  // readouts, buffs, side panels, action slots) come with the HUD frame
-  // update's own work; until then the pass writes nothing.
+  // server time, or the wall clock when none is known. Does nothing before the
+  // view is bound and laid out; past the minimap-replaced step it runs only
+  // when plateDirty is set or the clock entered a new minute.
   void update(const HudData& data, double clockSeconds);
+  // Minimap zoom times `factor`, kept within 32..512; sets plateDirty.
+  void zoomMinimap(float factor);
+  // Moves and scales the party list into free room; sets partyShown.
+  void placeParty(const HudData& data);
+  // Places and fills the unique monster tracker.
+  void updateUniqueTracker(const HudData& data);
+
+  // What the UI core asks of the frame update between passes; each sets plateDirty.
+  // The tracker's fold button: unfolds beside the minimap while squeezed, else folds.
+  void toggleUniqueTracker();
+  // A "target:" word after the game side had it: "more" and "buff" toggle
+  // their menu (opening one closes the other), any other word closes both.
+  void targetWord(std::string_view word);
+  // The target skill panel was asked for; it opens on the next pass that offers "buff".
+  void requestTargetSkills();
+  // The user switched the quick-slot page: the slot names show once the data
+  // report another page.
+  void pageSwitched();
 
   // --- press feedback, timers, cast bar and badges
 
@@ -272,6 +316,17 @@ class HudView {
   void closePeek();
   std::unique_ptr<rml::Element> createElement(const char* tag);
   void placeCell(int index, int column, int rowOffset, int columns);
+  // The sections of the frame update, in pass order.
+  void updatePlate(const HudData& data);
+  void updateTarget(const HudData& data);
+  void updateTargetActions(const HudData& data, const game::Rect& frame, float rarityRow);
+  void updateReadouts(const HudData& data, double clockSeconds);
+  void updateBuffsAndParty(const HudData& data);
+  void updateBuffCells(const HudData& data);
+  void updatePartyRows(const HudData& data);
+  void updatePanels(const HudData& data);
+  void updateSlots(const HudData& data);
+  std::string pulseOpacity() const;
 
   std::unordered_map<std::string, rml::Element*, game::Fnv1a64, std::equal_to<>> elementCache_;
   TextMap rmlCache_;
@@ -281,6 +336,12 @@ class HudView {
   game::MenuBoxRequest menuRequest_;
   game::Rect menuBox_;
   bool menuBoxKnown_ = false;
+  std::vector<rml::Element*> targetIconCells_;  // "icon" and "skin" cells of "tbuffs"
+  std::vector<rml::Element*> targetSkinCells_;
+  game::PlacementCache partyCache_;
+  float partyCacheWidth_ = -1;  // viewport the cached placement was found for
+  float partyCacheHeight_ = -1;
+  int partyCacheRows_ = 0;
 };
 
 }  // namespace vantrel::ui

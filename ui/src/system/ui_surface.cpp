@@ -136,11 +136,17 @@ void UiSystem::Impl::refreshTouchHud() {
                               s.uniqueShown);
   hudView.setBugLamp(hooks.bugCaptureRunning && hooks.bugCaptureRunning());
   hudView.setGmShown(game && hooks.gmLevel && hooks.gmLevel() >= 1);
+  if (int(s.uniqueCollapsed) != lastUniqueCollapsed) {
+    lastUniqueCollapsed = int(s.uniqueCollapsed);
+    hudView.uniqueCollapsed = s.uniqueCollapsed;
+    hudView.plateDirty = true;
+  }
   const double seconds =
       hud.serverTime > 0
           ? hud.serverTime
           : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   hudView.update(hud, seconds);
+  hudAnchor = {hudView.targetAnchor.y, hudView.targetAnchor.x};
   std::copy(hudView.questPanel.begin(), hudView.questPanel.end(), host.questPanel);
   std::copy(hudView.targetPanel.begin(), hudView.targetPanel.end(), host.targetPanel);
 }

@@ -114,6 +114,28 @@ void UiSystem::setHudData(const HudData& data) {
   impl_->hudView.plateDirty = true;  // the HUD pass runs for a new record
 }
 
+bool UiSystem::hudViewAction(std::string_view word) {
+  HudView& view = impl_->hudView;
+  if (word == "mm-zoom-in") {
+    view.zoomMinimap(2);
+  } else if (word == "mm-zoom-out") {
+    view.zoomMinimap(0.5f);
+  } else if (word == "page") {
+    view.pageSwitched();
+  } else if (word == "unique") {
+    view.toggleUniqueTracker();
+  } else if (word.starts_with("target:")) {
+    view.targetWord(word.substr(7));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::array<float, 2> UiSystem::hudTargetAnchor() const {
+  return impl_->hudAnchor;
+}
+
 const HudData& UiSystem::hudData() const {
   return impl_->hud;
 }

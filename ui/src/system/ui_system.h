@@ -10,6 +10,7 @@
 // come with the UI core, which draws what this state says.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -260,6 +261,15 @@ class UiSystem {
   void setHudData(const HudData& data);
   const HudData& hudData() const;
   uint32_t hudUpdates() const;
+  // The touch HUD's own part of a HUD action word, after the game side had it:
+  // "mm-zoom-in" and "mm-zoom-out" zoom the minimap, "page" shows the slot
+  // names once the page changed, "unique" folds or unfolds the unique tracker,
+  // and "target:" words open and close the target menus. False for any other
+  // word.
+  bool hudViewAction(std::string_view word);
+  // Under the target frame and its actions, in dp, for the world scene: y,
+  // then x (-1 without a target), as the last HUD pass left them.
+  std::array<float, 2> hudTargetAnchor() const;
   const HudLayout& hudLayout() const;
   void setHudLayout(const HudLayout& layout);
   // The loaded skill tree, null while loading.

@@ -147,6 +147,8 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   int tradeMask = 0;
   bool fortressPanelShown = false;  // the siege window shows the fortress panel
   HudView hudView;
+  std::array<float, 2> hudAnchor{0, -1};  // the HUD's target anchor y and x after the last pass
+  int lastUniqueCollapsed = -1;           // the setting last copied into the view, -1 none yet
   bool hudRefresh = false;
   UiHooks hooks;
   WindowHost host;
