@@ -436,6 +436,11 @@ void postCaptchaResult(const std::string& token, int version, const std::string&
   bridge().events.push_back(std::move(e));
 }
 
+void postBridgeEvent(BridgeEvent event) {
+  std::lock_guard<std::mutex> lock(bridge().mutex);
+  bridge().events.push_back(std::move(event));
+}
+
 bool pollBridgeEvent(BridgeEvent& out) {
   std::lock_guard<std::mutex> lock(bridge().mutex);
   auto& q = bridge().events;

@@ -183,6 +183,11 @@ class WorldFlows {
   bool exportCatalogEntries() { return false; }
   // The snapshots the flows follow.
   void noteSnapshot(const SnapshotMsg&) { ++snapshotsSeen; }
+  // The channel watcher: the channel the snapshots come from changed.
+  void noteChannel(int32_t channel) {
+    watchedChannel = channel;
+    ++channelChanges;
+  }
   struct OwnBuff {
     std::string skillCode;
     bool ownerCopy = false;
@@ -211,6 +216,8 @@ class WorldFlows {
   std::string lastBotStop;
   int entryResets = 0;
   int snapshotsSeen = 0;
+  int32_t watchedChannel = 0;
+  int channelChanges = 0;
   bool botActive = false;
   bool catalogLoadStarted = false;
   // The leading flag of the flows' state, cleared before a skill press.

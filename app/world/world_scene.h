@@ -43,6 +43,8 @@
 #include "app/session/login_flow.h"
 #include "app/start/start_screens.h"
 #include "app/world/boot_screen.h"
+#include "app/world/caps_rules.h"
+#include "app/world/update_guard_rules.h"
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
@@ -350,6 +352,18 @@ class WorldScene final : public Scene {
   double thermalCapMs(double nowMs);
   // The bot keeps the world running while the window is stopped.
   bool botBackgroundTick();
+  // While the bot plays in the background: the queued snapshots go to the
+  // world flows and the own death and respawn events to the scene.
+  void backgroundWorldStep(double now);
+  // The HUD's stop button.
+  void stopWalking();
+  // Frame statistics: the toaster suggestion and the slow-device probe.
+  void suggestToaster(double intervalMs);
+  void feedSlowDeviceProbe(double intervalMs, double workMs);
+  // The automatic static-object cap, once per world frame.
+  void updateStaticCapAuto(double dt, double now);
+  // Drains the platform's event queue; returns how many events it took.
+  int pumpPlatformEvents();
   // The device information document (compact JSON) for bug reports.
   std::string deviceInfoJson();
 
@@ -363,6 +377,20 @@ class WorldScene final : public Scene {
   void connectStep(double now);
   void updateStatusNote(double now);
   void driveUpdateGuard(double now);
+  // Schedules the one relaunch 1.2 s ahead (`install`: through the
+  // self-updater); nothing while one is scheduled.
+  void scheduleRelaunch(double now, const std::string& reason, bool install);
+  // Relaunches at once, once: the countdown's end and an accepted restart question.
+  void scheduleRelaunchNow(const std::string& reason);
+  // The pack check's restart, or `restartHook` when a test set one.
+  void restartProgram(const std::string& reason);
+  // The question that offers a new client build.
+  std::string packageQuestion(const vantrel::assets::UpdateOffer& offer, bool forced);
+  // True when the offer names a build the self-updater can install; starts
+  // its download when it is new, or failed and due again (or forced).
+  bool startInAppDownload(const vantrel::assets::UpdateOffer& offer, bool required, bool force);
+  // The update check looks for builds of this desktop ("linux-x86_64").
+  bool desktopBuildUpdates() const;
   void watchSession();
   // Reads the debug switches at most every 0.25 s.
   void pollDebugSwitches(double now);
@@ -591,6 +619,51 @@ class WorldScene final : public Scene {
   double frameCapCheckedAt = -10.0;
   double lastBackPress = 0.0;
   double memoryHoldUntil = 0.0;
+
+  // ---- Caps and background play ----
+  // 0 to 3: "", "idle", "saturated", "unattended" in the statistics.
+  int activityState = 0;
+  caps::ToasterWindow toasterWindow;
+  bool toasterSuggested = false;
+  bool toasterMarkerChecked = false;
+  caps::StaticCapAuto staticCap;
+  // The scene's restricted-download switch handed to the asset boot.
+  bool restrictedDownloads = false;
+  // The own character as the background step saw it.
+  bool ownDead = false;
+  double resurrectionTime = 0.0;
+  int32_t lastChannelSeen = 0;
+  // The background step consumed snapshots: the first foreground frame
+  // re-synchronises the remote actors.
+  bool snapshotsTakenInBackground = false;
+
+  // ---- Update guard, note and prompt ----
+  bool guardArmed = false;
+  update::UpdatePolicy guardPolicy = update::UpdatePolicy::None;
+  bool offerShown = false;
+  double bannerNextAt = 0.0;
+  double restartOfferNextAt = 0.0;
+  double apkOfferNextAt = 0.0;
+  double countdownDeadline = 0.0;
+  int countdownAnnounced = -1;
+  double lastActiveAt = 0.0;
+  double lastHp = 0.0;
+  double noteLastRun = -1e9;
+  bool probationActive = false;
+  std::string probationModule;
+  double appliedNoteUntil = 0.0;
+  bool readyNoteShown = false;
+  double readyNoteAt = 0.0;
+  bool updatePromptShown = false;
+  bool installAttempted = false;
+  // The self-updater reached the applying state after the install began.
+  bool installApplying = false;
+  bool windowsDownloadBlocked = false;
+  std::string downloadKey;
+  double downloadRetryAt = 0.0;
+  bool downloadStarted = false;
+  // Replaces the program restart (tests).
+  std::function<void(const std::string&)> restartHook;
 
   // ---- Private state of the lifecycle ----
   // The clock of `now`; empty for the steady clock.

@@ -36,12 +36,19 @@ void WorldScene::update(float dtSeconds) {
   trace("clock");
   frameDt = dtSeconds;
   if (lastBackgroundTick > lastUpdateAt) resumedAt = t;
+  // Snapshots the background step consumed never reached the remote actors:
+  // the first foreground frame starts them over from the next full snapshot.
+  if (snapshotsTakenInBackground && !inBackground && !paused) {
+    snapshotsTakenInBackground = false;
+    if (phase == WorldPhase::InWorld && inWorld && actorsReady) resetRemoteActors();
+  }
   lastUpdateAt = t;
   logBootStep("frame loop: first update");
   BootStepTimer::instance().warnIfSlow(t);
   pollDebugSwitches(t);
-  // Captcha answers from the browser, for the registration or the session.
-  drainPlatformEvents(loginFlow, session);
+  // Memory trims, network changes, captcha answers (for the registration or
+  // the session) and the status flag, in every phase.
+  pumpPlatformEvents();
 
   // 6. Death edge.
   const bool deadNow = inWorld && combat.isDead();

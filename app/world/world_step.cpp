@@ -89,6 +89,9 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     }
   }
 
+  // The automatic static cap under memory or frame-rate pressure.
+  if (!background) updateStaticCapAuto(dt, t);
+
   // 5. Damage hold and release.
   projector.holdAndRelease(t * 1000.0);
 

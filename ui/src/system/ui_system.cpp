@@ -420,6 +420,18 @@ std::string UiSystem::text(const std::string& key, const std::vector<std::string
   return text;
 }
 
+void UiSystem::ask(const std::string& text, std::function<void(bool)> answer) {
+  askConfirm(impl_->host, text, std::move(answer));
+}
+
+void UiSystem::setUpdateNoteText(const std::string& text) {
+  impl_->updateNote = text;
+}
+
+const std::string& UiSystem::updateNoteText() const {
+  return impl_->updateNote;
+}
+
 void UiSystem::systemNotice(const std::string& text) {
   auto& notices = impl_->notices;
   notices.push_back(text);
