@@ -1,4 +1,5 @@
 #include "core/platform.h"
+#include "core/bridge_post.h"
 
 #include <signal.h>
 #include <spawn.h>

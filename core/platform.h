@@ -129,9 +129,6 @@ inline constexpr int32_t kBridgeFlag = 3;
 // Queues a captcha result for `version`. Empty token and error give the error
 // "CAPTCHA_UNAVAILABLE". Any thread.
 void postCaptchaResult(const std::string& token, int version, const std::string& error);
-// Queues any event (a memory trim, a network state change, the status flag).
-// Any thread.
-void postBridgeEvent(BridgeEvent event);
 // Takes the oldest event; false, with `out` unchanged, when none is queued.
 bool pollBridgeEvent(BridgeEvent& out);
 

@@ -95,6 +95,8 @@ class WorldFlows {
   struct PlannedBuff {
     std::string name;
     uint32_t skillId = 0;
+    std::string code;     // the skill's code name (its cool-down key)
+    double manaCost = 0;  // mana the cast needs
   };
   std::vector<PlannedBuff> plannedBuffs;
   bool dialogOpen = false;
@@ -222,6 +224,10 @@ class WorldFlows {
   bool catalogLoadStarted = false;
   // The leading flag of the flows' state, cleared before a skill press.
   bool leadingFlag = false;
+  // A flow blocks casting (a dialog, a transfer); the action-pending flag is
+  // cleared before a cast the scene makes itself.
+  bool castingBlocked = false;
+  bool actionPending = false;
   // The two trace flags.
   bool traceOn = false;
   bool traceFollow = false;

@@ -117,7 +117,8 @@ void WorldScene::driveUpdateGuard(double t) {
   in.packStale = pack.packStale;
   in.modulePending = pack.modulePending;
   in.packRequired = pack.restartRequired;
-  in.packageOffer = in.desktopUpdates && offer.kind != 0 && !offer.url.empty() && (offer.kind == 2 || !offer.dismissed);
+  in.packageOffer =
+      in.desktopUpdates && offer.kind != 0 && !offer.url.empty() && (offer.kind == 2 || !offer.dismissed);
   in.packageForced = offer.kind == 2;
   in.restartDisabled = vantrel::assets::restartDisabled();
   in.tooManyRestarts = packCheck.restartedRecently();
@@ -126,7 +127,8 @@ void WorldScene::driveUpdateGuard(double t) {
   in.travelling = phase == WorldPhase::InWorld && sessionFlows.switching;
   const bool gateOpen = !startScreens.languageSettled;
   in.loginBusy = phase == WorldPhase::Login &&
-                 (loginSnapshot.state != 0 || (gateOpen && (startScreens.languageApplied || t - lastPointerPressAt < 6.0)));
+                 (loginSnapshot.state != 0 ||
+                  (gateOpen && (startScreens.languageApplied || t - lastPointerPressAt < 6.0)));
   const bool busy = !ui.currentScreen().empty() || ui.blockingWindowOpen() || ui.overlayMenuOpen() ||
                     npcInteractionOpen() || combat.locked || startScreens.loadingShown || worldFlows.uiBusy ||
                     gameState.storage.opened || offerShown || worldFlows.ownStallOpen();
@@ -137,7 +139,8 @@ void WorldScene::driveUpdateGuard(double t) {
 
   // 7-9. Policy, stale text and the log line on a change.
   const UpdatePolicy policy = update::choosePolicy(in);
-  const std::string stale = update::staleText(pack.packStale, pack.loadedPack, pack.latestPack, pack.modulePending);
+  const std::string stale =
+      update::staleText(pack.packStale, pack.loadedPack, pack.latestPack, pack.modulePending);
   if (policy != guardPolicy) {
     guardPolicy = policy;
     if (policy != UpdatePolicy::None)
@@ -160,7 +163,8 @@ void WorldScene::driveUpdateGuard(double t) {
     case UpdatePolicy::Countdown: {
       if (countdownDeadline == 0.0) countdownDeadline = t + 15.0;
       const int n = update::countdownAnnouncement(countdownDeadline - t, countdownAnnounced);
-      if (n >= 0) ui.systemNotice(vantrel::ui::rmlSafeTextView(ui.text("update.restart_in", {std::to_string(n)})));
+      if (n >= 0)
+        ui.systemNotice(vantrel::ui::rmlSafeTextView(ui.text("update.restart_in", {std::to_string(n)})));
       // The countdown ends through the one relaunch path, so a second run of
       // the guard cannot start a second program.
       if (t >= countdownDeadline) scheduleRelaunchNow(stale);
@@ -187,7 +191,8 @@ void WorldScene::driveUpdateGuard(double t) {
             t >= apkOfferNextAt && (forced || !updateCheck.autoInstallFailedBefore()) &&
             vantrel::assets::selfUpdateState() == vantrel::assets::kSelfUpdateReady)
           scheduleRelaunch(t, "apk " + offer.versionName, true);
-      } else if (!offerShown && t >= apkOfferNextAt && !busy && in.idleSeconds >= 60.0 && !in.background && !in.bot) {
+      } else if (!offerShown && t >= apkOfferNextAt && !busy && in.idleSeconds >= 60.0 && !in.background &&
+                 !in.bot) {
         offerShown = true;
         ui.ask(packageQuestion(offer, forced), [this, forced](bool yes) {
           offerShown = false;
@@ -261,12 +266,13 @@ void WorldScene::updateStatusNote(double t) {
   }
   if (note.empty() && t < appliedNoteUntil) note = ui.text("update.applied");
   const vantrel::assets::PackDecision pack = packCheck.decide();
-  const bool ready = (pack.packStale || pack.modulePending) && guardPolicy != update::UpdatePolicy::RestartNow &&
-                     !automatic;
+  const bool ready =
+      (pack.packStale || pack.modulePending) && guardPolicy != update::UpdatePolicy::RestartNow && !automatic;
   if (ready && !readyNoteShown) {
     readyNoteShown = true;
     readyNoteAt = t;
-    if (phase == WorldPhase::InWorld) ui.systemNotice(vantrel::ui::rmlSafeTextView(ui.text("update.ready_note")));
+    if (phase == WorldPhase::InWorld)
+      ui.systemNotice(vantrel::ui::rmlSafeTextView(ui.text("update.ready_note")));
   } else if (!ready) {
     readyNoteShown = false;
   }

@@ -26,7 +26,8 @@ bool WorldScene::desktopBuildUpdates() const {
 
 bool WorldScene::startInAppDownload(const vantrel::assets::UpdateOffer& offer, bool required, bool force) {
   if (!vantrel::assets::selfUpdateAvailable()) return false;
-  if (offer.url.rfind("https://", 0) != 0 || offer.url.size() <= 8 || offer.sha256.size() != 64 || offer.size == 0)
+  if (offer.url.rfind("https://", 0) != 0 || offer.url.size() <= 8 || offer.sha256.size() != 64 ||
+      offer.size == 0)
     return false;
   const std::string key = offer.url + "|" + offer.sha256;
   const bool failed = vantrel::assets::selfUpdateState() == vantrel::assets::kSelfUpdateFailed;
@@ -48,8 +49,8 @@ bool WorldScene::updatePrompt() {
   const vantrel::assets::UpdateOffer offer = updateCheck.offer();
   const bool desktop = desktopBuildUpdates();
   const bool required = clientTooOld || (desktop && offer.kind == 2 && !offer.url.empty());
-  const bool optional =
-      desktop && offer.kind == 1 && !offer.dismissed && phase == WorldPhase::Login && loginSnapshot.state == 0;
+  const bool optional = desktop && offer.kind == 1 && !offer.dismissed && phase == WorldPhase::Login &&
+                        loginSnapshot.state == 0;
   if (!required && !optional) {
     if (updatePromptShown) {
       updatePromptShown = false;
@@ -97,7 +98,8 @@ bool WorldScene::updatePrompt() {
     const std::string key = required ? "update.windows_required" : "update.windows_optional";
     if (has(key)) body = ui.text(key);
   }
-  if (windowsDownloadBlocked && has("update.windows_download_failed")) body = ui.text("update.windows_download_failed");
+  if (windowsDownloadBlocked && has("update.windows_download_failed"))
+    body = ui.text("update.windows_download_failed");
   if (clientTooOld && has("update.apk_too_old")) body = ui.text("update.apk_too_old");
 
   if (automatic) {
@@ -119,17 +121,18 @@ bool WorldScene::updatePrompt() {
         installAttempted = false;
         installApplying = false;
       }
-      ui.screenSetVisible("ugo", state == vantrel::assets::kSelfUpdateIdle ||
-                                     state == vantrel::assets::kSelfUpdateFailed);
+      ui.screenSetVisible(
+          "ugo", state == vantrel::assets::kSelfUpdateIdle || state == vantrel::assets::kSelfUpdateFailed);
     }
-    if (showProgress && (state == vantrel::assets::kSelfUpdateDownloading ||
-                         state == vantrel::assets::kSelfUpdateReady || state == vantrel::assets::kSelfUpdateApplying))
+    if (showProgress &&
+        (state == vantrel::assets::kSelfUpdateDownloading || state == vantrel::assets::kSelfUpdateReady ||
+         state == vantrel::assets::kSelfUpdateApplying))
       body = updatingText() + " " + std::to_string(vantrel::assets::selfUpdateProgress() / 10) + "%";
   }
   ui.screenSetText("ubody", body);
   ui.screenSetText("unote", offer.notes);
-  ui.screenSetText("uver", offer.versionName.empty() ? std::string()
-                                                      : ui.text("update.version_fmt", {offer.versionName}));
+  ui.screenSetText(
+      "uver", offer.versionName.empty() ? std::string() : ui.text("update.version_fmt", {offer.versionName}));
   ui.screenSetVisible("ulater", !required);
   ui.screenSetVisible("uskip", !required);
   return true;

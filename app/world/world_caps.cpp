@@ -64,7 +64,8 @@ void WorldScene::feedSlowDeviceProbe(double intervalMs, double workMs) {
   next.toasterProbed = true;
   next.toasterDetected = verdict.slow;
   logPrint(kLogInfo, kCapsTag, "toaster probe: interval %.1f ms work %.1f ms frames %d -> %s",
-           verdict.medianIntervalMs, verdict.medianWorkMs, verdict.samples, verdict.slow ? "slow device" : "fine");
+           verdict.medianIntervalMs, verdict.medianWorkMs, verdict.samples,
+           verdict.slow ? "slow device" : "fine");
   ui.settingsStore().update(next);
 }
 
@@ -130,7 +131,7 @@ int WorldScene::pumpPlatformEvents() {
         const int before = networkState;
         logPrint(kLogInfo, kCapsTag, "network state %d -> %d", before, event.value);
         networkState = event.value;
-        assetBoot.setNetworkState(networkState, restrictedDownloads);
+        assetBoot.setNetworkState(networkState, vantrel::isPowerSaveMode());
         if (networkState == 0 && phase == WorldPhase::InWorld && uiStarted)
           ui.systemNotice(vantrel::ui::rmlSafeTextView(ui.text("net.offline")));
         if (before == 0 && networkState != 0 && phase > WorldPhase::CharacterSelect && !sessionSuspended)
@@ -155,7 +156,8 @@ int WorldScene::pumpPlatformEvents() {
 // ---- Background play ----
 
 bool WorldScene::botBackgroundTick() {
-  if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("botBackgroundTick", false)) return false;
+  if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("botBackgroundTick", false))
+    return false;
   if (!inBackground && !paused) return false;
   if (phase != WorldPhase::InWorld || !inWorld) return false;
   return worldGpuReady && !sessionSuspended;
@@ -165,7 +167,7 @@ bool WorldScene::keepsPlayingInBackground() {
   return botBackgroundTick();
 }
 
-void WorldScene::backgroundWorldStep(double t) {
+void WorldScene::backgroundWorldStep(double) {
   std::vector<SnapshotMsg> snapshots = session.takeSnapshots();
   if (!snapshots.empty()) snapshotsTakenInBackground = true;
   for (const SnapshotMsg& snapshot : snapshots) {
@@ -173,7 +175,7 @@ void WorldScene::backgroundWorldStep(double t) {
       lastChannelSeen = snapshot.channel;
       worldFlows.noteChannel(lastChannelSeen);
     }
-    worldFlows.feedSnapshot(snapshot, t);
+    worldFlows.noteSnapshot(snapshot);
     for (const SnapshotEvent& event : snapshot.events) {
       if (event.entityId != ownId || ownId == 0) continue;
       if (event.kind == SnapshotEvent::Death) {
@@ -200,6 +202,41 @@ void WorldScene::stopWalking() {
     localPlayer.onStopSent(sequence, move.stopFor());
     combat.notePursuitRequest(sequence, false, 0.0, true);
   }
+}
+
+// ---- Automatic imbue renewal ----
+
+void WorldScene::renewImbue(double t) {
+  if (!inWorld || !settings.autoRenewImbue || combat.isDead() || hudBridge.isRiding() ||
+      worldFlows.botRunning()) {
+    pendingImbue.clear();
+    return;
+  }
+  const WorldFlows::PlannedBuff* entry = nullptr;
+  for (const WorldFlows::PlannedBuff& buff : worldFlows.plannedBuffs)
+    if (buff.name == pendingImbue.skill) entry = &buff;
+  if (entry == nullptr || pendingImbue.skill.empty()) {
+    pendingImbue.clear();
+    return;
+  }
+  const bool blocked =
+      worldFlows.castingBlocked || combat.hardStatusActive(false, session.serverTick()) ||
+      entry->manaCost > combat.own.mp ||
+      combat.cooldownRemaining(entry->code.empty() ? entry->name : entry->code, t).first > 0.0;
+  double retry = 0.5;
+  if (!blocked) {
+    worldFlows.actionPending = false;
+    vantrel::net::proto::SkillIntent intent;
+    intent.targetEntityId = static_cast<double>(ownId);
+    intent.skillId = entry->skillId;
+    intent.clientTick = session.serverTick();
+    session.sendSkill(intent);
+    retry = 1.0;
+  }
+  if (++pendingImbue.attempts < 5)
+    pendingImbue.renewAt = t + retry;
+  else
+    pendingImbue.clear();
 }
 
 }  // namespace vantrel_app

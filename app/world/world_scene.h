@@ -44,6 +44,7 @@
 #include "app/start/start_screens.h"
 #include "app/world/boot_screen.h"
 #include "app/world/caps_rules.h"
+#include "app/world/debug_switch_rules.h"
 #include "app/world/update_guard_rules.h"
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
@@ -357,6 +358,9 @@ class WorldScene final : public Scene {
   void backgroundWorldStep(double now);
   // The HUD's stop button.
   void stopWalking();
+  // One attempt to cast the own imbue again; at most five, 0.5 s apart while
+  // the cast is blocked and 1 s after a cast went out.
+  void renewImbue(double now);
   // Frame statistics: the toaster suggestion and the slow-device probe.
   void suggestToaster(double intervalMs);
   void feedSlowDeviceProbe(double intervalMs, double workMs);
@@ -394,6 +398,13 @@ class WorldScene final : public Scene {
   void watchSession();
   // Reads the debug switches at most every 0.25 s.
   void pollDebugSwitches(double now);
+  // The pre-game screen switch "debug.vantrel.start", at most every 0.5 s.
+  void pollStartDebug(double now);
+  // One step of the soak test (walk, fight, windows, once a minute).
+  void soakStep(double now);
+  // Asks the server to resurrect the own character at its return point, at
+  // most once a second.
+  void requestReturnPointResurrect();
 
   // Steady-clock seconds; the clock member when set (tests), else the real clock.
   double now() const;
@@ -636,6 +647,23 @@ class WorldScene final : public Scene {
   // The background step consumed snapshots: the first foreground frame
   // re-synchronises the remote actors.
   bool snapshotsTakenInBackground = false;
+
+  // ---- Debug switches and the soak test ----
+  debugsw::AutoWalk autoWalk;
+  double autoWalkSince = 0.0;
+  std::string lastWeather;
+  std::string lastCameraYawText;
+  bool soakOn = false;
+  bool soakWalking = false;
+  double soakStart = 0.0;
+  double soakHeading = 0.0;
+  int soakWindowStep = -1;
+  int soakLastSkillSecond = -1;
+  double lastStateLine = -1e9;
+  double lastStartPoll = -1e9;
+  std::string lastStartDebug;
+  double lastReturnResurrectAt = -1e9;  // the soak's own 3 s spacing
+  double lastResurrectRequestAt = -1e9;
 
   // ---- Update guard, note and prompt ----
   bool guardArmed = false;
@@ -982,7 +1010,21 @@ class WorldScene final : public Scene {
   double gpuMs = -1.0;
   double budgetFactor = 1.0;
   // The world step.
-  double imbueRenewDue = 0.0;
+  // The own imbue waiting for its automatic renewal (the combat events fill it).
+  struct PendingImbue {
+    std::string skill;
+    std::string detail;
+    double endsAt = 0.0;
+    double renewAt = 0.0;  // 0: none scheduled
+    int attempts = 0;
+    void clear() {
+      skill.clear();
+      detail.clear();
+      renewAt = 0.0;
+      attempts = 0;
+    }
+  };
+  PendingImbue pendingImbue;
   uint32_t voicePrefsRevisionSeen = 0;
   std::string voicePrefsTextSaved;
   int32_t lastConnectionCount = -1;

@@ -144,6 +144,9 @@ void WorldScene::update(float dtSeconds) {
     sessionFlows.pumpEvents(t);
   }
 
+  // The pre-game screen switch.
+  pollStartDebug(t);
+
   // 19. The world step; the frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStep != WorldPhase::Connecting) {
     trace("world");
@@ -243,22 +246,6 @@ void WorldScene::update(float dtSeconds) {
   // 25. Sound.
   trace("sound");
   soundStep(dtSeconds, false);
-}
-
-void WorldScene::pollDebugSwitches(double t) {
-  if (t - lastSwitchPoll < 0.25) return;
-  lastSwitchPoll = t;
-  const auto on = [](const char* key) {
-    char value[vantrel::kPropertyValueBytes];
-    vantrel::systemPropertyGet(key, value);
-    return value[0] == '1' && value[1] == '\0';
-  };
-  overlayOn = on("debug.vantrel.overlay");
-  placeholderLogOn = on("debug.vantrel.placeholderlog");
-  // A fixed camera; a value that is not three finite numbers leaves none.
-  char fixed[vantrel::kPropertyValueBytes];
-  vantrel::systemPropertyGet("debug.vantrel.camfix", fixed);
-  if (!frame::parseCameraOverride(fixed, camOverride)) camOverride = frame::Vec3{-1000.0f, 0.0f, 0.0f};
 }
 
 // The asset status line: at most once a second, only with VANTREL_DIAG=1 and

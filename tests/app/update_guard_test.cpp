@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,14 +86,16 @@ TEST(UpdatePolicyRules, FirstMatchWins) {
          in.calm = false;
        },
        UpdatePolicy::Wait},
-      {"pre-world and idle login restarts", [](GuardInputs& in) { in.calm = false; }, UpdatePolicy::RestartNow},
+      {"pre-world and idle login restarts", [](GuardInputs& in) { in.calm = false; },
+       UpdatePolicy::RestartNow},
       {"pre-world with a busy login waits",
        [](GuardInputs& in) {
          in.calm = false;
          in.loginBusy = true;
        },
        UpdatePolicy::Wait},
-      {"automatic and quiet restarts", [](GuardInputs& in) { in.automatic = true; }, UpdatePolicy::RestartNow},
+      {"automatic and quiet restarts", [](GuardInputs& in) { in.automatic = true; },
+       UpdatePolicy::RestartNow},
       {"automatic with a recent press waits",
        [](GuardInputs& in) {
          in.automatic = true;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 
 #include "app/world/caps_rules.h"
 #include "app/world/world_scene.h"
-#include "core/platform.h"
+#include "core/bridge_post.h"
 #include "core/props.h"
 #include "log_capture.h"
 
@@ -23,7 +22,8 @@ namespace {
 
 // Feeds `windows` windows of 5 s each at `fps`; returns the window index at
 // which the suggestion fired (-1 none).
-int toasterWindowsUntilSuggested(caps::ToasterWindow& w, const std::vector<double>& fpsPerWindow, bool eligible) {
+int toasterWindowsUntilSuggested(caps::ToasterWindow& w, const std::vector<double>& fpsPerWindow,
+                                 bool eligible) {
   for (size_t i = 0; i < fpsPerWindow.size(); ++i) {
     const double interval = 1000.0 / fpsPerWindow[i];
     const int frames = static_cast<int>(5000.0 / interval + 0.999);
@@ -73,6 +73,20 @@ std::vector<caps::StaticCapEvaluation> capFrames(caps::StaticCapAuto& cap, doubl
   return changes;
 }
 
+// Runs frames of `dt` until `windows` 2-second windows closed; `t` moves on.
+// Returns the evaluations that changed the flag.
+std::vector<caps::StaticCapEvaluation> capWindows(caps::StaticCapAuto& cap, double& t, int windows, double dt,
+                                                  double memoryUse) {
+  std::vector<caps::StaticCapEvaluation> changes;
+  for (int closed = 0; closed < windows;) {
+    t += dt;
+    const caps::StaticCapEvaluation e = caps::staticCapStep(cap, dt, t, memoryUse);
+    if (e.fps >= 0.0) ++closed;
+    if (e.changed) changes.push_back(e);
+  }
+  return changes;
+}
+
 TEST(CapsStaticCap, TrimReducesAtOnceAndReliefRestoresAfterTheHold) {
   caps::StaticCapAuto cap;
   cap.trimPending = true;
@@ -88,25 +102,28 @@ TEST(CapsStaticCap, TrimReducesAtOnceAndReliefRestoresAfterTheHold) {
   const auto restored = capFrames(cap, 129.0, 133.0, 1.0 / 60, -1.0);
   ASSERT_EQ(restored.size(), 1u);
   EXPECT_FALSE(cap.reduced);
-  EXPECT_EQ(caps::staticCapLine(false, restored[0]).rfind("static cap auto: restored (trim 0 fps 60 mem", 0), 0u)
+  EXPECT_EQ(caps::staticCapLine(false, restored[0]).rfind("static cap auto: restored (trim 0 fps 60 mem", 0),
+            0u)
       << caps::staticCapLine(false, restored[0]);
 }
 
 TEST(CapsStaticCap, PressureStreakMemoryAndSecondReductionHoldsLonger) {
   caps::StaticCapAuto cap;
+  double t = 0.0;
   // Memory at 0.8 of the hard target: pressure each 2 s window, the third reduces.
-  auto changes = capFrames(cap, 0.0, 5.9, 0.1, 0.8);
-  EXPECT_TRUE(changes.empty());
-  changes = capFrames(cap, 5.9, 6.1, 0.1, 0.8);
+  EXPECT_TRUE(capWindows(cap, t, 2, 0.1, 0.8).empty());
+  auto changes = capWindows(cap, t, 1, 0.1, 0.8);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_TRUE(cap.reduced);
   EXPECT_EQ(cap.holdMs, 30000.0);
   // Pressure while reduced pushes the hold on; relief after it restores.
-  capFrames(cap, 6.1, 20.0, 0.1, 0.9);
+  capWindows(cap, t, 7, 0.1, 0.9);
   EXPECT_TRUE(cap.reduced);
-  changes = capFrames(cap, 20.0, 60.0, 0.1, 0.5);
+  const double lastPressure = t;
+  changes = capWindows(cap, t, 20, 0.1, 0.5);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_FALSE(cap.reduced);
+  EXPECT_GE(cap.lastRestoreMs, (lastPressure + 30.0) * 1000.0);
   const double restoredAt = cap.lastRestoreMs;
   // A trim 5 minutes after the restore: the hold doubles to 60000 ms.
   cap.trimPending = true;
@@ -129,11 +146,12 @@ TEST(CapsStaticCap, PressureStreakMemoryAndSecondReductionHoldsLonger) {
 
 TEST(CapsStaticCap, SlowFramesArePressureAndMiddlingFramesNeither) {
   caps::StaticCapAuto cap;
+  double t = 0.0;
   // 15 fps for three windows reduces.
-  EXPECT_EQ(capFrames(cap, 0.0, 6.01, 1.0 / 15, -1.0).size(), 1u);
+  EXPECT_EQ(capWindows(cap, t, 3, 1.0 / 15, -1.0).size(), 1u);
   EXPECT_TRUE(cap.reduced);
-  // 23 fps is neither pressure nor relief: the cap stays reduced forever.
-  EXPECT_TRUE(capFrames(cap, 6.01, 120.0, 1.0 / 23, -1.0).empty());
+  // 23 fps is neither pressure nor relief: the cap stays reduced.
+  EXPECT_TRUE(capWindows(cap, t, 60, 1.0 / 23, -1.0).empty());
   EXPECT_TRUE(cap.reduced);
   EXPECT_EQ(cap.pressureStreak, 0);
 }
@@ -141,7 +159,9 @@ TEST(CapsStaticCap, SlowFramesArePressureAndMiddlingFramesNeither) {
 // ---- The scene: platform events, background play, stop walking ----
 
 struct CapsRig {
-  CapsRig() { scene->clock = [this] { return t; }; }
+  CapsRig() {
+    scene->clock = [this] { return t; };
+  }
   ~CapsRig() {
     vantrel::BridgeEvent drain;
     while (vantrel::pollBridgeEvent(drain)) {
@@ -219,9 +239,25 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   WorldScene& s = *rig.scene;
   rig.playing();
   s.inBackground = true;
-  // The module "botBackgroundTick" is off by default: no background play.
+  // The module "botBackgroundTick" switched off: no background play.
+  vantrel::systemPropertySet("debug.vantrel.bgbot", "0");
   EXPECT_FALSE(s.botBackgroundTick());
   EXPECT_FALSE(s.keepsPlayingInBackground());
+  vantrel::systemPropertySet("debug.vantrel.bgbot", "1");
+  EXPECT_TRUE(s.botBackgroundTick());
+  EXPECT_TRUE(s.keepsPlayingInBackground());
+  // In front, with a suspended session or outside the world: no.
+  s.inBackground = false;
+  EXPECT_FALSE(s.botBackgroundTick());
+  s.paused = true;
+  EXPECT_TRUE(s.botBackgroundTick());
+  s.sessionSuspended = true;
+  EXPECT_FALSE(s.botBackgroundTick());
+  s.sessionSuspended = false;
+  s.phase = WorldPhase::Connecting;
+  EXPECT_FALSE(s.botBackgroundTick());
+  s.phase = WorldPhase::InWorld;
+  vantrel::systemPropertySet("debug.vantrel.bgbot", "");
 
   // A death then a respawn for the own character in one step leave it alive
   // with the respawn's time; another entity's death changes nothing.
@@ -356,6 +392,80 @@ TEST(CapsProbeScene, RunsOnlyInTheWorldWithTheAutomaticMode) {
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "toaster probe: interval 150.0 ms work 90.0 ms frames 10 -> slow device"),
             lines.end());
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// ---- Automatic imbue renewal ----
+
+struct ImbueRig : CapsRig {
+  ImbueRig() {
+    playing();
+    WorldScene& s = *scene;
+    s.settings.autoRenewImbue = true;
+    s.ownId = 7;
+    s.combat.own.mp = 100.0;
+    WorldFlows::PlannedBuff buff;
+    buff.name = "Fire Imbue";
+    buff.skillId = 501;
+    buff.code = "SKILL_FIRE_IMBUE";
+    buff.manaCost = 40.0;
+    s.worldFlows.plannedBuffs = {buff};
+    s.pendingImbue.skill = "Fire Imbue";
+  }
+  // Runs the frame's due check until the record empties; returns the attempt times.
+  std::vector<double> runUntilCleared() {
+    std::vector<double> at;
+    WorldScene& s = *scene;
+    s.pendingImbue.renewAt = t;
+    for (int i = 0; i < 20 && s.pendingImbue.renewAt > 0.0; ++i) {
+      t = s.pendingImbue.renewAt;
+      s.pendingImbue.renewAt = 0.0;
+      at.push_back(t);
+      s.renewImbue(t);
+    }
+    return at;
+  }
+};
+
+TEST(CapsImbue, RetriesBlockedAndSentAndDrops) {
+  {
+    ImbueRig rig;
+    rig.scene->combat.own.mp = 10.0;  // too little mana: five tries 0.5 s apart
+    const double start = rig.t;
+    EXPECT_EQ(rig.runUntilCleared(),
+              (std::vector<double>{start, start + 0.5, start + 1.0, start + 1.5, start + 2.0}));
+    EXPECT_TRUE(rig.scene->pendingImbue.skill.empty());
+  }
+  {
+    ImbueRig rig;  // castable: the action flag clears, tries 1 s apart
+    rig.scene->worldFlows.actionPending = true;
+    const double start = rig.t;
+    EXPECT_EQ(rig.runUntilCleared(),
+              (std::vector<double>{start, start + 1.0, start + 2.0, start + 3.0, start + 4.0}));
+    EXPECT_FALSE(rig.scene->worldFlows.actionPending);
+  }
+  struct Row {
+    const char* name;
+    void (*edit)(WorldScene&);
+  };
+  const Row dropped[] = {
+      {"bot running", [](WorldScene& s) { s.worldFlows.botActive = true; }},
+      {"no longer planned", [](WorldScene& s) { s.worldFlows.plannedBuffs.clear(); }},
+      {"setting off", [](WorldScene& s) { s.settings.autoRenewImbue = false; }},
+      {"out of the world", [](WorldScene& s) { s.inWorld = false; }},
+  };
+  for (const Row& r : dropped) {
+    ImbueRig rig;
+    r.edit(*rig.scene);
+    EXPECT_EQ(rig.runUntilCleared().size(), 1u) << r.name;
+    EXPECT_TRUE(rig.scene->pendingImbue.skill.empty()) << r.name;
+    EXPECT_EQ(rig.scene->pendingImbue.attempts, 0) << r.name;
+  }
 }
 
 }  // namespace

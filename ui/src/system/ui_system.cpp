@@ -11,6 +11,7 @@
 #include "game/data/packs.h"
 #include "game/model/character/skill_tree.h"
 #include "game/state/game_state.h"
+#include "core/log.h"
 #include "rml/core.h"
 #include "rml/log.h"
 #include "ui/src/framework/item_names.h"
@@ -426,6 +427,17 @@ void UiSystem::ask(const std::string& text, std::function<void(bool)> answer) {
 
 void UiSystem::setUpdateNoteText(const std::string& text) {
   impl_->updateNote = text;
+}
+
+void UiSystem::dumpScreen() {
+  const Impl& m = *impl_;
+  if (m.screen.empty()) return;
+  // The screen layer keeps its elements by id; their boxes come with the
+  // laid-out documents of the pre-game pages.
+  logPrint(kLogInfo, "VantrelUi", "UIDUMP <body id=%s class=> [0,0 0x0]", m.screen.c_str());
+  for (const auto& [id, element] : m.elements)
+    logPrint(kLogInfo, "VantrelUi", "UIDUMP   <div id=%s class=%s> [0,0 0x0]", id.c_str(),
+             element.visible ? "" : "hidden");
 }
 
 const std::string& UiSystem::updateNoteText() const {

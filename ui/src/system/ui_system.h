@@ -159,6 +159,8 @@ class UiSystem {
   void ask(const std::string& text, std::function<void(bool)> answer);
   // The one-line update note of the interface; an empty text hides it.
   void setUpdateNoteText(const std::string& text);
+  // Logs the elements of the current pre-game screen, one "UIDUMP" line each.
+  void dumpScreen();
   const std::string& updateNoteText() const;
   int selectedCompanion() const;
   // A picture for an element of the shown screen, as Base64 of PNG or JPEG.
