@@ -111,16 +111,17 @@ TEST(CapsStaticCap, PressureStreakMemoryAndSecondReductionHoldsLonger) {
   caps::StaticCapAuto cap;
   double t = 0.0;
   // Memory at 0.8 of the hard target: pressure each 2 s window, the third reduces.
-  EXPECT_TRUE(capWindows(cap, t, 2, 0.1, 0.8).empty());
-  auto changes = capWindows(cap, t, 1, 0.1, 0.8);
+  EXPECT_TRUE(capWindows(cap, t, 2, 1.0 / 60, 0.8).empty());
+  auto changes = capWindows(cap, t, 1, 1.0 / 60, 0.8);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_TRUE(cap.reduced);
   EXPECT_EQ(cap.holdMs, 30000.0);
-  // Pressure while reduced pushes the hold on; relief after it restores.
-  capWindows(cap, t, 7, 0.1, 0.9);
+  // Pressure while reduced pushes the hold on; relief (60 fps, memory at
+  // 0.5) restores once the hold is over.
+  capWindows(cap, t, 7, 1.0 / 60, 0.9);
   EXPECT_TRUE(cap.reduced);
   const double lastPressure = t;
-  changes = capWindows(cap, t, 20, 0.1, 0.5);
+  changes = capWindows(cap, t, 20, 1.0 / 60, 0.5);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_FALSE(cap.reduced);
   EXPECT_GE(cap.lastRestoreMs, (lastPressure + 30.0) * 1000.0);
@@ -239,11 +240,8 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   WorldScene& s = *rig.scene;
   rig.playing();
   s.inBackground = true;
-  // The module "botBackgroundTick" switched off: no background play.
-  vantrel::systemPropertySet("debug.vantrel.bgbot", "0");
-  EXPECT_FALSE(s.botBackgroundTick());
-  EXPECT_FALSE(s.keepsPlayingInBackground());
-  vantrel::systemPropertySet("debug.vantrel.bgbot", "1");
+  // The module "botBackgroundTick" is on by default in the remote
+  // configuration's registry: in the background in the world the bot plays.
   EXPECT_TRUE(s.botBackgroundTick());
   EXPECT_TRUE(s.keepsPlayingInBackground());
   // In front, with a suspended session or outside the world: no.
@@ -257,7 +255,9 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   s.phase = WorldPhase::Connecting;
   EXPECT_FALSE(s.botBackgroundTick());
   s.phase = WorldPhase::InWorld;
-  vantrel::systemPropertySet("debug.vantrel.bgbot", "");
+  s.worldGpuReady = false;
+  EXPECT_FALSE(s.botBackgroundTick());
+  s.worldGpuReady = true;
 
   // A death then a respawn for the own character in one step leave it alive
   // with the respawn's time; another entity's death changes nothing.
