@@ -115,6 +115,10 @@ std::string_view gameWebUrl() {
   return values::kGameWebUrl;
 }
 
+std::string_view clientPackageUrl() {
+  return values::kClientPackageUrl;
+}
+
 std::string textureBaseUrl() {
   return "https://" + std::string(values::kAssetHost) + "/game-assets/dediva/etc2/";
 }

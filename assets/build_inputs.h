@@ -77,6 +77,9 @@ std::string_view serviceDomain();
 // Web address of the game host (VANTREL_GAME_WEB_URL, https): the base of help
 // and web requests when no gateway is configured.
 std::string_view gameWebUrl();
+// The client package's address (VANTREL_CLIENT_PACKAGE_URL), opened in the
+// browser for a client that the server refused as too old.
+std::string_view clientPackageUrl();
 // "https://<asset host>/game-assets/dediva/etc2/": the texture tree.
 std::string textureBaseUrl();
 

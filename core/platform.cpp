@@ -1,4 +1,5 @@
 #include "core/platform.h"
+#include "core/bridge_post.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -434,6 +435,11 @@ void postCaptchaResult(const std::string& token, int version, const std::string&
   e.error = token.empty() && error.empty() ? std::string("CAPTCHA_UNAVAILABLE") : error;
   std::lock_guard<std::mutex> lock(bridge().mutex);
   bridge().events.push_back(std::move(e));
+}
+
+void postBridgeEvent(BridgeEvent event) {
+  std::lock_guard<std::mutex> lock(bridge().mutex);
+  bridge().events.push_back(std::move(event));
 }
 
 bool pollBridgeEvent(BridgeEvent& out) {

@@ -63,6 +63,28 @@ void LocalPlayer::stopMovement(int hold, double holdUntil) {
   gliding = false;
 }
 
+std::vector<MoveMessage> LocalPlayer::stopRequest(double, double serverTime) {
+  std::vector<MoveMessage> out;
+  const bool walking = pathActive || moveRequested || gliding || followTarget;
+  resetPathState();
+  moveRequested = false;
+  gliding = false;
+  if (!walking) return out;
+  MoveMessage stop;
+  stop.stop = true;
+  int32_t region = 0;
+  double localX = 0.0, localZ = 0.0;
+  toRegionLocal(x, z, region, localX, localZ);
+  stop.intent.regionId = caveId != 0 ? caveId : region;
+  stop.intent.destinationX = caveId != 0 ? x : localX;
+  stop.intent.destinationY = y;
+  stop.intent.destinationZ = caveId != 0 ? z : localZ;
+  stop.intent.clientTick = serverTime;
+  if (lastMoveSeq != 0) stop.intent.stopForSequence = lastMoveSeq;
+  out.push_back(std::move(stop));
+  return out;
+}
+
 void LocalPlayer::resetPathState() {
   route.clear();
   routeIndex = 0;

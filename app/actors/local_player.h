@@ -73,6 +73,11 @@ class LocalPlayer {
   // Moves on to another navigation world where it stands (clears the path).
   void attachNav(const vantrel::nav::NavWorld* nav);
   void setSpeeds(double walk, double run, const std::string& motion = std::string());
+  // The stop the player asked for: while the character walks, one stop
+  // request at its position (naming the last move, `serverTime` as the tick)
+  // and the route is dropped; none while it stands. `factor` scales nothing
+  // yet: a full stop is 1.
+  std::vector<MoveMessage> stopRequest(double factor, double serverTime);
   // Stops walking: no movement before `holdUntil` (seconds), `hold` ticks kept.
   void stopMovement(int hold, double holdUntil);
   // The next direction goes out again even when it did not change.

@@ -95,6 +95,8 @@ class WorldFlows {
   struct PlannedBuff {
     std::string name;
     uint32_t skillId = 0;
+    std::string code;     // the skill's code name (its cool-down key)
+    double manaCost = 0;  // mana the cast needs
   };
   std::vector<PlannedBuff> plannedBuffs;
   bool dialogOpen = false;
@@ -183,6 +185,11 @@ class WorldFlows {
   bool exportCatalogEntries() { return false; }
   // The snapshots the flows follow.
   void noteSnapshot(const SnapshotMsg&) { ++snapshotsSeen; }
+  // The channel watcher: the channel the snapshots come from changed.
+  void noteChannel(int32_t channel) {
+    watchedChannel = channel;
+    ++channelChanges;
+  }
   struct OwnBuff {
     std::string skillCode;
     bool ownerCopy = false;
@@ -211,10 +218,16 @@ class WorldFlows {
   std::string lastBotStop;
   int entryResets = 0;
   int snapshotsSeen = 0;
+  int32_t watchedChannel = 0;
+  int channelChanges = 0;
   bool botActive = false;
   bool catalogLoadStarted = false;
   // The leading flag of the flows' state, cleared before a skill press.
   bool leadingFlag = false;
+  // A flow blocks casting (a dialog, a transfer); the action-pending flag is
+  // cleared before a cast the scene makes itself.
+  bool castingBlocked = false;
+  bool actionPending = false;
   // The two trace flags.
   bool traceOn = false;
   bool traceFollow = false;

@@ -17,6 +17,15 @@ using vantrel::game::CombatBatch;
 using vantrel::game::CombatEvt;
 using vantrel::game::EntityRemoval;
 
+// An event a snapshot carries about one entity: its death, its respawn or its
+// resurrection, with the server time it names (0 when none).
+struct SnapshotEvent {
+  enum Kind : int { Other = 0, Death = 1, Respawn = 2, Resurrection = 3 };
+  int64_t entityId = 0;
+  int kind = Other;
+  double time = 0.0;
+};
+
 struct SnapshotMsg {
   double tick = 0;                                         // server tick of the snapshot
   double receivedAt = 0;                                   // steady seconds when it was built
@@ -28,6 +37,8 @@ struct SnapshotMsg {
   std::vector<EntityRemoval> removals;
   int32_t viewSyncCount = 0;  // EntityViewSynced messages since the previous snapshot
   bool keyframe = false;
+  int32_t channel = 0;                // the channel the snapshot came from, 0 unknown
+  std::vector<SnapshotEvent> events;  // entity events of the snapshot, in order
 };
 
 // One element of a PlayerTransformSnapshot's "transforms": its first eight

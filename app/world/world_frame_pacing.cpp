@@ -103,27 +103,6 @@ double WorldScene::frameIntervalMs(double nowMs) {
   return botSleep ? std::max(interval, 200.0) : interval;
 }
 
-void WorldScene::frameStats(double frameMs, double workMs, double median, double gpu) {
-  medianWorkMs = median;
-  gpuMs = gpu;
-  const bool settingsOpen = uiStarted && (ui.isOpen(static_cast<vantrel::ui::WindowId>(62)) ||
-                                          ui.isOpen(vantrel::ui::WindowId::Options) ||
-                                          ui.isOpen(static_cast<vantrel::ui::WindowId>(44)));
-  double expected = std::max(frameIntervalMs(now() * 1000.0), displayMinFrameMs);
-  if (displayDivisor > 1) expected = std::max(expected, displayDivisor * displayPeriodMs);
-  const bool allowed = inWorld && phase == WorldPhase::InWorld && !settingsOpen && !startScreens.loadingShown;
-  const int levelBefore = qualityGovernor.level;
-  const int viewBefore = qualityGovernor.viewStep;
-  qualityGovernor.sample(frameMs / 1000.0, allowed, expected, workMs);
-  if (qualityGovernor.viewStep != viewBefore || qualityGovernor.level != levelBefore) applyViewSettings();
-  if (worldGpuReady) {
-    const double factor = qualityGovernor.budgetFactor();
-    worldRenderer.setBudgetFactor(static_cast<float>(factor));
-    budgetFactor = std::max(factor, 1.0);
-    fxDirector.setBudgetFactor(static_cast<float>(budgetFactor));
-  }
-}
-
 bool WorldScene::wakeFromBotSleep() {
   const double t = now();
   lastPointerPressAt = t;

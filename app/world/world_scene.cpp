@@ -245,9 +245,10 @@ void WorldScene::setBackground(bool b) {
 }
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
-  drainPlatformEvents(loginFlow, session);
+  pumpPlatformEvents();
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
     session.pump();
+    if (botBackgroundTick()) backgroundWorldStep(now());
     session.flushIntents();
   }
 }
@@ -264,16 +265,7 @@ int WorldScene::backgroundTickIntervalMs() {
   return static_cast<int>(std::clamp<int64_t>(ms, 0, INT32_MAX));
 }
 
-// The bot's background play and the background card come with their own
-// operations; until then the scene never keeps playing in the background.
-bool WorldScene::botBackgroundTick() {
-  return false;
-}
-
-bool WorldScene::keepsPlayingInBackground() {
-  return false;
-}
-
+// The background card comes with its own operations; until then none is drawn.
 bool WorldScene::drawBackgroundCard(int, uint32_t, uint32_t, bool) {
   return false;
 }
@@ -281,13 +273,6 @@ bool WorldScene::drawBackgroundCard(int, uint32_t, uint32_t, bool) {
 void WorldScene::hideBackgroundCard() {}
 
 // ---- Memory and back navigation ----
-
-void WorldScene::trimMemory(int level) {
-  logPrint(kLogInfo, kTag, "trim memory level %d", level);
-  if (level >= 15) memoryHoldUntil = now() + 45.0;
-  if (level >= 10 && level != 20) memoryPressure = true;
-  vantrel::mem::MemoryWatch::trimForLevel(level);
-}
 
 bool WorldScene::navigateBack() {
   const double t = now();

@@ -43,6 +43,9 @@
 #include "app/session/login_flow.h"
 #include "app/start/start_screens.h"
 #include "app/world/boot_screen.h"
+#include "app/world/caps_rules.h"
+#include "app/world/debug_switch_rules.h"
+#include "app/world/update_guard_rules.h"
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
@@ -345,6 +348,21 @@ class WorldScene final : public Scene {
   double thermalCapMs(double nowMs);
   // The bot keeps the world running while the window is stopped.
   bool botBackgroundTick();
+  // While the bot plays in the background: the queued snapshots go to the
+  // world flows and the own death and respawn events to the scene.
+  void backgroundWorldStep(double now);
+  // The HUD's stop button.
+  void stopWalking();
+  // One attempt to cast the own imbue again; at most five, 0.5 s apart while
+  // the cast is blocked and 1 s after a cast went out.
+  void renewImbue(double now);
+  // Frame statistics: the toaster suggestion and the slow-device probe.
+  void suggestToaster(double intervalMs);
+  void feedSlowDeviceProbe(double intervalMs, double workMs);
+  // The automatic static-object cap, once per world frame.
+  void updateStaticCapAuto(double dt, double now);
+  // Drains the platform's event queue; returns how many events it took.
+  int pumpPlatformEvents();
   // The device information document (compact JSON) for bug reports.
   std::string deviceInfoJson();
 
@@ -358,9 +376,30 @@ class WorldScene final : public Scene {
   void connectStep(double now);
   void updateStatusNote(double now);
   void driveUpdateGuard(double now);
+  // Schedules the one relaunch 1.2 s ahead (`install`: through the
+  // self-updater); nothing while one is scheduled.
+  void scheduleRelaunch(double now, const std::string& reason, bool install);
+  // Relaunches at once, once: the countdown's end and an accepted restart question.
+  void scheduleRelaunchNow(const std::string& reason);
+  // The pack check's restart, or `restartHook` when a test set one.
+  void restartProgram(const std::string& reason);
+  // The question that offers a new client build.
+  std::string packageQuestion(const vantrel::assets::UpdateOffer& offer, bool forced);
+  // True when the offer names a build the self-updater can install; starts
+  // its download when it is new, or failed and due again (or forced).
+  bool startInAppDownload(const vantrel::assets::UpdateOffer& offer, bool required, bool force);
+  // The update check looks for builds of this desktop ("linux-x86_64").
+  bool desktopBuildUpdates() const;
   void watchSession();
   // Reads the debug switches at most every 0.25 s.
   void pollDebugSwitches(double now);
+  // The pre-game screen switch "debug.vantrel.start", at most every 0.5 s.
+  void pollStartDebug(double now);
+  // One step of the soak test (walk, fight, windows, once a minute).
+  void soakStep(double now);
+  // Asks the server to resurrect the own character at its return point, at
+  // most once a second.
+  void requestReturnPointResurrect();
 
   // Steady-clock seconds; the clock member when set (tests), else the real clock.
   double now() const;
@@ -586,6 +625,68 @@ class WorldScene final : public Scene {
   double frameCapCheckedAt = -10.0;
   double lastBackPress = 0.0;
   double memoryHoldUntil = 0.0;
+
+  // ---- Caps and background play ----
+  // 0 to 3: "", "idle", "saturated", "unattended" in the statistics.
+  int activityState = 0;
+  caps::ToasterWindow toasterWindow;
+  bool toasterSuggested = false;
+  bool toasterMarkerChecked = false;
+  caps::StaticCapAuto staticCap;
+  // The scene's restricted-download switch handed to the asset boot.
+  bool restrictedDownloads = false;
+  // The own character as the background step saw it.
+  bool ownDead = false;
+  double resurrectionTime = 0.0;
+  int32_t lastChannelSeen = 0;
+  // The background step consumed snapshots: the first foreground frame
+  // re-synchronises the remote actors.
+  bool snapshotsTakenInBackground = false;
+
+  // ---- Debug switches and the soak test ----
+  debugsw::AutoWalk autoWalk;
+  double autoWalkSince = 0.0;
+  std::string lastWeather;
+  std::string lastCameraYawText;
+  bool soakOn = false;
+  bool soakWalking = false;
+  double soakStart = 0.0;
+  double soakHeading = 0.0;
+  int soakWindowStep = -1;
+  int soakLastSkillSecond = -1;
+  double lastStateLine = -1e9;
+  double lastStartPoll = -1e9;
+  std::string lastStartDebug;
+  double lastReturnResurrectAt = -1e9;  // the soak's own 3 s spacing
+  double lastResurrectRequestAt = -1e9;
+
+  // ---- Update guard, note and prompt ----
+  bool guardArmed = false;
+  update::UpdatePolicy guardPolicy = update::UpdatePolicy::None;
+  bool offerShown = false;
+  double bannerNextAt = 0.0;
+  double restartOfferNextAt = 0.0;
+  double apkOfferNextAt = 0.0;
+  double countdownDeadline = 0.0;
+  int countdownAnnounced = -1;
+  double lastActiveAt = 0.0;
+  double lastHp = 0.0;
+  double noteLastRun = -1e9;
+  bool probationActive = false;
+  std::string probationModule;
+  double appliedNoteUntil = 0.0;
+  bool readyNoteShown = false;
+  double readyNoteAt = 0.0;
+  bool updatePromptShown = false;
+  bool installAttempted = false;
+  // The self-updater reached the applying state after the install began.
+  bool installApplying = false;
+  bool windowsDownloadBlocked = false;
+  std::string downloadKey;
+  double downloadRetryAt = 0.0;
+  bool downloadStarted = false;
+  // Replaces the program restart (tests).
+  std::function<void(const std::string&)> restartHook;
 
   // ---- Private state of the lifecycle ----
   // The clock of `now`; empty for the steady clock.
@@ -903,7 +1004,21 @@ class WorldScene final : public Scene {
   double gpuMs = -1.0;
   double budgetFactor = 1.0;
   // The world step.
-  double imbueRenewDue = 0.0;
+  // The own imbue waiting for its automatic renewal (the combat events fill it).
+  struct PendingImbue {
+    std::string skill;
+    std::string detail;
+    double endsAt = 0.0;
+    double renewAt = 0.0;  // 0: none scheduled
+    int attempts = 0;
+    void clear() {
+      skill.clear();
+      detail.clear();
+      renewAt = 0.0;
+      attempts = 0;
+    }
+  };
+  PendingImbue pendingImbue;
   uint32_t voicePrefsRevisionSeen = 0;
   std::string voicePrefsTextSaved;
   int32_t lastConnectionCount = -1;

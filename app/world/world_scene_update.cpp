@@ -36,12 +36,19 @@ void WorldScene::update(float dtSeconds) {
   trace("clock");
   frameDt = dtSeconds;
   if (lastBackgroundTick > lastUpdateAt) resumedAt = t;
+  // Snapshots the background step consumed never reached the remote actors:
+  // the first foreground frame starts them over from the next full snapshot.
+  if (snapshotsTakenInBackground && !inBackground && !paused) {
+    snapshotsTakenInBackground = false;
+    if (phase == WorldPhase::InWorld && inWorld && actorsReady) resetRemoteActors();
+  }
   lastUpdateAt = t;
   logBootStep("frame loop: first update");
   BootStepTimer::instance().warnIfSlow(t);
   pollDebugSwitches(t);
-  // Captcha answers from the browser, for the registration or the session.
-  drainPlatformEvents(loginFlow, session);
+  // Memory trims, network changes, captcha answers (for the registration or
+  // the session) and the status flag, in every phase.
+  pumpPlatformEvents();
 
   // 6. Death edge.
   const bool deadNow = inWorld && combat.isDead();
@@ -136,6 +143,9 @@ void WorldScene::update(float dtSeconds) {
     trace("session-events");
     sessionFlows.pumpEvents(t);
   }
+
+  // The pre-game screen switch.
+  pollStartDebug(t);
 
   // 19. The world step; the frame that enters the world does not simulate it yet.
   if (phase == WorldPhase::InWorld && worldGpuReady && phaseAtStep != WorldPhase::Connecting) {
@@ -235,22 +245,6 @@ void WorldScene::update(float dtSeconds) {
   // 25. Sound.
   trace("sound");
   soundStep(dtSeconds, false);
-}
-
-void WorldScene::pollDebugSwitches(double t) {
-  if (t - lastSwitchPoll < 0.25) return;
-  lastSwitchPoll = t;
-  const auto on = [](const char* key) {
-    char value[vantrel::kPropertyValueBytes];
-    vantrel::systemPropertyGet(key, value);
-    return value[0] == '1' && value[1] == '\0';
-  };
-  overlayOn = on("debug.vantrel.overlay");
-  placeholderLogOn = on("debug.vantrel.placeholderlog");
-  // A fixed camera; a value that is not three finite numbers leaves none.
-  char fixed[vantrel::kPropertyValueBytes];
-  vantrel::systemPropertyGet("debug.vantrel.camfix", fixed);
-  if (!frame::parseCameraOverride(fixed, camOverride)) camOverride = frame::Vec3{-1000.0f, 0.0f, 0.0f};
 }
 
 // The asset status line: at most once a second, only with VANTREL_DIAG=1 and

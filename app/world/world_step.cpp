@@ -65,9 +65,9 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   const double dt = std::min(static_cast<double>(dtSeconds), 0.2);
 
   // 2. Imbue auto-renew retry.
-  if (imbueRenewDue > 0.0 && t >= imbueRenewDue) {
-    imbueRenewDue = 0.0;
-    castImbue();
+  if (pendingImbue.renewAt > 0.0 && t >= pendingImbue.renewAt) {
+    pendingImbue.renewAt = 0.0;
+    renewImbue(t);
   }
 
   // 4. Voice preferences into the settings, only on a change.
@@ -87,6 +87,12 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
       settings = next;
       voicePrefsTextSaved = text;
     }
+  }
+
+  // The automatic static cap under memory or frame-rate pressure, and the soak test.
+  if (!background) {
+    updateStaticCapAuto(dt, t);
+    soakStep(t);
   }
 
   // 5. Damage hold and release.

@@ -159,6 +159,9 @@ class ActorRenderer {
   // Where the actors stand: (x, y, z, mode) to a height; false for none.
   std::function<bool(float x, float y, float z, int mode, float& out)> groundHeight;
   std::map<int, int> shownState;
+  // Actors without a model are drawn as placeholders (a debug switch).
+  void setShowPlaceholders(bool on) { showPlaceholders = on; }
+  bool showPlaceholders = false;
   float eye[3] = {0.0f, 0.0f, 0.0f};
   int updates = 0;
   float lastUpdateDt = 0.0f;

@@ -11,6 +11,7 @@
 #include "game/data/packs.h"
 #include "game/model/character/skill_tree.h"
 #include "game/state/game_state.h"
+#include "core/log.h"
 #include "rml/core.h"
 #include "rml/log.h"
 #include "ui/src/framework/item_names.h"
@@ -440,6 +441,29 @@ std::string UiSystem::text(const std::string& key, const std::vector<std::string
   std::string text = impl_->strings ? std::string(impl_->strings->lookup(key, key)) : key;
   if (!args.empty()) text = game::formatText(text, args);
   return text;
+}
+
+void UiSystem::ask(const std::string& text, std::function<void(bool)> answer) {
+  askConfirm(impl_->host, text, std::move(answer));
+}
+
+void UiSystem::setUpdateNoteText(const std::string& text) {
+  impl_->updateNote = text;
+}
+
+void UiSystem::dumpScreen() {
+  const Impl& m = *impl_;
+  if (m.screen.empty()) return;
+  // The screen layer keeps its elements by id; their boxes come with the
+  // laid-out documents of the pre-game pages.
+  logPrint(kLogInfo, "VantrelUi", "UIDUMP <body id=%s class=> [0,0 0x0]", m.screen.c_str());
+  for (const auto& [id, element] : m.elements)
+    logPrint(kLogInfo, "VantrelUi", "UIDUMP   <div id=%s class=%s> [0,0 0x0]", id.c_str(),
+             element.visible ? "" : "hidden");
+}
+
+const std::string& UiSystem::updateNoteText() const {
+  return impl_->updateNote;
 }
 
 void UiSystem::systemNotice(const std::string& text) {

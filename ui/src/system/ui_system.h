@@ -155,6 +155,14 @@ class UiSystem {
   bool runAction(int actionId);
   double itemTipP0(uint32_t itemId) const;
   void dropConfirmations(int tag);
+  // A yes/no question through the confirmation window; `answer` gets false
+  // also when the question expires.
+  void ask(const std::string& text, std::function<void(bool)> answer);
+  // The one-line update note of the interface; an empty text hides it.
+  void setUpdateNoteText(const std::string& text);
+  // Logs the elements of the current pre-game screen, one "UIDUMP" line each.
+  void dumpScreen();
+  const std::string& updateNoteText() const;
   int selectedCompanion() const;
   // A picture for an element of the shown screen, as Base64 of PNG or JPEG.
   bool screenSetImage(const std::string& id, const std::string& base64);

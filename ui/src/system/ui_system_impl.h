@@ -123,6 +123,7 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   vantrel::game::SettingsStore settings;
   std::string language = "en";
   std::vector<std::string> notices;
+  std::string updateNote;
   std::shared_ptr<const game::StringTable> strings;  // the UI string table; null until texts load
 
   // The HUD's record as the bridge last handed it over, and what the HUD reads beside it.
