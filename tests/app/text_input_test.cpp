@@ -162,12 +162,12 @@ TEST_F(TextInputTest, PasteFitsRoomWithoutSplittingClusters) {
 }
 
 TEST_F(TextInputTest, DeletingRemovesWholeClusters) {
-  open(u32ToUtf8({0x1F1E9, 0x1F1EA}));
+  open(u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA}));
   key(kBack);
   EXPECT_EQ(last().text, "");
-  open(u32ToUtf8({0x1F1E9, 0x1F1EA, 0x1F1EB}));
+  open(u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA, 0x1F1EB}));
   key(kBack);
-  EXPECT_EQ(last().text, u32ToUtf8({0x1F1E9, 0x1F1EA}));
+  EXPECT_EQ(last().text, u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA}));
   open(u32ToUtf8(U"ae\u0301"));
   key(kBack);
   EXPECT_EQ(last().text, "a");
