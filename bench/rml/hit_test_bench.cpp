@@ -53,3 +53,5 @@ void BM_HitTestOrderRebuiltEveryCall(benchmark::State& state) {
 BENCHMARK(BM_HitTestOrderRebuiltEveryCall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
