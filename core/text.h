@@ -75,6 +75,29 @@ struct PrefixInt {
 };
 PrefixInt parseIntPrefix(std::string_view text) noexcept;
 // atoi's meaning with saturation: 0 when the text does not start with a number.
-inline int32_t atoiSaturating(std::string_view text) noexcept { return parseIntPrefix(text).value; }
+inline int32_t atoiSaturating(std::string_view text) noexcept {
+  return parseIntPrefix(text).value;
+}
+
+// ---- Code-point text (positions and lengths in code points) ----
+
+// Well-formed UTF-8 to code points. Every ill-formed piece (a stray
+// continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a
+// sequence cut short) becomes one U+FFFD per maximal invalid subpart, so the
+// result never holds a surrogate or a value above U+10FFFF.
+std::u32string utf8ToU32String(std::string_view text);
+// Standard UTF-8; elements that are not Unicode scalar values give U+FFFD.
+std::string u32ToUtf8(std::u32string_view text);
+// Whether `index` (0 < index < size) lies inside a grapheme cluster: after a
+// zero-width joiner, before a combining mark (U+0300..U+036F), a joiner, a
+// variation selector, a skin-tone modifier or a tag character, or on the
+// second regional indicator of a flag pair.
+bool isInsideGrapheme(std::u32string_view text, size_t index);
+// `pos` (clamped to the size) moved back to the start of its cluster.
+size_t graphemeBoundaryBefore(std::u32string_view text, size_t pos);
+// 0 space (tab, space, no-break and typographic spaces), 1 word, 2 punctuation.
+int wordClass(uint32_t codepoint);
+// Whether a code point belongs to a word for word-wise moves and selection.
+bool isWordCodepoint(uint32_t codepoint);
 
 }  // namespace vantrel

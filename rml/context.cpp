@@ -112,8 +112,7 @@ bool takesPointer(const Element& e) {
 
 // The topmost item of a document's paint order whose box holds the point.
 const Element* hitDocument(const Document& d, Vector2f point, const Element* ignore) {
-  PaintOrder order;
-  buildPaintOrder(d, order);
+  const PaintOrder& order = d.hitTestOrder();
   for (auto it = order.items.rbegin(); it != order.items.rend(); ++it) {
     const Element& e = *it->element;
     if (&e == ignore || !takesPointer(e)) continue;

@@ -15,13 +15,11 @@ namespace vantrel::ui {
 
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
-
 // Virtual-key codes of the key table.
 constexpr uint32_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkPrior = 0x21,
-                   kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27,
-                   kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkA = 0x41, kVkC = 0x43, kVkV = 0x56,
-                   kVkX = 0x58;
+                   kVkNext = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26,
+                   kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkA = 0x41,
+                   kVkC = 0x43, kVkV = 0x56, kVkX = 0x58;
 
 struct EditState {
   std::mutex mutex;
@@ -79,34 +77,24 @@ void writeClipboard(const std::string& text) {
   SDL_SetClipboardText(text.c_str());
 }
 
-bool isRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
-
 // Whether a cluster boundary stands before position i.
 bool isBoundary(const std::u32string& text, size_t i) {
-  if (i == 0 || i >= text.size()) return true;
-  const char32_t prev = text[i - 1];
-  const char32_t cur = text[i];
-  if (prev == 0x200D) return false;
-  if (cur == 0x200D || cur == 0xFE0E || cur == 0xFE0F || (cur >= 0x1F3FB && cur <= 0x1F3FF) ||
-      (cur >= 0x0300 && cur <= 0x036F) || (cur >= 0xE0020 && cur <= 0xE007F))
-    return false;
-  if (isRegionalIndicator(prev) && isRegionalIndicator(cur)) {
-    size_t run = 0;
-    for (size_t j = i; j > 0 && isRegionalIndicator(text[j - 1]); --j) ++run;
-    if (run % 2 == 1) return false;
-  }
-  return true;
+  return !vantrel::isInsideGrapheme(text, i);
 }
 
-size_t selectionStart(const EditState& s) { return std::min(s.caret, s.anchor); }
-size_t selectionEnd(const EditState& s) { return std::max(s.caret, s.anchor); }
+size_t selectionStart(const EditState& s) {
+  return std::min(s.caret, s.anchor);
+}
+size_t selectionEnd(const EditState& s) {
+  return std::max(s.caret, s.anchor);
+}
 
 void pushChangedEvent(EditState& s, bool fromTab = false) {
   TextInputEvent e;
   e.kind = TextInputEvent::Changed;
   e.text = u32ToUtf8(s.buffer);
   e.caret = static_cast<int32_t>(s.caret);
-  e.fromTab = fromTab;
+  e.tab = fromTab;
   e.anchor = static_cast<int32_t>(s.anchor);
   s.events.push_back(std::move(e));
 }
@@ -183,83 +171,9 @@ bool moveCaret(EditState& s, size_t to, bool extend) {
 
 // ---- Text functions ----
 
-std::u32string utf8ToU32String(const std::string& text) {
-  std::u32string out;
-  out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    int need = 0;
-    uint32_t cp = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;  // no overlong forms
-      if (b == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;  // no overlong forms
-      if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    ++i;
-    bool ok = true;
-    for (int k = 0; k < need; ++k) {
-      if (i >= n || p[i] < lo || p[i] > hi) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (p[i] & 0x3F);
-      ++i;
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    out.push_back(ok ? cp : kReplacement);
-  }
-  return out;
-}
-
-std::string u32ToUtf8(const std::u32string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) vantrel::appendUtf8(out, c);
-  return out;
-}
-
-int wordClass(uint32_t c) {
-  if (c == 0x09 || c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x3000) return 0;
-  if (c <= 0x08 || (c >= 0x0A && c <= 0x1F) || (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) ||
-      (c >= 0x5B && c <= 0x5E) || c == 0x60 || (c >= 0x7B && c <= 0x7F) || c == 0xA1 || c == 0xAB || c == 0xBB ||
-      c == 0xBF || (c >= 0x2010 && c <= 0x206F) || (c >= 0x3001 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F))
-    return 2;
-  return 1;
-}
-
 bool joinsPrevious(const std::u32string& text, size_t pos) {
   if (pos == 0 || pos >= text.size()) return false;
   return !isBoundary(text, pos);
-}
-
-size_t graphemeBoundaryBefore(const std::u32string& text, size_t pos) {
-  size_t i = std::min(pos, text.size());
-  while (i > 0 && i < text.size() && !isBoundary(text, i)) --i;
-  return i;
 }
 
 size_t nextGraphemeBoundary(const std::u32string& text, size_t pos) {
@@ -321,8 +235,8 @@ void AndroidTextInput::show(const std::string& text, const std::string& /*hint*/
   {
     std::lock_guard lock(s.mutex);
     s.maxLength = maxLength_;
-    s.digitsOnly = inputType_ == kInputNumber;
-    s.password = inputType_ == kInputPassword;
+    s.digitsOnly = kind_ == kInputNumber;
+    s.password = kind_ == kInputPassword;
     replaceBuffer(s, text);
     s.active.exchange(true);
     s.events.clear();
@@ -345,7 +259,7 @@ void AndroidTextInput::setText(const std::string& text) {
   replaceBuffer(s, text);
 }
 
-bool AndroidTextInput::pollEvent(TextInputEvent& out) {
+bool AndroidTextInput::poll(TextInputEvent& out) {
   EditState& s = edit();
   std::lock_guard lock(s.mutex);
   if (s.events.empty()) return false;
@@ -354,30 +268,32 @@ bool AndroidTextInput::pollEvent(TextInputEvent& out) {
   return true;
 }
 
-bool AndroidTextInput::latestText(std::string& out) {
+bool AndroidTextInput::peekText(std::string& out) {
   EditState& s = edit();
   std::lock_guard lock(s.mutex);
   for (auto it = s.events.rbegin(); it != s.events.rend(); ++it) {
     if (it->kind == TextInputEvent::Closed) return false;
-    if (it->kind == TextInputEvent::Changed && it->fromTab) continue;
+    if (it->kind == TextInputEvent::Changed && it->tab) continue;
     out = it->text;
     return true;
   }
   return false;
 }
 
-void AndroidTextInput::setSelection(int start, int end) {
+void AndroidTextInput::setSelection(int anchor, int caret) {
   EditState& s = edit();
   std::lock_guard lock(s.mutex);
   if (!s.active.load()) return;
-  s.anchor = graphemeBoundaryBefore(s.buffer, static_cast<size_t>(std::max(start, 0)));
-  s.caret = graphemeBoundaryBefore(s.buffer, static_cast<size_t>(std::max(end, 0)));
+  s.anchor = graphemeBoundaryBefore(s.buffer, static_cast<size_t>(std::max(anchor, 0)));
+  s.caret = graphemeBoundaryBefore(s.buffer, static_cast<size_t>(std::max(caret, 0)));
   pushChangedEvent(s);
 }
 
 // ---- Window event entry points ----
 
-bool textInputActive() { return edit().active.load(); }
+bool textInputActive() {
+  return edit().active.load();
+}
 
 void textInputChar(uint32_t codepoint) {
   EditState& s = edit();
@@ -412,8 +328,8 @@ void textInputKey(uint32_t vk, bool ctrlKey, bool shift, bool alt) {
         if (hasSelection) {
           changed = deleteRange(s, selectionStart(s), selectionEnd(s));
         } else if (s.caret > 0) {
-          const size_t from =
-              ctrl ? (s.password ? 0 : previousWordStart(s.buffer, s.caret)) : previousGraphemeBoundary(s.buffer, s.caret);
+          const size_t from = ctrl ? (s.password ? 0 : previousWordStart(s.buffer, s.caret))
+                                   : previousGraphemeBoundary(s.buffer, s.caret);
           changed = deleteRange(s, from, s.caret);
         }
         break;
@@ -423,7 +339,8 @@ void textInputKey(uint32_t vk, bool ctrlKey, bool shift, bool alt) {
         } else if (hasSelection) {
           changed = deleteRange(s, selectionStart(s), selectionEnd(s));
         } else if (s.caret < len) {
-          const size_t to = ctrl ? (s.password ? len : nextWordStart(s.buffer, s.caret)) : nextGraphemeBoundary(s.buffer, s.caret);
+          const size_t to = ctrl ? (s.password ? len : nextWordStart(s.buffer, s.caret))
+                                 : nextGraphemeBoundary(s.buffer, s.caret);
           changed = deleteRange(s, s.caret, to);
         }
         break;
@@ -500,10 +417,10 @@ uint32_t textInputVirtualKey(int32_t keycode, const char* keyName) {
   if (keycode >= 'a' && keycode <= 'z') return kVkA + static_cast<uint32_t>(keycode - 'a');
   if (!keyName) return 0;
   static const std::pair<const char*, uint32_t> kByName[] = {
-      {"Backspace", kVkBack}, {"Tab", kVkTab},       {"Enter", kVkReturn},       {"NumpadEnter", kVkReturn},
-      {"Escape", kVkEscape},  {"Insert", kVkInsert}, {"Delete", kVkDelete},      {"End", kVkEnd},
-      {"Home", kVkHome},      {"ArrowLeft", kVkLeft}, {"ArrowUp", kVkUp},        {"ArrowRight", kVkRight},
-      {"ArrowDown", kVkDown}, {"PageUp", kVkPrior},  {"PageDown", kVkNext},
+      {"Backspace", kVkBack}, {"Tab", kVkTab},        {"Enter", kVkReturn},  {"NumpadEnter", kVkReturn},
+      {"Escape", kVkEscape},  {"Insert", kVkInsert},  {"Delete", kVkDelete}, {"End", kVkEnd},
+      {"Home", kVkHome},      {"ArrowLeft", kVkLeft}, {"ArrowUp", kVkUp},    {"ArrowRight", kVkRight},
+      {"ArrowDown", kVkDown}, {"PageUp", kVkPrior},   {"PageDown", kVkNext},
   };
   for (const auto& [name, vk] : kByName)
     if (std::strcmp(name, keyName) == 0) return vk;
@@ -526,7 +443,9 @@ bool readClipboardText(std::string& text) {
   return true;
 }
 
-void writeClipboardText(const std::string& text) { writeClipboard(text); }
+void writeClipboardText(const std::string& text) {
+  writeClipboard(text);
+}
 
 void resetTextInputForTesting() {
   EditState& s = edit();

@@ -4,7 +4,7 @@
 // event handling hands over, the clipboard, and a queue of events the UI polls
 // once per frame. Also the text functions the editing rules rest on (UTF-8 to
 // code points and back, cluster boundaries, word classes), shared with the
-// UI's own text fields.
+// UI's own text fields (those live in core/text.h).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "core/text.h"
 #include "ui/src/system/platform_input.h"
 
 namespace vantrel::ui {
@@ -23,17 +24,18 @@ class AndroidTextInput final : public TextInput {
   void show(const std::string& text, const std::string& hint) override;
   void hide() override;
   void setText(const std::string& text) override;
-  bool pollEvent(TextInputEvent& out) override;
+  bool poll(TextInputEvent& out) override;
   uint32_t session() override { return session_; }
   float keyboardHeight() override { return 0.0f; }
-  void setInputType(int type) override { inputType_ = type; }
-  void setMaxLength(int maxLength) override { maxLength_ = maxLength; }
+  void setKind(int kind) override { kind_ = kind; }
+  // The second argument (a following field) means nothing on the desktop.
+  void setMaxLength(int maxChars, bool /*nextFieldFollows*/) override { maxLength_ = maxChars; }
   bool reopen() override { return false; }
-  bool latestText(std::string& out) override;
-  void setSelection(int start, int end) override;
+  bool peekText(std::string& out) override;
+  void setSelection(int anchor, int caret) override;
 
  private:
-  int inputType_ = kInputMultiLine;
+  int kind_ = kInputMultiLine;
   int maxLength_ = 0;
   uint32_t session_ = 0;
 };
@@ -71,17 +73,12 @@ void resetTextInputForTesting();
 
 // ---- Text functions (positions and lengths in code points) ----
 
-// Well-formed UTF-8 to code points. Every ill-formed piece (a stray
-// continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a
-// sequence cut short) becomes one U+FFFD per maximal invalid subpart, so the
-// result never holds a surrogate or a value above U+10FFFF.
-std::u32string utf8ToU32String(const std::string& text);
-// Standard UTF-8; elements that are not Unicode scalar values give U+FFFD.
-std::string u32ToUtf8(const std::u32string& text);
-// 0 space, 1 word, 2 punctuation.
-int wordClass(uint32_t codepoint);
+// The shared code-point functions (core/text.h) the editing rules rest on.
+using vantrel::graphemeBoundaryBefore;
+using vantrel::u32ToUtf8;
+using vantrel::utf8ToU32String;
+using vantrel::wordClass;
 bool joinsPrevious(const std::u32string& text, size_t pos);
-size_t graphemeBoundaryBefore(const std::u32string& text, size_t pos);
 size_t nextGraphemeBoundary(const std::u32string& text, size_t pos);
 size_t previousGraphemeBoundary(const std::u32string& text, size_t pos);
 size_t previousWordStart(const std::u32string& text, size_t pos);

@@ -16,7 +16,9 @@ Document::Document(Context* context) : Element("body"), context_(context) {
   sheet_ = std::make_shared<StyleSheet>(defaultStyleSheet());
 }
 
-Document::~Document() { destroyChildren(); }
+Document::~Document() {
+  destroyChildren();
+}
 
 void Document::Show(FocusFlag focus) {
   shown_ = true;
@@ -41,9 +43,13 @@ void Document::PullToFront() {
   if (context_) raiseStamp_ = context_->nextRaiseStamp();
 }
 
-void Document::PushToBack() { raiseStamp_ = 0; }
+void Document::PushToBack() {
+  raiseStamp_ = 0;
+}
 
-std::unique_ptr<Element> Document::CreateElement(const std::string& tag) { return Factory::InstanceElement(tag); }
+std::unique_ptr<Element> Document::CreateElement(const std::string& tag) {
+  return Factory::InstanceElement(tag);
+}
 
 std::unique_ptr<Element> Document::CreateTextNode(const std::string& text) {
   auto node = Factory::InstanceElement("#text");
@@ -75,11 +81,27 @@ void Document::updateStyleAndLayout() {
   });
   if (context_) sc.dpRatio = context_->GetDensityIndependentPixelRatio();
   sc.sprites = &sheet_->sprites();
+  const DocumentStats before = stats_;
   updateStyles(*this, sc, stats_);
-  std::erase_if(moving_, [](const ObserverPtr<Element>& p) { return !p || !p->motion() || !p->motion()->running(); });
+  std::erase_if(moving_,
+                [](const ObserverPtr<Element>& p) { return !p || !p->motion() || !p->motion()->running(); });
   Vector2f viewport;
-  if (context_) viewport = {static_cast<float>(context_->GetDimensions().x), static_cast<float>(context_->GetDimensions().y)};
+  if (context_)
+    viewport = {static_cast<float>(context_->GetDimensions().x),
+                static_cast<float>(context_->GetDimensions().y)};
   updateLayout(*this, viewport, stats_);
+  if (stats_.stylesComputed != before.stylesComputed || stats_.boxesLaidOut != before.boxesLaidOut ||
+      stats_.layoutPasses != before.layoutPasses)
+    notePaintChange();
+}
+
+const PaintOrder& Document::hitTestOrder() const {
+  if (hitOrderRevision_ != paintRevision_) {
+    buildPaintOrder(*this, hitOrder_);
+    hitOrderRevision_ = paintRevision_;
+    ++hitOrderBuilds_;
+  }
+  return hitOrder_;
 }
 
 void Document::registerHooks(Element* element) {
@@ -87,6 +109,8 @@ void Document::registerHooks(Element* element) {
     hookElements_.push_back(element);
 }
 
-void Document::unregisterHooks(Element* element) { std::erase(hookElements_, element); }
+void Document::unregisterHooks(Element* element) {
+  std::erase(hookElements_, element);
+}
 
 }  // namespace vantrel::rml

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rml/dom/element.h"
+#include "rml/paint/stacking.h"
 #include "rml/style/stylesheet.h"
 
 namespace vantrel::rml {
@@ -19,7 +20,7 @@ struct DocumentStats {
 };
 
 class Document : public Element {
-public:
+ public:
   explicit Document(Context* context);
   ~Document() override;
 
@@ -51,6 +52,16 @@ public:
   void updateStyleAndLayout();
   DocumentStats& stats() { return stats_; }
 
+  // The paint order hit tests walk, kept between calls and rebuilt only after
+  // a change of layout, style (stacking, transforms, clips, visibility,
+  // pointer-events), scrolling or the element tree.
+  const PaintOrder& hitTestOrder() const;
+  // Raised by every change that can move what is drawn where.
+  void notePaintChange() { ++paintRevision_; }
+  uint64_t paintRevision() const { return paintRevision_; }
+  // How often the kept order was rebuilt (diagnostics and tests).
+  uint64_t hitTestOrderBuilds() const { return hitOrderBuilds_; }
+
   // Elements whose OnUpdate runs every update (custom elements).
   void registerHooks(Element* element);
   void unregisterHooks(Element* element);
@@ -61,7 +72,7 @@ public:
   void registerMotion(Element* element);
   size_t movingElementCount() const { return moving_.size(); }
 
-private:
+ private:
   Context* context_;
   std::string title_;
   std::string source_;
@@ -70,6 +81,10 @@ private:
   std::vector<ObserverPtr<Element>> moving_;
   DocumentStats stats_;
   uint64_t raiseStamp_ = 0;
+  uint64_t paintRevision_ = 1;
+  mutable PaintOrder hitOrder_;
+  mutable uint64_t hitOrderRevision_ = 0;  // 0: never built
+  mutable uint64_t hitOrderBuilds_ = 0;
   bool shown_ = false;
   bool closed_ = false;
 

@@ -273,6 +273,7 @@ ElementMotion& Element::ensureMotion() {
 void Element::dropMotion() { motion_.reset(); }
 
 void Element::markStyleDirty() {
+  if (document_) document_->notePaintChange();
   styleDirty_ = true;
   for (Element* p = parent_; p && !p->childStyleDirty_; p = p->parent_) p->childStyleDirty_ = true;
 }
@@ -284,6 +285,7 @@ bool Element::isRelayoutRoot() const {
 }
 
 void Element::markLayoutDirty() {
+  if (document_) document_->notePaintChange();
   Element* root = this;
   while (root->parent_ && !root->isRelayoutRoot()) root = root->parent_;
   root->layoutDirty_ = true;
@@ -341,6 +343,7 @@ void Element::SetScrollTop(float value) {
   float next = std::clamp(std::isfinite(value) ? value : 0.f, 0.f, limit);
   if (next == box_.scroll.y) return;
   box_.scroll.y = next;
+  if (document_) document_->notePaintChange();
   positionSliderBars(*this);
 }
 
@@ -349,6 +352,7 @@ void Element::SetScrollLeft(float value) {
   float next = std::clamp(std::isfinite(value) ? value : 0.f, 0.f, limit);
   if (next == box_.scroll.x) return;
   box_.scroll.x = next;
+  if (document_) document_->notePaintChange();
   positionSliderBars(*this);
 }
 

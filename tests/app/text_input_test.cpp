@@ -24,15 +24,15 @@ class TextInputTest : public ::testing::Test {
   }
   // Opens a session and drops its first event.
   void open(const std::string& text, int type = kInputText, int maxLength = 0) {
-    input_.setInputType(type);
-    input_.setMaxLength(maxLength);
+    input_.setKind(type);
+    input_.setMaxLength(maxLength, false);
     input_.show(text, "hint");
     drain();
   }
   std::vector<TextInputEvent> drain() {
     std::vector<TextInputEvent> out;
     TextInputEvent e;
-    while (input_.pollEvent(e)) out.push_back(e);
+    while (input_.poll(e)) out.push_back(e);
     return out;
   }
   TextInputEvent last() {
@@ -113,7 +113,7 @@ TEST(TextFunctions, PasteCleaning) {
 }
 
 TEST_F(TextInputTest, ShowCutsToMaxLengthAndQueuesOneEvent) {
-  input_.setMaxLength(4);
+  input_.setMaxLength(4, true);
   input_.show("abcdefghij", "");
   auto events = drain();
   ASSERT_EQ(events.size(), 1u);
@@ -162,12 +162,12 @@ TEST_F(TextInputTest, PasteFitsRoomWithoutSplittingClusters) {
 }
 
 TEST_F(TextInputTest, DeletingRemovesWholeClusters) {
-  open(u32ToUtf8({0x1F1E9, 0x1F1EA}));
+  open(u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA}));
   key(kBack);
   EXPECT_EQ(last().text, "");
-  open(u32ToUtf8({0x1F1E9, 0x1F1EA, 0x1F1EB}));
+  open(u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA, 0x1F1EB}));
   key(kBack);
-  EXPECT_EQ(last().text, u32ToUtf8({0x1F1E9, 0x1F1EA}));
+  EXPECT_EQ(last().text, u32ToUtf8(std::u32string{0x1F1E9, 0x1F1EA}));
   open(u32ToUtf8(U"ae\u0301"));
   key(kBack);
   EXPECT_EQ(last().text, "a");
@@ -259,7 +259,7 @@ TEST_F(TextInputTest, TabEnterEscapeAndLatestText) {
   key(kTab, false, true);
   auto events = drain();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_TRUE(events[0].fromTab && events[1].fromTab);
+  EXPECT_TRUE(events[0].tab && events[1].tab);
   key(kEnter);
   events = drain();
   ASSERT_EQ(events.size(), 1u);
@@ -270,10 +270,10 @@ TEST_F(TextInputTest, TabEnterEscapeAndLatestText) {
   textInputChar(U'!');
   key(kTab);
   std::string text;
-  EXPECT_TRUE(input_.latestText(text));
+  EXPECT_TRUE(input_.peekText(text));
   EXPECT_EQ(text, "one!");  // the Tab event is skipped
   key(kEsc);
-  EXPECT_FALSE(input_.latestText(text));
+  EXPECT_FALSE(input_.peekText(text));
   EXPECT_FALSE(textInputActive());
   events = drain();
   ASSERT_FALSE(events.empty());
@@ -283,7 +283,7 @@ TEST_F(TextInputTest, TabEnterEscapeAndLatestText) {
   key(kBack);
   textInputChar(U'x');
   EXPECT_TRUE(drain().empty());
-  EXPECT_FALSE(input_.latestText(text));
+  EXPECT_FALSE(input_.peekText(text));
 }
 
 }  // namespace

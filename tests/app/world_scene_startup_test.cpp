@@ -18,6 +18,7 @@
 #include "app/boot/release_channel.h"
 #include "app/desktop/message_box.h"
 #include "app/world/world_scene.h"
+#include "ui/src/system/ui_system_impl.h"
 #include "assets/remote_config_service.h"
 #include "core/memory_watch.h"
 #include "core/platform.h"
@@ -430,7 +431,9 @@ TEST_F(SceneStart, ASecondSetUpAfterASurfaceLossRunsTheOnceStepsOnce) {
   EXPECT_EQ(scene->voiceMedia.starts(), 1);
   EXPECT_EQ(scene->settingsRevision, 2);
   // The UI is offered the same text input and picker again, and a new hook record.
-  EXPECT_EQ(scene->ui.textInput(), &scene->textInput);
+  // The UI hands out its tracking wrapper, which forwards to the platform's input.
+  ASSERT_NE(scene->ui.textInput(), nullptr);
+  EXPECT_EQ(scene->ui.impl().trackedInput.platform(), &scene->textInput);
   EXPECT_EQ(scene->ui.imagePicker(), &scene->imagePicker);
   EXPECT_NE(scene->helpSender, firstHelp);
   EXPECT_TRUE(scene->ui.hooks().openUrl);

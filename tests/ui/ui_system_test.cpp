@@ -394,12 +394,12 @@ class KeyboardInput : public TextInput {
   void hide() override { ++hides; }
   float keyboardHeight() override { return height; }
   void setText(const std::string&) override {}
-  bool pollEvent(TextInputEvent&) override { return false; }
+  bool poll(TextInputEvent&) override { return false; }
   uint32_t session() override { return 1; }
-  void setInputType(int) override {}
-  void setMaxLength(int) override {}
+  void setKind(int) override {}
+  void setMaxLength(int, bool) override {}
   bool reopen() override { return false; }
-  bool latestText(std::string&) override { return false; }
+  bool peekText(std::string&) override { return false; }
   void setSelection(int, int) override {}
 };
 

@@ -11,32 +11,42 @@
 namespace vantrel::ui {
 
 struct TextInputEvent {
-  enum Kind : int { Changed = 0, Submit = 1, Closed = 2 };
-  int kind = Changed;
-  std::string text;   // the whole buffer as UTF-8 (empty for Closed)
-  int32_t caret = 0;  // in code points (0 for Closed)
-  bool fromTab = false;
-  int32_t anchor = 0;  // in code points (-1 for Closed)
+  enum Kind : int32_t { Changed = 0, Submit = 1, Closed = 2 };
+  int32_t kind = Changed;  // 0 text changed, 1 submit (Enter), 2 closed by the user
+  std::string text;        // the whole text of the session after the event (UTF-8)
+  int32_t caret = 0;       // in code points
+  bool tab = false;        // the change came from the Tab key
+  int32_t anchor = 0;      // other end of the selection, -1 when there is none
 };
 
-// The platform text input as the UI sees it.
+// The platform text input as the UI sees it: the on-screen keyboard of a
+// touch device, the desktop's edit buffer here. A keyboard session belongs to
+// whoever called `show` last; owners recognise theirs by its session number.
 class TextInput {
  public:
   virtual ~TextInput() = default;
+  // Opens a session on `text` (UTF-8); `hint` is the placeholder. Starts a
+  // new session number and queues one text-changed event, caret at the end.
   virtual void show(const std::string& text, const std::string& hint) = 0;
   virtual void hide() = 0;
+  // Replaces the text of the running session, caret at the end.
   virtual void setText(const std::string& text) = 0;
-  virtual bool pollEvent(TextInputEvent& out) = 0;
+  // Removes the oldest queued event into `out`; false when none is queued.
+  virtual bool poll(TextInputEvent& out) = 0;
   virtual uint32_t session() = 0;
+  // Pixels the keyboard covers; 0 where none covers the screen.
   virtual float keyboardHeight() = 0;
-  virtual void setInputType(int type) = 0;
-  virtual void setMaxLength(int maxLength) = 0;
+  // Kind (below) and maximum length in characters (0 none) of the next session.
+  virtual void setKind(int kind) = 0;
+  virtual void setMaxLength(int maxChars, bool nextFieldFollows) = 0;
+  // Shows the keyboard again for the running session; false where unsupported.
   virtual bool reopen() = 0;
-  virtual bool latestText(std::string& out) = 0;
-  virtual void setSelection(int start, int end) = 0;
+  // The newest pending text without consuming events.
+  virtual bool peekText(std::string& out) = 0;
+  virtual void setSelection(int anchor, int caret) = 0;
 };
 
-// Field kinds for setInputType.
+// Text input kinds.
 inline constexpr int kInputMultiLine = 0;
 inline constexpr int kInputPassword = 1;
 inline constexpr int kInputText = 2;

@@ -190,7 +190,12 @@ bool UiSystem::isPc() const {
 }
 
 void UiSystem::setTextInput(TextInput* input) {
-  impl_->textInput = input;
+  Impl& m = *impl_;
+  m.trackedInput.setPlatform(input);
+  TextInput* wrapper = input ? &m.trackedInput : nullptr;
+  m.textInput = wrapper;
+  m.host.textInput = wrapper;
+  m.trackedInput.setOnShow([&m] { m.desktopBlurHook(); });
 }
 
 TextInput* UiSystem::textInput() const {

@@ -34,6 +34,7 @@
 #include "ui/src/integration/hud_sprites.h"
 #include "ui/src/integration/minimap_tile_table.h"
 #include "ui/src/integration/render_interface.h"
+#include "ui/src/system/tracked_text_input.h"
 #include "ui/src/integration/skin_image_pack.h"
 #include "ui/src/integration/system_interface.h"
 #include "ui/src/system/bounds.h"
@@ -99,6 +100,10 @@ struct DollTextureRecord {
   std::vector<std::pair<uint16_t, uint64_t>> retired;  // handle, render frame of the swap
 };
 
+// Whether an element takes the keyboard: a textarea, or an input whose type
+// (missing counts as "text") is text, password, search, number, email or empty.
+bool isTextField(rml::Element* element);
+
 struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // The game catalog read while the world data loads, and the attached game.
   GameCatalogLoad catalogLoad;
@@ -113,7 +118,17 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   std::map<std::string, ScreenElement> elements;            // the current page's elements by id
   std::deque<std::pair<std::string, std::string>> actions;  // page actions: word, argument
   std::set<std::string> textures;                           // named textures made available
+  // The one wrapper of the platform text input, and the UI's pointer to it
+  // (null while no platform input is installed).
+  TrackedTextInput trackedInput;
   TextInput* textInput = nullptr;
+  // The RML text field bound to the keyboard.
+  rml::ObserverPtr<rml::Element> boundDocument;
+  std::string boundId;
+  uint32_t boundSession = 0;
+  bool textFieldBound = false;
+  bool boundMultiline = false;
+  bool suppressFieldBlur = false;
   ImagePicker* imagePicker = nullptr;
   std::function<void(const std::string&)> labelLogger;
   std::function<bool(const std::string&)> wingQuery;
@@ -309,6 +324,15 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void updateWorldLabels();
   bool placePending();
   void pumpTextField();
+  // Binds the focused RML text field to the keyboard (after a consumed release).
+  void focusTextField();
+  rml::Element* boundTextField() const;
+  // The wrapper's on-show hook: another user took the keyboard from a focused field.
+  void desktopBlurHook();
+  // A pointer press while the keyboard is shown: the chat box loses it when
+  // pressed outside, and a focused RML field takes the keys back.
+  void pressBlursChat(int button, float x, float y);
+  void pressTakesKeys();
   void updateScrollHints(Window& window, uint32_t tick);
   void checkTextFieldReader();
   // The UI clock now, in ms.

@@ -55,9 +55,7 @@ void UiSystem::Impl::updateWorldLabels() {}
 bool UiSystem::Impl::placePending() {
   return false;
 }
-void UiSystem::Impl::pumpTextField() {}
 void UiSystem::Impl::updateScrollHints(Window&, uint32_t) {}
-void UiSystem::Impl::checkTextFieldReader() {}
 
 void UiSystem::update(float dt) {
   Impl& m = *impl_;
