@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "audio/audio_engine.h"
 
 namespace vantrel_app {
 
@@ -69,6 +72,10 @@ class SoundDirector {
   std::string companionCode;
   bool companionOut = false;
 
+  // The audio engine once audio runs; none while audio is off.
+  AudioEngine* engine() const { return engine_.get(); }
+  void attachEngine(std::unique_ptr<AudioEngine> engine) { engine_ = std::move(engine); }
+
   std::string audioFolder;  // data folder + "/audio"
   void* platformHost = nullptr;
   // Reads a sound file the engine does not find on the device: the name as the
@@ -82,6 +89,7 @@ class SoundDirector {
  private:
   void cue(const std::string& name);
   std::deque<std::string> cues_;
+  std::unique_ptr<AudioEngine> engine_;
 };
 
 }  // namespace vantrel_app

@@ -50,6 +50,8 @@ class SessionFlows {
 class WorldFlows {
  public:
   // True while the world flows hold a bot driver and it is running.
+  // Monster ranks by entity id (3 and 8 are unique monsters).
+  std::unordered_map<int64_t, int> monsterRanks;
   bool botRunning() const { return botActive; }
   // Starts reading the bot's catalog on a loader thread.
   void loadBotCatalog() { catalogLoadStarted = true; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/world/world_file_rules.h"
 #include "app/world/world_scene.h"
 #include "assets/remote_config_service.h"
 #include "assets/textures/shared_files.h"
@@ -47,6 +48,7 @@ std::string WorldScene::worldDir() {
 }
 
 bool WorldScene::readWorldFile(const std::string& name, std::vector<uint8_t>& out) {
+  if (!worldfiles::isFlatName(name)) return false;
   return vantrel::readFileBytes(worldDir() + "/" + name, out);
 }
 
@@ -57,18 +59,6 @@ std::string WorldScene::propertyOrRemote(const char* key, const char* remoteKey)
   if (config.hasValue(remoteKey)) return config.stringValue(remoteKey, "");
   return {};
 }
-
-// The web world file handling comes with the web world downloads; while web
-// world files are off every file of the world folder is the device's own.
-bool WorldScene::webWorldFileUsable(const std::string& name) {
-  if (!webWorldEnabled()) return true;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(worldDir() + "/" + name, ec);
-}
-
-void WorldScene::webWorldFileWanted(const std::string&) {}
-
-void WorldScene::webWorldFileRefused(const std::string&) {}
 
 std::string WorldScene::characterKey() const {
   return selectedCharacter.name.empty() ? std::string("*") : selectedCharacter.name;
@@ -136,9 +126,9 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
     case 0: {
       // 1. File hooks.
       vantrel::world::WorldFileHooks hooks;
-      hooks.isFileReady = [this](const std::string& name) { return webWorldFileUsable(name); };
-      hooks.requestFile = [this](const std::string& name) { webWorldFileWanted(name); };
-      hooks.rejectFile = [this](const std::string& name) { webWorldFileRefused(name); };
+      hooks.isFileReady = [this](const std::string& name) { return worldFileAvailable(name); };
+      hooks.requestFile = [this](const std::string& name) { requestWorldFileGroup(name); };
+      hooks.rejectFile = [this](const std::string& name) { onWorldFileRefused(name); };
       if (loadProperty("debug.vantrel.bcterrain") != "0") {
         hooks.fetchFile = [this](const std::string& name, std::string& bytes) {
           std::shared_ptr<vantrel::texstream::SharedFiles> files = assetBoot.sharedFiles;

@@ -43,7 +43,7 @@ float sceneRenderScale(const vantrel::game::Settings& settings, bool desktop, do
   if (!desktop) return float(settings.renderScale / 100.0);
   const double e = std::max(pixelScale > 0.0 ? pixelScale : 1.0, 0.5);
   const double ratio =
-      vantrel::game::renderPixelRatio(false, e, settings.graphics, settings.renderScale / 100.0, 3.0);
+      vantrel::game::presetPixelRatio(false, e, settings.graphics, settings.renderScale / 100.0, 3.0);
   return float(std::clamp(ratio / e, 0.25, 1.0));
 }
 

@@ -49,6 +49,7 @@
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
+#include "app/world/feature_rules.h"
 #include "app/world/feedback/map_downloads.h"
 #include "app/world/feedback/skill_lights.h"
 #include "app/world/feedback/sys_line.h"
@@ -229,7 +230,7 @@ class WorldScene final : public Scene {
   // The boot screen (phase 0).
   void showBootArt();
   void layoutBootLogo(bool force);
-  void animateBootIntro();
+  void animateBootLogo();
   // Shows an update in progress, `perMille` of 1000 done.
   void updateBootScreen(int perMille);
   std::string updatingText();
@@ -266,10 +267,23 @@ class WorldScene final : public Scene {
                                         const vantrel::mem::MemoryProfile& profile);
   // Takes the reporters and the trimmer back (they point at the scene).
   void unregisterMemory();
-  // The world renderer's web world file handlers.
-  bool webWorldFileUsable(const std::string& name);
-  void webWorldFileWanted(const std::string& name);
-  void webWorldFileRefused(const std::string& name);
+  // World file availability against the release (world_files.cpp): whether
+  // the web world source serves a file, whether the renderer may read it now,
+  // a file the renderer refused, and the download group that holds a file.
+  bool requestWebWorldFile(const std::string& name);
+  bool worldFileAvailable(const std::string& name);
+  void onWorldFileRefused(const std::string& name);
+  void requestWorldFileGroup(const std::string& name);
+  // The web world source's answer for a key ("world:" + name) and a folder;
+  // set by the web world downloads. Unset, every key fails.
+  enum class WebFileAnswer { Done, Pending, Failed };
+  std::function<WebFileAnswer(const std::string& key, const std::string& dir)> webWorldFetch;
+  std::set<std::string> keptOutWorldFiles;
+  std::set<std::string> refusedWorldFiles;
+  // Zone music downloads (once a second).
+  void updateZoneMusic(double now);
+  double zoneMusicCheckAt = 0.0;
+  std::string zoneMusicAsked;
   // The closures of the load whose bodies come with the wiring of the scene's
   // settings, HUD, flows and channel feed.
   void applyViewSettings();
@@ -947,6 +961,18 @@ class WorldScene final : public Scene {
   // The own character is outside the battle royale zone; the darkness level.
   bool outsideZone = false;
   float darknessLevel = 0.0f;
+  // Unique darkness (unique_darkness.cpp): the state, and a value that keeps
+  // the darkness off while non-zero.
+  features::DarknessState uniqueDarkness;
+  int darknessSuppression = 0;
+  // Label heights eased over a second after a change; the actor's label height
+  // (18 when unknown).
+  float smoothLabelHeight(uint64_t entityId, float target, double now);
+  float actorHeight(int actorId);
+  features::LabelHeightCache labelHeights;
+  // Equipment wear: checked every 0.25 s against the slots low at the last check.
+  float wearTimer = 0.0f;
+  std::map<int, int> wearLowSlots;
   // What the debug overlay shows of the subsystems that keep the counts.
   struct OverlayCounters {
     double authorityError = 0.0;

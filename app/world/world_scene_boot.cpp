@@ -45,7 +45,7 @@ void WorldScene::bootScreenStep() {
     }
   }
   // 4-5.
-  animateBootIntro();
+  animateBootLogo();
   if (worldLoadFailed) return;
   // 6-7. What the asset boot reports, and the bar that never moves back.
   const AssetBoot::Status status = assetBoot.status();
@@ -55,7 +55,7 @@ void WorldScene::bootScreenStep() {
   const int bar = bootBar.step(status.phase, view.assetPercent, worldLoadStage);
   ui.screenSetProperty("bfill", "width", std::to_string(bar) + "%");
   // 8.
-  animateBootIntro();
+  animateBootLogo();
   ui.screenSetText("bnote", view.note);
   ui.screenSetVisible("bnote", !view.note.empty());
   ui.screenSetText("bmsg", view.message);
@@ -180,7 +180,7 @@ void WorldScene::layoutBootLogo(bool force) {
   ui.screenSetProperty("blower", "width", dpText(layout.lowerWidth));
 }
 
-void WorldScene::animateBootIntro() {
+void WorldScene::animateBootLogo() {
   if (bootIntroStart <= 0.0 || bootIntroDone || !uiStarted) return;
   const BootIntroOpacity o = bootIntroOpacity(now() - bootIntroStart);
   ui.screenSetProperty("blogo", "opacity", opacityText(o.logo));

@@ -230,7 +230,7 @@ double uiSizeFactor(const std::string& uiScale) {
   return 1.0;
 }
 
-double renderPixelRatio(bool uncapped, double d, int preset, double s, double m) {
+double presetPixelRatio(bool uncapped, double d, int preset, double s, double m) {
   if (!(d > 0)) d = 1.0;
   if (!(s > 0)) s = 1.0;
   const double e = std::max(d, 0.5);

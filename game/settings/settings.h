@@ -151,6 +151,18 @@ struct WindowPos {
   friend bool operator==(const WindowPos&, const WindowPos&) = default;
 };
 
+// The rendering choices the settings turn into (see Settings::viewQuality).
+struct ViewQuality {
+  bool shadows = false;
+  bool windAnimation = false;
+  bool skillLightEffects = false;
+  bool enhancedWater = false;
+  bool waterReflection = false;
+  float characterRange = 0.0f;   // world units
+  float staticRange = 0.0f;      // world units, at most 900
+  float backgroundRange = 0.0f;  // world units, 0: no limit
+};
+
 struct Settings {
 #define VANTREL_SETTINGS_MEMBER(kind, key, def) Settings##kind key = def;
   VANTREL_SETTINGS_FIELDS(VANTREL_SETTINGS_MEMBER)
@@ -181,6 +193,18 @@ struct Settings {
   bool pkProtectionOn(const std::string& name) const;
   void setPkProtectionOff(const std::string& name, bool on);
 
+  // ---- Values the renderer, the sound and the input use ----
+  // Indices out of range are clamped, never rejected.
+  float brightnessFactor() const;
+  float cameraSensitivityFactor() const;
+  // rangeTrim: 0 on the desktop layout; lowers the character sight range index.
+  ViewQuality viewQuality(int rangeTrim) const;
+  // 0..: 0 when in the background with muteInBackground set.
+  float masterVolumeFactor(bool inBackground) const;
+  // The world's render scale: renderScale on the touch layout; on the desktop
+  // the preset's pixel ratio over the window's, within 0.25..1.
+  float renderScaleFactor(bool desktop, double pixelRatio) const;
+
   // Same file text (formatSettings) for both.
   friend bool operator==(const Settings& a, const Settings& b);
 };
@@ -194,7 +218,7 @@ bool presetTextureDetailBoost();
 // Size factor of the touch interface for a `uiScale` text.
 double uiSizeFactor(const std::string& uiScale);
 // Pixel ratio at which the world is rendered.
-double renderPixelRatio(bool uncapped, double devicePixelRatio, int preset, double renderScale, double maxRatio);
+double presetPixelRatio(bool uncapped, double devicePixelRatio, int preset, double renderScale, double maxRatio);
 
 // List-valued settings helpers.
 std::vector<std::string> splitCommaList(const std::string& text);

@@ -151,6 +151,9 @@ class ActorRenderer {
     eye[1] = y;
     eye[2] = z;
   }
+  // The brightness every actor is drawn with (the world's darkness), at least 0.
+  void setBrightness(float b) { brightness = b > 0.0f ? b : 0.0f; }
+  float brightness = 1.0f;
   // The actor's scaled model height; 0 when unknown.
   float scaledHeight(int id) {
     ActorInstance* a = actor(id);

@@ -157,12 +157,12 @@ TEST(SettingsDerived, SizeFactorAndPixelRatio) {
   EXPECT_EQ(uiSizeFactor("compacto"), 0.85);
   EXPECT_EQ(uiSizeFactor("grande"), 1.25);
   EXPECT_EQ(uiSizeFactor("other"), 1.0);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(false, 3.0, 0, 1.0, 3.0), 0.75);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(false, 3.0, 4, 0.5, 3.0), 1.0);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(false, 1.0, 9, 1.0, 3.0), 1.0);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(false, 0.0, 2, -1.0, 3.0), 1.0);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(true, 4.0, 1, 1.0, 2.5), 2.5);
-  EXPECT_DOUBLE_EQ(renderPixelRatio(true, 0.2, 1, 1.0, 3.0), 0.5);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(false, 3.0, 0, 1.0, 3.0), 0.75);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(false, 3.0, 4, 0.5, 3.0), 1.0);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(false, 1.0, 9, 1.0, 3.0), 1.0);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(false, 0.0, 2, -1.0, 3.0), 1.0);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(true, 4.0, 1, 1.0, 2.5), 2.5);
+  EXPECT_DOUBLE_EQ(presetPixelRatio(true, 0.2, 1, 1.0, 3.0), 0.5);
 }
 
 TEST(SettingsLists, SplitCommaList) {
