@@ -12,18 +12,8 @@
 #include <string>
 
 #include "bench/support/ratios.h"
-#include "game/text/layout.h"
-#include "gfx/gfx.h"
-#include "rml/context.h"
-#include "rml/core.h"
-#include "rml/dom/document.h"
-#include "rml/dom/factory.h"
+#include "bench/ui/hud_bench_document.h"
 #include "ui/src/hud/hud_view.h"
-#include "ui/src/integration/file_interface.h"
-#include "ui/src/integration/icon_element.h"
-#include "ui/src/integration/mesh_element.h"
-#include "ui/src/integration/render_interface.h"
-#include "ui/src/integration/skin_element.h"
 
 namespace {
 
@@ -83,39 +73,12 @@ vantrel::ui::HudData frameBenchRecord() {
   return d;
 }
 
-struct FrameBenchScene {
-  FrameBenchScene() {
-    gfx::InitDesc desc;
-    desc.type = gfx::RendererType::noop;
-    desc.width = kFrameBenchWidth;
-    desc.height = kFrameBenchHeight;
-    gfx::init(desc);
-    ri = std::make_unique<vantrel::ui::BgfxRenderInterface>();
-    ri->init();
-    vantrel::rml::SetFileInterface(&files);
-    vantrel::rml::SetRenderInterface(ri.get());
-    vantrel::rml::Initialise();
-    vantrel::ui::registerIconElement();
-    vantrel::ui::registerMeshElements();
-    vantrel::ui::registerSkinTag();
-    context = vantrel::rml::CreateContext("hud", {kFrameBenchWidth, kFrameBenchHeight});
-    doc = context->LoadDocument("hud/hud.rml");
-    doc->Show();
-    view.bind(doc);
-    view.applyLayout(
-        vantrel::game::hudMetrics(vantrel::game::uiMetrics(kFrameBenchWidth, kFrameBenchHeight, {}, 1), 10),
-        1);
+// The HUD document on the no-op back end, laid out, with a full HUD record.
+struct FrameBenchScene : vantrel::bench::HudBenchDocument {
+  FrameBenchScene() : HudBenchDocument(kFrameBenchWidth, kFrameBenchHeight) {
+    view.applyLayout(layout, 1);
     record = frameBenchRecord();
     pass();
-  }
-  ~FrameBenchScene() {
-    view.reset();
-    vantrel::rml::Shutdown();
-    vantrel::rml::Factory::clearInstancers();
-    vantrel::rml::SetRenderInterface(nullptr);
-    vantrel::rml::SetFileInterface(nullptr);
-    ri.reset();
-    gfx::shutdown();
   }
   void pass() {
     view.plateDirty = true;
@@ -123,11 +86,6 @@ struct FrameBenchScene {
     context->Update();
   }
 
-  vantrel::ui::MmapFileInterface files;
-  std::unique_ptr<vantrel::ui::BgfxRenderInterface> ri;
-  vantrel::rml::Context* context = nullptr;
-  vantrel::rml::Document* doc = nullptr;
-  vantrel::ui::HudView view;
   vantrel::ui::HudData record;
 };
 

@@ -20,19 +20,10 @@
 #include <vector>
 
 #include "bench/support/ratios.h"
+#include "bench/ui/hud_bench_document.h"
 #include "game/data/packs.h"
-#include "game/text/layout.h"
-#include "gfx/gfx.h"
-#include "rml/context.h"
-#include "rml/core.h"
 #include "rml/dom/document.h"
-#include "rml/dom/factory.h"
 #include "ui/src/hud/icon_atlas_cache.h"
-#include "ui/src/integration/file_interface.h"
-#include "ui/src/integration/icon_element.h"
-#include "ui/src/integration/mesh_element.h"
-#include "ui/src/integration/render_interface.h"
-#include "ui/src/integration/skin_element.h"
 
 namespace {
 
@@ -54,58 +45,15 @@ void hudBenchCollect(vantrel::ui::HudView& view, vantrel::rml::Element* e,
   for (int i = 0; i < e->GetNumChildren(); ++i) hudBenchCollect(view, e->GetChild(i), out);
 }
 
-// The engine on the no-op back end with the HUD document loaded, bound and laid out.
-struct HudBenchScene {
-  HudBenchScene() {
-    gfx::InitDesc desc;
-    desc.type = gfx::RendererType::noop;
-    desc.width = kHudBenchWidth;
-    desc.height = kHudBenchHeight;
-    gfx::init(desc);
-    ri = std::make_unique<vantrel::ui::BgfxRenderInterface>();
-    ri->init();
-    vantrel::rml::SetFileInterface(&files);
-    vantrel::rml::SetRenderInterface(ri.get());
-    vantrel::rml::Initialise();
-    vantrel::ui::registerIconElement();
-    vantrel::ui::registerMeshElements();
-    vantrel::ui::registerSkinTag();
-    context = vantrel::rml::CreateContext("hud", {kHudBenchWidth, kHudBenchHeight});
-    doc = context->LoadDocument("hud/hud.rml");
-    doc->Show();
-    view.bind(doc);
-    layout = vantrel::game::hudMetrics(vantrel::game::uiMetrics(kHudBenchWidth, kHudBenchHeight, {}, 1), 10);
-    frame(0);
-  }
-  ~HudBenchScene() {
-    view.reset();
-    vantrel::rml::Shutdown();
-    vantrel::rml::Factory::clearInstancers();
-    vantrel::rml::SetRenderInterface(nullptr);
-    vantrel::rml::SetFileInterface(nullptr);
-    ri.reset();
-    gfx::shutdown();
-  }
+// The HUD document on the no-op back end, with the view's per-frame calls.
+struct HudBenchScene : vantrel::bench::HudBenchDocument {
+  HudBenchScene() : HudBenchDocument(kHudBenchWidth, kHudBenchHeight) { frame(0); }
   void frame(double now) {
     view.applyLayout(layout, 1);
     view.tick(now);
     view.setCast("Fire ball", 0.5f);
     view.setChatBadge(3, false, false);
   }
-  void draw() {
-    context->Update();
-    ri->beginFrame(0, kHudBenchWidth, kHudBenchHeight);
-    context->Render();
-    ri->flushBatch();
-    gfx::frame();
-  }
-
-  vantrel::ui::MmapFileInterface files;
-  std::unique_ptr<vantrel::ui::BgfxRenderInterface> ri;
-  vantrel::rml::Context* context = nullptr;
-  vantrel::rml::Document* doc = nullptr;
-  vantrel::ui::HudView view;
-  vantrel::game::HudMetrics layout;
 };
 
 void BM_HudViewPass(benchmark::State& state) {
