@@ -557,6 +557,23 @@ TEST_F(Program, DesktopLayoutReadsItsOwnWindowLayouts) {
   }
 }
 
+// The frame cap of the settings takes effect from the first frames: index 4
+// is 75 frames a second, announced once.
+TEST_F(Program, FrameCapOfTheSettingsIsAnnouncedOnce) {
+  const fs::path data = root_ / "frame-cap";
+  fs::create_directories(data);
+  std::ofstream(data / "settings.cfg") << "frameCap=4\n";
+  ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "3"}, env_);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = readWholeFile(data / "logs" / "vantrel.log");
+  const std::string line = "frame cap 0 -> 75 (thermal 0, power save 0, battery -1%, user 0)\n";
+  const size_t first = log.find(line);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "announced once";
+  EXPECT_EQ(log.find("frame cap 75 -> "), std::string::npos) << log;
+  EXPECT_LT(log.find("boot step: frame loop: first update"), first);
+}
+
 TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const fs::path data = root_ / "start";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2"}, env_);
