@@ -343,6 +343,11 @@ void WorldScene::captureLost() {
   pointer.dragActive = false;
   pointer.dragMoved = false;
   keys = WorldKeyState{};
+  if (keyAxes.x != 0.0f || keyAxes.y != 0.0f) {
+    keyAxes = KeyAxes{};
+    stick(0.0f, 0.0f);
+  }
+  keyAxes = KeyAxes{};
   gameState.partyVoice.pushToTalkHeld = false;
   pointer.holdToHide = false;
   if (keyStick.left != keyStick.right || keyStick.up != keyStick.down || keyStick.x != 0.0f ||
@@ -409,6 +414,15 @@ bool WorldScene::key(const char* name, bool down, bool repeat, int modifiers) {
   }
   const bool wasd = key == "KeyW" || key == "KeyS" || key == "KeyA" || key == "KeyD";
   if (flying() && (wasd || key == "Space")) return true;
+  // On the ground the held keys are the keyboard's stick: its axes go to the
+  // scene's stick, which the movement request reads.
+  if (wasd) {
+    keyAxes.left = keys.a;
+    keyAxes.right = keys.d;
+    keyAxes.forward = keys.w;
+    keyAxes.back = keys.s;
+    if (keyAxes.update()) stick(keyAxes.x, keyAxes.y);
+  }
   if (!flying() && key == "Space" && down && !repeat) {
     if (gameState.flyingMount && !combat.isDead() && gameState.flightText.empty() &&
         hudBridge.sitState.sitState == 0) {
@@ -452,6 +466,15 @@ void WorldScene::stick(float x, float y) {
   touch.keyStickX = x;
   touch.keyStickY = y;
   if (x != 0.0f || y != 0.0f) touch.lastInputMs = now() * 1000.0;
+}
+
+void WorldScene::movementRequest() {
+  // The touch stick, the keyboard or gamepad stick, or the stick lock; none
+  // while an NPC conversation runs or the own character is dead.
+  const StickHeading heading = stickHeading();
+  movementInput.requested = heading.has;
+  movementInput.heading = heading.has ? double(heading.angle) : 0.0;
+  movementInput.strength = heading.has ? double(heading.magnitude) : 0.0;
 }
 
 // ---- touch layout ----

@@ -1116,6 +1116,10 @@ class WorldScene final : public Scene {
     std::string stopDetail;
   };
   MovementInput movementInput;
+  // Fills `movementInput` from the input of this frame (the world step asks).
+  void movementRequest();
+  // The keyboard's movement axes from the held W, A, S, D.
+  KeyAxes keyAxes;
   // The skill-bar mode (0 none; 1 and 2 the bar's two forms).
   int skillBarMode = 0;
   // The desktop shell's tap mode (its integer setting).

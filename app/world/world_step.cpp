@@ -150,6 +150,7 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
       }
     }
   }
+  movementRequest();
   const bool blocked = worldFlows.dialogOrTradeOpen();
   frame.moveRequested = movementInput.requested && !blocked;
   std::copy(std::begin(movementInput.detail), std::end(movementInput.detail), frame.detail);

@@ -294,16 +294,15 @@ TEST(WorldFrameWorldStep, TickRateClampAndAttackHold) {
   WorldScene& s = *rig.scene;
   s.combat.attacking = true;
   s.movementBrokeAttack = true;
-  s.movementInput.requested = true;
-  s.movementInput.heading = 0.0;
+  s.stick(0.0f, 1.0f);  // the keyboard's forward: heading 0
   s.updateWorld(0.016f, rig.t, false);
   EXPECT_TRUE(s.movementHeld);
   EXPECT_EQ(s.attackHoldHeading, 0.0);
-  s.movementInput.heading = 0.9;
+  s.stick(std::sin(0.9f), std::cos(0.9f));
   s.updateWorld(0.016f, rig.t, false);
   EXPECT_TRUE(s.movementHeld);
   s.localPlayer.directionSent = true;
-  s.movementInput.heading = 1.2;
+  s.stick(std::sin(1.2f), std::cos(1.2f));
   s.updateWorld(0.016f, rig.t, false);
   EXPECT_FALSE(s.movementHeld);
   EXPECT_FALSE(s.localPlayer.directionSent);

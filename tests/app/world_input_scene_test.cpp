@@ -198,6 +198,34 @@ TEST(WorldInputScene, StickHeadingFromTheLockAndTheKeys) {
   EXPECT_NEAR(s.stickHeading().angle, 0.0f, 1e-6);
 }
 
+// W, A, S and D held on the ground are the keyboard's stick: the movement
+// request follows them, and a lost capture lets go of them.
+TEST(WorldInputScene, HeldKeysAreTheMovementRequest) {
+  InputSceneRig rig;
+  WorldScene& s = rig.scene;
+  struct Step {
+    const char* key;
+    bool down;
+    bool requested;
+    float heading;
+  };
+  for (const Step& step : {Step{"KeyW", true, true, 0.0f}, Step{"KeyD", true, true, float(M_PI / 4)},
+                           Step{"KeyW", false, true, float(M_PI / 2)}, Step{"KeyA", true, false, 0.0f},
+                           Step{"KeyS", true, true, float(M_PI)}}) {
+    SCOPED_TRACE(std::string(step.key) + (step.down ? " down" : " up"));
+    s.key(step.key, step.down, false, 0);
+    s.movementRequest();
+    EXPECT_EQ(s.movementInput.requested, step.requested);
+    if (step.requested) {
+      EXPECT_NEAR(s.movementInput.heading, step.heading, 1e-6);
+      EXPECT_EQ(s.movementInput.strength, 1.0);
+    }
+  }
+  s.captureLost();
+  s.movementRequest();
+  EXPECT_FALSE(s.movementInput.requested);
+}
+
 TEST(WorldInputScene, KeyVerbs) {
   InputSceneRig rig;
   WorldScene& s = rig.scene;
