@@ -343,11 +343,9 @@ void WorldScene::captureLost() {
   pointer.dragActive = false;
   pointer.dragMoved = false;
   keys = WorldKeyState{};
-  if (keyAxes.x != 0.0f || keyAxes.y != 0.0f) {
-    keyAxes = KeyAxes{};
-    stick(0.0f, 0.0f);
-  }
+  const bool keysSteered = keyAxes.x != 0.0f || keyAxes.y != 0.0f;
   keyAxes = KeyAxes{};
+  if (keysSteered) stick(0.0f, 0.0f);
   gameState.partyVoice.pushToTalkHeld = false;
   pointer.holdToHide = false;
   if (keyStick.left != keyStick.right || keyStick.up != keyStick.down || keyStick.x != 0.0f ||
