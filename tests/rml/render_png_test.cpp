@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gfx_render.h"
+#include "reference_picture.h"
 #include "rml/context.h"
 #include "rml/core.h"
 
@@ -58,23 +59,7 @@ protected:
   void expectMatchesReference(const Image& image, const std::string& name) {
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
-    std::filesystem::path path = kRenderData / (name + ".png");
-    if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(path)) {
-      std::string error;
-      ASSERT_TRUE(writePng(path, image, &error)) << error;
-      if (!std::getenv("VANTREL_WRITE_REFERENCES"))
-        FAIL() << "no reference picture; wrote " << path << " - look at it before committing it";
-      return;
-    }
-    Image reference;
-    std::string error;
-    ASSERT_TRUE(readPng(path, reference, &error)) << error;
-    ImageDifference d = compareImages(image, reference);
-    ASSERT_TRUE(d.sameSize);
-    bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-    if (!close) writePng(std::filesystem::temp_directory_path() / (name + ".actual.png"), image);
-    EXPECT_TRUE(close) << name << ": mean channel difference " << d.meanAbsolute << ", " << d.farPixelShare * 100
-                       << "% of pixels far off; the picture is in " << std::filesystem::temp_directory_path();
+    expectReferencePicture(image, kRenderData / (name + ".png"));
   }
 
   GfxWindow window;

@@ -8,6 +8,7 @@
 
 #include "element_fixtures.h"
 #include "gfx_render.h"
+#include "reference_picture.h"
 #include "ui/src/integration/hud_art_pack.h"
 #include "ui/src/integration/render_interface.h"
 #include "ui/src/integration/skin_image_pack.h"
@@ -116,22 +117,7 @@ TEST(CustomElementsGl, EveryTagDrawsFromItsPacks) {
     EXPECT_TRUE(rgbNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
         << p.what << ": " << std::hex << image.rgb(p.x, p.y) << " want " << p.rgb;
 
-  const std::filesystem::path reference = kElementRenderData / "custom_elements.png";
-  if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(reference)) {
-    ASSERT_TRUE(rml::test::writePng(reference, image, &error)) << error;
-    if (!std::getenv("VANTREL_WRITE_REFERENCES"))
-      ADD_FAILURE() << "no reference picture; wrote " << reference;
-  } else {
-    rml::test::Image expected;
-    ASSERT_TRUE(rml::test::readPng(reference, expected, &error)) << error;
-    const rml::test::ImageDifference d = rml::test::compareImages(image, expected);
-    ASSERT_TRUE(d.sameSize);
-    const bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-    if (!close)
-      rml::test::writePng(std::filesystem::temp_directory_path() / "custom_elements.actual.png", image);
-    EXPECT_TRUE(close) << "mean channel difference " << d.meanAbsolute << ", " << d.farPixelShare * 100
-                       << "% of pixels far off";
-  }
+  rml::test::expectReferencePicture(image, kElementRenderData / "custom_elements.png");
 
   rml::Shutdown();
   rml::Factory::clearInstancers();

@@ -12,8 +12,11 @@
 #include "rml/context.h"
 #include "rml/core.h"
 #include "rml/dom/document.h"
+#include "rml/dom/factory.h"
 #include "ui/src/hud/hud_view.h"
 #include "ui/src/integration/file_interface.h"
+#include "ui/src/integration/hud_art_pack.h"
+#include "ui/src/integration/skin_image_pack.h"
 
 namespace vantrel::ui::test {
 
@@ -79,6 +82,19 @@ class HudDocumentTest : public ::testing::Test {
   rml::Context* context = nullptr;
   rml::Document* doc = nullptr;
   HudView view;
+};
+
+// Ends the engine of a drawn HUD test before its render interface and packs,
+// also when an assertion ends the test early: declare it after them.
+struct HudEngineTeardown {
+  ~HudEngineTeardown() {
+    rml::Shutdown();
+    rml::Factory::clearInstancers();
+    rml::SetRenderInterface(nullptr);
+    rml::SetFileInterface(nullptr);
+    currentSkinPack = nullptr;
+    currentHudArtPack = nullptr;
+  }
 };
 
 }  // namespace vantrel::ui::test

@@ -28,16 +28,6 @@ TEST(HudFrameGl, ScriptedRecordsDrawSlotsHealthAndTargetBuffs) {
   ASSERT_TRUE(window.start(kFrameGlWidth, kFrameGlHeight, error)) << error;
   auto ri = std::make_unique<BgfxRenderInterface>();
   ASSERT_TRUE(ri->init());
-  struct Teardown {
-    ~Teardown() {
-      rml::Shutdown();
-      rml::Factory::clearInstancers();
-      rml::SetRenderInterface(nullptr);
-      rml::SetFileInterface(nullptr);
-      currentSkinPack = nullptr;
-      currentHudArtPack = nullptr;
-    }
-  };
   SkinImagePack skin;
   ASSERT_TRUE(skin.loadBytes(makeVsk({{"icon/stateodd/s_stun_icon", 8, 8, solidRgba(8, 8, 255, 255, 0)}})));
   currentSkinPack = &skin;
@@ -50,7 +40,7 @@ TEST(HudFrameGl, ScriptedRecordsDrawSlotsHealthAndTargetBuffs) {
   ri->setIconAtlas(atlas.texture(), 16 * 36, 16 * 36);
 
   MmapFileInterface files;
-  Teardown teardown;
+  HudEngineTeardown teardown;
   rml::SetFileInterface(&files);
   rml::SetRenderInterface(ri.get());
   rml::Initialise();

@@ -27,17 +27,6 @@ TEST(HudViewGl, LaidOutHudDrawsItsSlotsAndKeepsTheBalloonInside) {
   ASSERT_TRUE(window.start(kHudGlWidth, kHudGlHeight, error)) << error;
   auto ri = std::make_unique<BgfxRenderInterface>();
   ASSERT_TRUE(ri->init());
-  // The engine goes before the render interface, also when an assertion ends the test.
-  struct Teardown {
-    ~Teardown() {
-      rml::Shutdown();
-      rml::Factory::clearInstancers();
-      rml::SetRenderInterface(nullptr);
-      rml::SetFileInterface(nullptr);
-      currentSkinPack = nullptr;
-      currentHudArtPack = nullptr;
-    }
-  };
 
   SkinImagePack skin;
   ASSERT_TRUE(skin.loadBytes(
@@ -54,7 +43,7 @@ TEST(HudViewGl, LaidOutHudDrawsItsSlotsAndKeepsTheBalloonInside) {
   ri->setIconAtlas(atlas.texture(), 16 * 36, 16 * 36);
 
   MmapFileInterface files;
-  Teardown teardown;
+  HudEngineTeardown teardown;
   rml::SetFileInterface(&files);
   rml::SetRenderInterface(ri.get());
   rml::Initialise();

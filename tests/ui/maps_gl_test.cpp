@@ -10,6 +10,7 @@
 
 #include "element_fixtures.h"
 #include "gfx_render.h"
+#include "reference_picture.h"
 #include "ui/src/integration/hud_art_pack.h"
 #include "ui/src/integration/minimap_view.h"
 #include "ui/src/integration/render_interface.h"
@@ -32,22 +33,7 @@ MapsRgb mapsRgb(uint32_t v) {
 
 // Compares a grab with its reference (written when missing or asked for).
 void expectMapsReference(const rml::test::Image& image, const std::string& name) {
-  std::string error;
-  const std::filesystem::path reference = kMapsRenderData / name;
-  if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(reference)) {
-    ASSERT_TRUE(rml::test::writePng(reference, image, &error)) << error;
-    if (!std::getenv("VANTREL_WRITE_REFERENCES"))
-      ADD_FAILURE() << "no reference picture; wrote " << reference;
-    return;
-  }
-  rml::test::Image expected;
-  ASSERT_TRUE(rml::test::readPng(reference, expected, &error)) << error;
-  const rml::test::ImageDifference d = rml::test::compareImages(image, expected);
-  ASSERT_TRUE(d.sameSize);
-  const bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-  if (!close) rml::test::writePng(std::filesystem::temp_directory_path() / (name + ".actual.png"), image);
-  EXPECT_TRUE(close) << name << ": mean channel difference " << d.meanAbsolute << ", "
-                     << d.farPixelShare * 100 << "% of pixels far off";
+  rml::test::expectReferencePicture(image, kMapsRenderData / name);
 }
 
 TEST(MapsGl, MinimapAndWorldMapDrawFromTheirTilesAndPressesLandOnTheMap) {

@@ -13,6 +13,7 @@
 #include "game/state/game_state.h"
 #include "game/text/string_table.h"
 #include "gfx_render.h"
+#include "reference_picture.h"
 #include "rml/context.h"
 #include "rml/core.h"
 #include "ui/src/framework/changelog.h"
@@ -137,21 +138,7 @@ TEST(OverlayGl, MenuBandsGhostRegionTitleAndBanner) {
       EXPECT_TRUE(rgbNear(image.rgb(p.x, p.y), p.rgb, p.tolerance))
           << p.what << ": " << std::hex << image.rgb(p.x, p.y) << " want " << p.rgb;
 
-    const std::filesystem::path reference = kOverlayRenderData / "overlay.png";
-    if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(reference)) {
-      ASSERT_TRUE(rml::test::writePng(reference, image, &error)) << error;
-      if (!std::getenv("VANTREL_WRITE_REFERENCES"))
-        ADD_FAILURE() << "no reference picture; wrote " << reference;
-    } else {
-      rml::test::Image expected;
-      ASSERT_TRUE(rml::test::readPng(reference, expected, &error)) << error;
-      const rml::test::ImageDifference d = rml::test::compareImages(image, expected);
-      ASSERT_TRUE(d.sameSize);
-      const bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-      if (!close) rml::test::writePng(std::filesystem::temp_directory_path() / "overlay.actual.png", image);
-      EXPECT_TRUE(close) << "mean channel difference " << d.meanAbsolute << ", " << d.farPixelShare * 100
-                         << "% of pixels far off";
-    }
+    rml::test::expectReferencePicture(image, kOverlayRenderData / "overlay.png");
   }
   rml::Shutdown();
   rml::SetFileInterface(nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gfx_render.h"
+#include "reference_picture.h"
 #include "rml/context.h"
 #include "rml/core.h"
 #include "ui/src/integration/hud_art_pack.h"
@@ -55,23 +56,7 @@ class RenderGlTest : public ::testing::Test {
   }
 
   void expectMatchesReference(const Image& image, const std::string& name) {
-    const std::filesystem::path path = kRenderData / (name + ".png");
-    if (std::getenv("VANTREL_WRITE_REFERENCES") || !std::filesystem::exists(path)) {
-      std::string error;
-      ASSERT_TRUE(rml::test::writePng(path, image, &error)) << error;
-      if (!std::getenv("VANTREL_WRITE_REFERENCES"))
-        FAIL() << "no reference picture; wrote " << path << " - look at it before committing it";
-      return;
-    }
-    Image reference;
-    std::string error;
-    ASSERT_TRUE(rml::test::readPng(path, reference, &error)) << error;
-    const rml::test::ImageDifference d = rml::test::compareImages(image, reference);
-    ASSERT_TRUE(d.sameSize);
-    const bool close = d.meanAbsolute < 1.0 && d.farPixelShare < 0.002;
-    if (!close) rml::test::writePng(std::filesystem::temp_directory_path() / (name + ".actual.png"), image);
-    EXPECT_TRUE(close) << name << ": mean channel difference " << d.meanAbsolute << ", "
-                       << d.farPixelShare * 100 << "% of pixels far off";
+    rml::test::expectReferencePicture(image, kRenderData / (name + ".png"));
   }
 
   rml::test::GfxWindow window;
