@@ -51,7 +51,9 @@ requires requires(element e, R& r) {
   readRecord(e, r);
 }
 bool readValue(element e, R& out, Kind) {
-  out = R{};
+  // Every record reached here is freshly value-initialised (the decoded
+  // message, a new list element or a new optional): resetting it again would
+  // build and move a whole record, kilobytes for an actor.
   return readRecord(e, out);
 }
 
@@ -72,7 +74,9 @@ template <class T>
 bool readValue(element e, std::vector<T>& out, Kind kind) {
   if (e.type() != element_type::ARRAY) return false;
   out.clear();
-  for (element item : simdjson::dom::array(e)) {
+  const simdjson::dom::array items(e);
+  out.reserve(items.size());
+  for (element item : items) {
     out.emplace_back();
     if (!readValue(item, out.back(), kind)) return false;
   }
