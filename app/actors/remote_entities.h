@@ -109,6 +109,46 @@ class RemoteEntities {
     return it == actors.end() ? 0 : it->second;
   }
 
+  // The hit box of an entity's actor: its local corners and the world
+  // transform (column-major 4x4), and the hit capsules (body and mount, end
+  // points in world space, and whether they follow the bones). The actor
+  // step keeps them; an entity without an actor has neither.
+  struct HitBox {
+    float min[3] = {0, 0, 0};
+    float max[3] = {0, 0, 0};
+    float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  };
+  struct Capsule {
+    float a[3] = {0, 0, 0};
+    float b[3] = {0, 0, 0};
+    float radius = 0;
+  };
+  struct HitCapsules {
+    std::vector<Capsule> body;
+    std::vector<Capsule> mount;
+    bool followsBones = false;
+  };
+  bool hitBox(int64_t id, HitBox& out) const {
+    auto it = boxes.find(id);
+    if (it == boxes.end()) return false;
+    out = it->second;
+    return true;
+  }
+  bool hitCapsules(int64_t id, HitCapsules& out) const {
+    auto it = capsules.find(id);
+    if (it == capsules.end()) return false;
+    out = it->second;
+    return true;
+  }
+  // How many listed entities are of a kind.
+  int countOfKind(const std::string& kind) const {
+    int n = 0;
+    for (const auto& entry : entities) n += entry.second.kind == kind ? 1 : 0;
+    return n;
+  }
+  std::map<int64_t, HitBox> boxes;
+  std::map<int64_t, HitCapsules> capsules;
+
   std::map<int64_t, int> actors;  // entity id -> actor id
   std::map<int64_t, Info> entities;
   vantrel::render::ActorRenderer* actorRenderer = nullptr;

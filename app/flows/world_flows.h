@@ -60,6 +60,20 @@ class WorldFlows {
   bool mapAutoWalk(int, double, double, double, double) { return false; }
   // Auto-walk to a point of a region or dungeon.
   bool autoWalkInDungeon(int, double, double, double) { return false; }
+  // A text command for the bot driver and its reply; without a bot driver
+  // the reply is "bot unavailable".
+  std::string botCommand(const std::string&) { return "bot unavailable"; }
+  // The flows' own text command (with the steady time in seconds) and its
+  // reply; none is known until the flows are in.
+  std::string textCommand(const std::string& text, double) { return "unknown command: " + text; }
+  // Walks to a scene point; false when the walk did not start.
+  bool walkTo(double x, double z) {
+    lastWalkTarget = {x, z};
+    ++walkRequests;
+    return false;
+  }
+  std::pair<double, double> lastWalkTarget{0.0, 0.0};
+  int walkRequests = 0;
   // Follows the current target; true when following started.
   bool traceTarget() { return false; }
   // The world under a screen point, picked with the camera of the last

@@ -18,6 +18,7 @@ inline constexpr uint16_t SpecialtySellIntent = 0x0070;
 inline constexpr uint16_t NpcTalkIntent = 0x0079;
 inline constexpr uint16_t BattleArenaIntent = 0x008A;
 inline constexpr uint16_t FriendIntent = 0x0097;
+inline constexpr uint16_t AdminCommandIntent = 0x008C;
 inline constexpr uint16_t FlagWorldIntent = 0x00AC;
 inline constexpr uint16_t TeleportReadyIntent = 0x00BA;
 inline constexpr uint16_t ChannelSwitchIntent = 0x00C0;

@@ -30,6 +30,7 @@ std::string switchValue(const char* key) {
 void WorldScene::pollDebugSwitches(double t) {
   if (t - lastSwitchPoll < 0.25) return;
   lastSwitchPoll = t;
+  pollDebugCommand();
 
   debugsw::applyAutoWalk(switchValue("debug.vantrel.autowalk"), autoWalk);
   if (autoWalk.restart) autoWalkSince = t;

@@ -27,6 +27,7 @@ std::string pacingProperty(const char* key) {
 }  // namespace
 
 void WorldScene::frameCapTick(double t) {
+  backgroundModeStep();
   if (t - frameCapCheckedAt < 2.0) return;
   frameCapCheckedAt = t;
 

@@ -104,8 +104,8 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
         }
       }
     }
-    // i. Effects.
-    if (fxReady && fxDirector.effects.ready()) {
+    // i. Effects (the debug command "fxoff" leaves them out for a baseline).
+    if (fxReady && fxDirector.effects.ready() && fxDrawingEnabled) {
       if (!target) {
         if (postChain.orderApplied) {
           gfx::setViewOrder(0, 12, nullptr);

@@ -210,6 +210,8 @@ void WorldScene::pause() {
 }
 
 void WorldScene::resume() {
+  // Back from the background: the own-death report tells a death right after it.
+  if (paused) foregroundAt = now();
   paused = false;
   vantrel::assets::RemoteConfigService::instance().onForeground();
   packCheck.requestCheck();
@@ -246,6 +248,7 @@ void WorldScene::setBackground(bool b) {
 
 void WorldScene::backgroundTick(int64_t, int64_t) {
   pumpPlatformEvents();
+  backgroundModeStep();
   if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
     session.pump();
     if (botBackgroundTick()) backgroundWorldStep(now());
@@ -264,13 +267,6 @@ int WorldScene::backgroundTickIntervalMs() {
     ms = config.numberValue("lowPowerTickMs", 500);
   return static_cast<int>(std::clamp<int64_t>(ms, 0, INT32_MAX));
 }
-
-// The background card comes with its own operations; until then none is drawn.
-bool WorldScene::drawBackgroundCard(int, uint32_t, uint32_t, bool) {
-  return false;
-}
-
-void WorldScene::hideBackgroundCard() {}
 
 // ---- Memory and back navigation ----
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -42,6 +43,7 @@
 #include "app/session/game_session.h"
 #include "app/session/login_flow.h"
 #include "app/start/start_screens.h"
+#include "app/world/background_service.h"
 #include "app/world/boot_screen.h"
 #include "app/world/caps_rules.h"
 #include "app/world/debug_switch_rules.h"
@@ -50,6 +52,7 @@
 #include "app/world/feedback/ground_drops.h"
 #include "app/world/feedback/hud_bridge.h"
 #include "app/world/feature_rules.h"
+#include "app/world/feedback/cartography_index.h"
 #include "app/world/feedback/map_downloads.h"
 #include "app/world/feedback/skill_lights.h"
 #include "app/world/feedback/sys_line.h"
@@ -76,6 +79,7 @@
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
 #include "game/model/events/event_world_model.h"
+#include "game/model/events/flow_models.h"
 #include "game/model/events/once_notice.h"
 #include "game/settings/settings.h"
 #include "game/state/game_state.h"
@@ -673,6 +677,93 @@ class WorldScene final : public Scene {
   std::string lastStartDebug;
   double lastReturnResurrectAt = -1e9;  // the soak's own 3 s spacing
   double lastResurrectRequestAt = -1e9;
+
+  // ---- Web world files, tiles and UI packs ----
+  // Answers the world file seam from the web actor source.
+  void bindWebWorldSource();
+  // One aerial minimap tile a frame for declared regions without a picture.
+  void updateAerialTiles();
+  // Takes the cartography downloader's results: listings and tiles.
+  void updateCartography();
+  // The web actor source: start, effects, idle timer, tables, items.
+  void updateWebWorld(double now);
+  // The emoji, HD icon and minimap packs, at most once a second.
+  void updateUiPacks(double now);
+  std::map<std::string, std::string> aerialTiles;       // "x,z" -> texture name
+  std::map<std::string, std::string> cartographyTiles;  // "x,z" -> texture name
+  int textureCounter = 0;
+  CartographyIndex cartographyIndex;
+  bool webActorsStarted = false;
+  bool webEffectsApplied = false;
+  bool webMapApplied = false;
+  uint64_t webGenerationSeen = 0;
+  std::string webActorRoot;
+  bool minimapPackOpen = false;
+  bool hdIconsRequested = false;
+  bool hdIconsOpen = false;
+  double lastPackCheck = -1e9;
+  double lastMinimapStatus = -1e9;
+  bool emojiRequested = false;
+
+  // ---- Debug commands ----
+  // Runs each new value of "debug.vantrel.cmd" once, polled at most every 0.3 s.
+  void pollDebugCommand();
+  void runDebugCommand(const std::string& line);
+  void debugOpenWindow(const std::string& word);
+  void debugBattleRoyaleDemo(int n);
+  // The nearest live monster (only ranks 3 and 8 with `uniqueOnly`): its id
+  // (0 none), distance (1e18 none), and the monsters placed and dead.
+  int64_t nearestLiveMonster(bool uniqueOnly, double& distance, int& placed, int& dead);
+  // The entity the world flows' tap pick finds at a point of the last frame (0 none).
+  int64_t debugPick(float x, float y);
+  void debugPickGrid(const std::string& file);
+  void debugPickAt(const std::string& text);
+  void debugProbe(const std::string& verb, const std::string& arg);
+  void debugTalk(const std::string& arg);
+  // "gmf": the file inside the data folder, at most 2048 bytes; false when refused.
+  bool readDebugCommandFile(const std::string& path, std::string& out);
+  // "pickgrid": the screenshot path in the logs folder, empty when refused.
+  std::string debugScreenshotPath(const std::string& name);
+  double lastDebugCommandPoll = -1e9;
+  std::string lastDebugCommand;
+  int flagRegisterCounter = 0;
+  float debugWall[3] = {0.0f, 0.0f, 0.0f};  // radius, centre x, centre z
+  bool fxDrawingEnabled = true;
+  // The logs folder of "pickgrid" screenshots; the log file's folder when empty.
+  std::string debugLogsDir;
+  // The screenshot request (the renderer's back buffer); tests replace it.
+  std::function<void(const std::string& path)> requestScreenshot;
+  // The battle-royale state the "brdemo" documents go to.
+  vantrel::game::BattleRoyaleModel battleRoyaleModel;
+
+  // ---- Combat and death diagnostics ----
+  // The own character's events of a received batch as compact JSON lines;
+  // the last 20 are kept for the own-death report.
+  void recordOwnCombatEvents(const CombatBatch& batch, double tMs);
+  // The own hit points stayed at 0 without a presented death: the record is
+  // logged, put on the bug console and filed as an automatic report.
+  void reportOwnDeathMissing(double now);
+  std::deque<std::string> ownEventLines;
+  // The first frame after the scene last ran in the background; negative: never.
+  double foregroundAt = -1.0;
+
+  // ---- Background card and background mode ----
+  // Keeps the platform's background service told: mode, labels, the
+  // permission question, the floating window and the push choices.
+  void backgroundModeStep();
+  void pushNotificationStep();
+  // The UI text of `key` when the UI runs and has one, else `english`.
+  std::string localizedLabel(const std::string& key, const std::string& english);
+  BackgroundService* backgroundService = &BackgroundService::desktop();
+  bool backgroundModeTold = false;
+  bool permissionPending = false;
+  std::string backgroundLabelLanguage;
+  bool floatingWindowTold = false;
+  bool floatingWindowWish = false;
+  bool pushChoicesTold = false;
+  PushChoices pushChoices;
+  std::string pushLanguage;
+  int backgroundCardDraws = 0;
 
   // ---- Update guard, note and prompt ----
   bool guardArmed = false;

@@ -80,6 +80,8 @@ bool WorldScene::init(const SceneContext& c) {
     return webSoundSource(name, out);
   };
   sound.onMiss = [this](const std::string& name) { requestSoundGroup(name); };
+  // World files the web world mode reads come through the web actor source.
+  bindWebWorldSource();
 
   // 4. The screen orientation request does nothing on the desktop.
   (void)vantrel::game::leadingInt(property("debug.vantrel.orient"));

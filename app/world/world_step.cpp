@@ -44,6 +44,7 @@ bool WorldScene::ownPosition(double& x, double& y, double& z) const {
 
 void WorldScene::onCombatBatch(CombatBatch batch) {
   projector.setClock(batch.serverTick * 1000.0 / std::max(tickRate, 1.0));
+  recordOwnCombatEvents(batch, batch.receivedAt * 1000.0);
   const double ownEntity = static_cast<double>(ownId);
   for (const CombatEvt& e : batch.events)
     if (e.type == vantrel::game::combat_type::died && e.entityId == ownEntity) diedReceived = true;
@@ -93,6 +94,11 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   if (!background) {
     updateStaticCapAuto(dt, t);
     soakStep(t);
+    // Web world files, minimap tiles and the UI packs.
+    updateAerialTiles();
+    updateCartography();
+    updateWebWorld(t);
+    updateUiPacks(t);
   }
 
   // 5. Damage hold and release.
@@ -311,18 +317,7 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
       } else {
         if (lethalSince < 0.0) lethalSince = t;
         if (diedReceived || t - lethalSince >= 1.5) {
-          if (!diedReceived) {
-            char report[256];
-            std::snprintf(
-                report, sizeof report,
-                "{\"type\":\"died\",\"afterResume\":%s,\"sinceForegroundMs\":%lld,\"lethalForMs\":%lld,"
-                "\"heldWhileLethal\":%s,\"diedReceived\":false}",
-                resumedAt > 0.0 ? "true" : "false",
-                static_cast<long long>(vantrel::saturatingCast<int64_t>((t - resumedAt) * 1000.0)),
-                static_cast<long long>(vantrel::saturatingCast<int64_t>((t - lethalSince) * 1000.0)),
-                diedHeldWhileLethal ? "true" : "false");
-            diedReports.emplace_back(report);
-          }
+          if (!diedReceived) reportOwnDeathMissing(t);
           lethalSince = -1.0;
           diedReceived = false;
           CombatEvt died;

@@ -19,6 +19,10 @@
 
 #include "assets/formats/actor_table.h"
 
+namespace vantrel::assets {
+struct WebTable;
+}
+
 namespace vantrel::render {
 
 // Column-major 4 x 4 matrix.
@@ -81,6 +85,14 @@ class ActorRenderer {
   void setShineBoost(bool on);
   void setWebRoot(const std::string& root);
   const std::string& webRoot() const;
+  // The web source's actor table (rows extending the base table) and a
+  // refresh that re-resolves the actors against it.
+  void setWebActorTable(std::shared_ptr<const vantrel::assets::WebTable> table) {
+    webActorTable = std::move(table);
+  }
+  void refreshWebActors() { ++webRefreshes; }
+  std::shared_ptr<const vantrel::assets::WebTable> webActorTable;
+  int webRefreshes = 0;
   void setTextureBudget(uint64_t bytes);
   uint64_t textureBudget() const;
   ActorStats stats() const;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -135,6 +136,16 @@ class FxDirector {
     ambientPoint[1] = z;
   }
   void tickAnimations(float dt) { animationTime += dt; }
+  // The web source's effect table (`force`: also over effects the pack
+  // holds) and a refresh after the web actors changed.
+  void setWebEffectTable(std::shared_ptr<const vantrel::assets::WebTable> table, bool force) {
+    webEffects = std::move(table);
+    webEffectsForced = force;
+  }
+  void refreshWebActors() { ++webRefreshes; }
+  std::shared_ptr<const vantrel::assets::WebTable> webEffects;
+  bool webEffectsForced = false;
+  int webRefreshes = 0;
   // The adaptive quality's budget factor (1 full .. 2 lightest).
   void setBudgetFactor(float factor) { budgetFactor = factor; }
   // The own character plays an attack animation.

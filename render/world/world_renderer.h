@@ -136,6 +136,15 @@ class WorldRenderer {
     return objectsSource ? objectsSource(x, z, radius) : std::vector<int>{};
   }
   std::function<std::vector<int>(float x, float z, float radius)> objectsSource;
+  // The aerial tile of region (x, z): a 256 x 256 RGBA picture drawn from
+  // above over the region, for minimaps without a stock image. 0 not
+  // available, 1 in progress, 2 ready (`rgba` filled). Not available until
+  // the terrain drawing answers through `aerialSource`.
+  static constexpr int kAerialTileSide = 256;
+  int renderAerialTile(int regionX, int regionZ, std::vector<uint8_t>& rgba) {
+    return aerialSource ? aerialSource(regionX, regionZ, rgba) : 0;
+  }
+  std::function<int(int regionX, int regionZ, std::vector<uint8_t>& rgba)> aerialSource;
   // What answers the terrain and object queries (the loaded world).
   std::function<float(float x, float z)> terrainSource;
   std::function<float(const float* origin, const float* dir, float maxLength, float radius, float margin)>

@@ -591,8 +591,8 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   expectStoreThreadSteps(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
-  // The shipped boot page is unpacked into the data folder.
-  EXPECT_TRUE(contains(log, "ui bootstrap: 3 files, 3 written, 0 kept from the installed pack"));
+  // The shipped boot and background card pages and the two faces are unpacked into the data folder.
+  EXPECT_TRUE(contains(log, "ui bootstrap: 4 files, 4 written, 0 kept from the installed pack"));
   EXPECT_TRUE(fs::is_regular_file(data / "ui" / "screens" / "boot.rml"));
   // The UI starts on the shipped base faces; its packs and texts are not there yet.
   for (const char* warning : {"VantrelUI: UI: hud/art.vha missing, the HUD is drawn without its pictures\n",
@@ -627,7 +627,7 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
       runProgram({"--data", data.string(), "--assets", "https://a.test/x", "--quit-after", "0"}, env_);
   ASSERT_EQ(again.exitCode, 0) << again.err;
   const std::string second = readWholeFile(data / "logs" / "vantrel.log");
-  EXPECT_TRUE(contains(second, "ui bootstrap: 3 files, 0 written, 0 kept from the installed pack"));
+  EXPECT_TRUE(contains(second, "ui bootstrap: 4 files, 0 written, 0 kept from the installed pack"));
   EXPECT_TRUE(contains(second, "I/VantrelWorld: release channel https://a.test/x/ (debug.vantrel.assets)\n"));
 }
 

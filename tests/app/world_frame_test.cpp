@@ -334,7 +334,8 @@ TEST(WorldFrameWorldStep, DiedWatchWaitsOrFollowsTheDiedEvent) {
     s.updateWorld(0.016f, rig.t, false);
     EXPECT_TRUE(s.combat.dead);
     ASSERT_EQ(s.diedReports.size(), 1u);
-    EXPECT_NE(s.diedReports[0].find("\"type\":\"died\""), std::string::npos);
+    EXPECT_EQ(s.diedReports[0].rfind("{\"afterResume\":false,", 0), 0u);
+    EXPECT_NE(s.diedReports[0].find("\"diedReceived\":false"), std::string::npos);
   }
   // Held by the projector: no death.
   FrameRig held;

@@ -78,6 +78,13 @@ class CartographyFetch {
   // the base URL.
   std::string resolveUrl(const std::string& path) const;
   std::string baseUrl() const;
+#if VANTREL_TEST_HOOKS
+  // Queues a result as the worker would.
+  void pushResultForTesting(CartographyResult result) {
+    std::lock_guard<std::mutex> lock(mutex);
+    results.push_back(std::move(result));
+  }
+#endif
 
  private:
   void startWorkerLocked();

@@ -45,6 +45,19 @@ struct DailyLoginModel {
 
 struct BattleRoyaleModel {
   bool matchRunning = false;
+  // A battle-royale state document and the server time it was read at; the
+  // match runs while the document holds a match object. The notice text the
+  // full model derives comes with the battle-royale view.
+  void applyState(const net::Json& document, double serverNowMs) {
+    state = document;
+    stateTimeMs = serverNowMs;
+    const net::Json* match = document.find("match");
+    matchRunning = match && match->type == net::Json::Type::Object;
+    ++statesApplied;
+  }
+  net::Json state;
+  double stateTimeMs = 0;
+  int statesApplied = 0;
 };
 
 struct ExchangeState {

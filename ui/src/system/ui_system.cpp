@@ -356,6 +356,7 @@ bool UiSystem::ensureImageTexture(const std::string& name, const std::string& pa
 
 void UiSystem::releaseTexture(const std::string& name) {
   impl_->textures.erase(name);
+  impl_->renderInterface.releaseNamedTexture(name);
 }
 
 bool UiSystem::hasTexture(const std::string& name) const {

@@ -39,6 +39,10 @@ struct SkillTree;
 struct JobSuitChange;
 }  // namespace vantrel::game
 
+namespace vantrel::assets {
+struct WebTable;
+}
+
 namespace vantrel::ui {
 
 class Window;
@@ -230,6 +234,34 @@ class UiSystem {
   bool ensureImageTexture(const std::string& name, const std::string& path);
   void releaseTexture(const std::string& name);
   bool hasTexture(const std::string& name) const;
+  // Named textures the game makes at run time (minimap tiles): from RGBA
+  // pixels (width x height x 4 bytes), or from an encoded PNG or JPEG picture
+  // (its size comes back). False when the picture is refused or does not decode.
+  bool registerTexture(const std::string& name, uint32_t width, uint32_t height, const uint8_t* rgba);
+  bool registerEncodedTexture(const std::string& name, const uint8_t* bytes, size_t size, int& width,
+                              int& height);
+  // Shows the named texture as the minimap image of region (x, z); an empty
+  // name removes the override.
+  void setMinimapTileOverride(int regionX, int regionZ, const std::string& name);
+  // Opens the HD item icon pack ("game/icons_hd.via" of the UI folder); true
+  // once it is open.
+  bool openHdIconPack();
+  // Opens the field minimap pack ("minimap.vmt" of the UI folder) again; true
+  // when it opens.
+  bool reloadMinimap();
+  // The web source's hand-overs: the world map tile list (`force`: also over
+  // the stock map), finished web items and the web item table.
+  void setWorldMapTiles(std::vector<std::string> tiles, bool force);
+  const std::vector<std::string>& worldMapTiles() const;
+  void addWebItem(const std::string& item);
+  const std::vector<std::string>& webItems() const;
+  void setWebItemTable(std::shared_ptr<const vantrel::assets::WebTable> table);
+  // The debug command channel's two queries: offers an action text to each
+  // open game window in order until one takes it; and the elements under a
+  // point, innermost first, as "tag#id.class [action]" joined by " < " ("-"
+  // when there is none).
+  bool offerAction(const std::string& action);
+  std::string elementsAt(float x, float y) const;
 
   // The desktop layout; set before the UI starts.
   void setPcMode(bool desktop);

@@ -198,6 +198,11 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   LayoutTable layouts;
   bool layoutsPcLayout = false;
   MinimapTileTable minimapTiles;
+  // What the web source handed over (world map tiles, items, item table).
+  std::vector<std::string> webMapTiles;
+  bool webMapForced = false;
+  std::vector<std::string> webItems;
+  std::shared_ptr<const vantrel::assets::WebTable> webItemTable;
   std::string skinPath;
   SkinImagePack skin;
   std::string skinStamp;

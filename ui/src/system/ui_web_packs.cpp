@@ -1,0 +1,123 @@
+// Pictures and packs that reach the UI while the game runs (named textures
+// for minimap tiles, the region overrides, the HD icon and minimap packs,
+// what the web source hands over), and the two queries of the debug command
+// channel.
+#include <filesystem>
+#include <span>
+
+#include "rml/context.h"
+#include "rml/dom/element.h"
+#include "rml/log.h"
+#include "ui/src/hud/icon_atlas_cache.h"
+#include "ui/src/integration/minimap_view.h"
+#include "ui/src/integration/payload_decoding.h"
+#include "ui/src/system/ui_system_impl.h"
+
+namespace vantrel::ui {
+
+bool UiSystem::registerTexture(const std::string& name, uint32_t width, uint32_t height,
+                               const uint8_t* rgba) {
+  if (name.empty() || !rgba || width == 0 || height == 0 || width > BgfxRenderInterface::kMaxDynImageSide ||
+      height > BgfxRenderInterface::kMaxDynImageSide)
+    return false;
+  const size_t bytes = static_cast<size_t>(width) * height * 4;
+  impl_->renderInterface.setDynImage(name, width, height, std::span<const uint8_t>(rgba, bytes));
+  if (!impl_->renderInterface.dynImage(name)) return false;
+  impl_->textures.insert(name);
+  return true;
+}
+
+bool UiSystem::registerEncodedTexture(const std::string& name, const uint8_t* bytes, size_t size, int& width,
+                                      int& height) {
+  if (name.empty() || !bytes || size == 0) return false;
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+  if (!decodeImage(bytes, size, w, h, pixels)) return false;
+  if (!registerTexture(name, static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixels.data())) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+void UiSystem::setMinimapTileOverride(int regionX, int regionZ, const std::string& name) {
+  if (regionX < 0 || regionZ < 0) return;
+  setMinimapTilePatch(static_cast<unsigned>(regionX), static_cast<unsigned>(regionZ), name);
+}
+
+bool UiSystem::openHdIconPack() {
+  Impl& m = *impl_;
+  if (m.hdIconAtlasCache.enabled()) return true;
+  if (m.folder.empty()) return false;
+  if (!m.hdIconPack.load(m.folder + "/game/icons_hd.via")) return false;
+  if (!m.hdIconAtlasCache.init(&m.hdIconPack, 8, 8, true)) return false;
+  m.renderInterface.setHdIconAtlas(m.hdIconAtlasCache.texture(),
+                                   m.hdIconAtlasCache.columns() * m.hdIconAtlasCache.iconSize(),
+                                   m.hdIconAtlasCache.rows() * m.hdIconAtlasCache.iconSize());
+  return true;
+}
+
+bool UiSystem::reloadMinimap() {
+  Impl& m = *impl_;
+  if (m.folder.empty()) return false;
+  if (!m.minimapTiles.open(m.folder + "/minimap.vmt")) return false;
+  fieldTileTable = &m.minimapTiles;
+  ++minimapEpoch().epoch;
+  rml::logMessage(rml::LogType::Info, "UI: minimap pack opened, %zu tiles", m.minimapTiles.entryCount());
+  return true;
+}
+
+void UiSystem::setWorldMapTiles(std::vector<std::string> tiles, bool force) {
+  impl_->webMapTiles = std::move(tiles);
+  impl_->webMapForced = force;
+}
+
+const std::vector<std::string>& UiSystem::worldMapTiles() const {
+  return impl_->webMapTiles;
+}
+
+void UiSystem::addWebItem(const std::string& item) {
+  impl_->webItems.push_back(item);
+}
+
+const std::vector<std::string>& UiSystem::webItems() const {
+  return impl_->webItems;
+}
+
+void UiSystem::setWebItemTable(std::shared_ptr<const vantrel::assets::WebTable> table) {
+  impl_->webItemTable = std::move(table);
+}
+
+}  // namespace vantrel::ui
+
+namespace vantrel::ui {
+
+bool UiSystem::offerAction(const std::string& action) {
+  for (auto& window : impl_->roster) {
+    if (window->isOpen() && window->action(action, nullptr)) return true;
+  }
+  return false;
+}
+
+std::string UiSystem::elementsAt(float x, float y) const {
+  if (!impl_->context) return "-";
+  const rml::Element* element = impl_->context->GetElementAtPoint(rml::Vector2f(x, y));
+  if (!element) return "-";
+  std::string out;
+  for (; element; element = element->GetParentNode()) {
+    if (!out.empty()) out += " < ";
+    out += element->GetTagName();
+    if (!element->GetId().empty()) out += "#" + element->GetId();
+    const std::string classes = element->GetClassNames();
+    if (!classes.empty()) {
+      std::string dotted = classes;
+      for (char& c : dotted)
+        if (c == ' ') c = '.';
+      out += "." + dotted;
+    }
+    const std::string action = element->GetAttribute<std::string>("data-action", "");
+    if (!action.empty()) out += " [" + action + "]";
+  }
+  return out;
+}
+
+}  // namespace vantrel::ui
