@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "app/world/embedded_shaders.h"
 #include "app/world/world_render_rules.h"
 #include "app/world/world_scene.h"
 #include "gfx/gfx.h"
@@ -55,8 +56,8 @@ struct WorldGlRig {
     desc.height = kGlFrameSize;
     desc.callback = &shots;
     ok = gfx::init(desc);
-    scene.context.rendererKind = int(gfx::getRendererType());
-    scene.context.uiMode = 0;  // the touch layout: the render scale is "renderScale"
+    scene.context.rendererKind = 4;  // OpenGL: the scene's GLSL programs
+    scene.context.uiMode = 0;        // the touch layout: the render scale is "renderScale"
     scene.context.width = int(kGlFrameSize);
     scene.context.height = int(kGlFrameSize);
     scene.phase = WorldPhase::InWorld;
@@ -66,7 +67,15 @@ struct WorldGlRig {
         .add(gfx::Attrib::position, 3, gfx::AttribType::float32)
         .add(gfx::Attrib::color0, 4, gfx::AttribType::uint8, true)
         .end();
-    scene.program = gfx::createProgram("vertex_color");
+    // The camera of the frame: from (0, 20, 100) towards the origin.
+    const float eye[3] = {0.0f, 20.0f, 100.0f};
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    gfx::math::mtxLookAt(scene.viewMatrix.data(), eye, at);
+    gfx::math::mtxProj(scene.projMatrix.data(), 50.0f, 1.0f, 1.0f, 1000.0f, gfx::getCaps()->homogeneousDepth);
+    const EmbeddedProgram color = vertexColorProgramFor(4);
+    const gfx::ShaderHandle vs = gfx::createShader(gfx::ShaderStage::vertex, color.vertex);
+    const gfx::ShaderHandle fs = gfx::createShader(gfx::ShaderStage::fragment, color.fragment);
+    if (gfx::isValid(vs) && gfx::isValid(fs)) scene.program = gfx::createProgram(vs, fs, true);
   }
   ~WorldGlRig() {
     scene.postChain.release();
