@@ -37,6 +37,21 @@ class RemoteEntities {
     double hp = NAN;                    // the hit points last reported, NaN when unknown
     double maxHp = 0;
     uint32_t regionId = 0;              // the region of the position (region-local x, z)
+    // What the world labels read of a character (players) or a pet.
+    double guildId = 0;
+    int freePvp = 0;   // free battle team 1..5
+    int jobType = 0;   // 1..3 while a job suit is worn
+    int pkState = 0;   // 1 and 2: player killer
+    bool marked = false;
+    std::string title;
+    int charScale = 2;  // character scale 0..4
+    bool transformed = false;
+    std::string mountCode;  // the model a transformed or riding player shows
+    double mp = NAN, maxMp = 0;
+    // A job suit change running over the local clock (ms).
+    bool jobSuitRunning = false;
+    bool jobSuitOn = false;
+    double jobSuitStartMs = 0, jobSuitDurationMs = 0;
   };
 
   // A fresh start on an actor renderer around an origin region, for an own

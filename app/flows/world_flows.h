@@ -16,6 +16,8 @@
 #include "app/world/feedback/gate_flow.h"
 #include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
+#include "game/model/social/fortress_war.h"
+#include "game/state/game_state.h"
 #include "game/model/events/once_notice.h"
 #include "game/travel/teleport_gates.h"
 
@@ -250,6 +252,54 @@ class WorldFlows {
   GateFlow gates;
   vantrel::game::TeleportGates teleportGates;
   vantrel::game::BattleMatchState battleMatch;
+
+  // ---- What the world labels read ----
+  // Quest state by NPC code name (1 going, 3 ready to hand in, other non-zero
+  // values available); filled by the quest flows.
+  std::unordered_map<std::string, int> npcQuests;
+  std::unordered_map<std::string, int> npcQuestStates() const { return npcQuests; }
+  // Guilds the flows mark (fortress owners shown with a mark).
+  struct MarkedGuild {
+    double id = 0;
+    std::string name;
+  };
+  std::vector<MarkedGuild> markedGuilds;
+  // The title line shown over the own character.
+  std::string ownTitle;
+  // The pickup pet's pose as the flows last placed it.
+  struct PetPose {
+    double x = 0, y = 0, z = 0, heading = 0;
+  };
+  std::optional<PetPose> petPoseRecord;
+  bool petPose(double& x, double& y, double& z, double& heading) const {
+    if (!petPoseRecord) return false;
+    x = petPoseRecord->x;
+    y = petPoseRecord->y;
+    z = petPoseRecord->z;
+    heading = petPoseRecord->heading;
+    return true;
+  }
+  // The pickup the flows walk to: the planner's target drop while it runs.
+  bool pickupPlannerActive = false;
+  int64_t plannerTargetDrop = 0;
+  int64_t pickupTarget = 0;
+  // The drop table the flows follow (the game state's ground drops).
+  const std::vector<vantrel::game::GroundLoot>* drops = nullptr;
+  int64_t activePickupDropId() const {
+    if (!pickupPlannerActive || pickupTarget == 0 || pickupTarget != plannerTargetDrop || drops == nullptr)
+      return 0;
+    for (const vantrel::game::GroundLoot& drop : *drops)
+      if (int64_t(drop.entityId) == pickupTarget) return pickupTarget;
+    return 0;
+  }
+  // The battle royale: on in these flows, and the own character's destination.
+  bool battleRoyaleEnabled = false;
+  std::string destinationCode;
+  // The fortress war record the flows keep (defenders and owners).
+  vantrel::game::FortressWarModel fortressWar;
+  // The timed item use running (a return scroll): its progress (-1 none) and item code.
+  double itemUseProgress = -1.0;
+  std::string itemUseCode;
 };
 
 }  // namespace vantrel_app

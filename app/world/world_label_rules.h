@@ -3,6 +3,7 @@
 // the chat bubbles, the projection onto the surface and the own name colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,5 +86,131 @@ bool projectToScreen(const float view[16], const float projection[16], float wid
 // The own name colour, first match wins: "[GM]" names, a fortress-war colour
 // (not negative), PvP state 1 and 2, a party, else white.
 uint32_t ownNameColour(const std::string& name, int fortressColour, int pvpState, bool inParty);
+
+// ---- The per-entity label ----
+
+// The bars line of a label: two bar lengths out of 70 joined by "," (the
+// second -1 without mana); empty when the maximum HP is not above 0.
+std::string barsText(double hp, double maxHp, double mp, double maxMp);
+
+// What the guild line's colour depends on.
+struct GuildColourContext {
+  std::string ownGuild;
+  std::vector<std::string> unionGuilds;
+  bool atWar = false;
+  std::string warOpponent;
+};
+uint32_t guildNameColour(const std::string& guildName, const GuildColourContext& context);
+
+// What a player's name colour depends on (own values as the combat
+// controller keeps them). `fortressColour` is the fortress war's colour for
+// the player's guild, negative when none applies.
+struct PlayerColourInputs {
+  std::string name;
+  bool inParty = false;
+  int matchRelation = 0;  // 1 same team, 2 other team, 0 none
+  int freePvp = 0;
+  int ownFreePvp = 0;
+  int jobType = 0;
+  int ownJobType = 0;
+  bool marked = false;
+  int fortressColour = -1;
+  int pkState = 0;
+  std::string guildName;
+  bool ownGuildAtWar = false;
+  std::string warOpponent;
+};
+uint32_t playerNameColour(const PlayerColourInputs& in);
+
+// The factor a character scale gives the nameplate height: 0.94 to 1.06 for
+// scales 0 to 4; negative or 255 count as 2, other values by their low four
+// bits (above 4 as 0).
+float characterScaleFactor(int scale);
+
+// One entity's label as the label push composes it, in dp-scaled screen
+// pixels from the projected anchor (sx, sy).
+struct EntityLabelArgs {
+  int64_t id = 0;
+  int labelKind = 3;  // 1 player, 2 pet or transport, 3 others
+  double distance = 0.0;
+  std::string name;
+  uint32_t nameColour = 0xFFFFFF;
+  bool nameShown = true;
+  bool highlight = false;
+  bool hostile = false;
+  int jobType = 0;
+  bool marked = false;
+  std::string guildName;
+  uint32_t guildColour = 0x66B9FF;
+  std::string ownerName;
+  uint32_t ownerColour = 0xFFFFFF;
+  std::string title;
+  std::string bars;
+  std::string sideText;      // fortress war side, may be empty
+  std::string fortressText;  // fortress mark, may be empty
+  bool occluded = false;     // behind cave walls (players only get here so)
+  bool smoothed = false;
+};
+struct LabelLayout {
+  float scale = 1.0f;  // pixels per dp
+  bool showGuildNames = true;
+  bool showChatBubbles = true;
+};
+// The lines from the bottom up: name, owner, guild, bars (kind 7), then the
+// title or the chat bubble (kind 2). An empty group when no line results.
+LabelGroup composeEntityLabel(const EntityLabelArgs& args, float sx, float sy, const LabelLayout& layout,
+                              const ChatBubble* bubble);
+
+// A caption (kind 5) and a ring (kind 6, the share as a percentage) drawn
+// at a projected point `depth` (clip w) away, appended to `out`. `p11` is the
+// projection's y scale; `dpScale` the UI scale (0: from the surface).
+void addRingLabel(std::vector<vantrel::ui::WorldLabel>& out, float sx, float sy, float depth, float p11,
+                  float viewportHeight, float dpScale, const std::string& caption, double fraction,
+                  uint32_t colour);
+
+// A countdown caption: text + " " + whole seconds + "s".
+std::string countdownCaption(const std::string& text, int seconds);
+
+// ---- Quest marks ----
+struct QuestMarkRequest {
+  int64_t entityId = 0;
+  int kind = 0;  // 100 quest monster, 1 going, 3 ready to hand in, else available
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+// The effect a mark of a kind plays.
+const char* questMarkEffect(int kind);
+struct QuestMarkEntry {
+  int kind = 0;
+  uint32_t effect = 0;
+};
+// What the mark table needs of the effect system.
+struct QuestMarkEffects {
+  std::function<uint32_t(const std::string& name, const std::array<float, 16>& transform)> play;
+  std::function<void(uint32_t handle, const std::array<float, 16>& transform)> move;
+  std::function<bool(uint32_t handle)> alive;
+  std::function<void(uint32_t handle)> stop;
+};
+// Brings the mark table in line with this frame's requests: new marks play,
+// a changed kind restarts, moved marks follow, unrequested marks stop.
+void syncQuestMarkTable(std::unordered_map<int64_t, QuestMarkEntry>& table,
+                        const std::vector<QuestMarkRequest>& requests, const QuestMarkEffects& effects);
+
+// ---- Ground items ----
+struct GroundItemText {
+  std::string code;
+  double amount = 0.0;
+  std::string displayName;  // of the item code
+  std::string refName;      // the name of the drop's reference id, may be empty
+  std::string note;         // first annotation
+  std::string secondNote;   // second annotation
+  bool showsAsLoot = false;
+};
+// A battle royale shows a drop as loot: the battle royale is on and the code
+// is the hp potion, or the own character is inside the battle royale instance.
+bool battleRoyaleDropShowsAsLoot(bool enabled, const std::string& code, const std::string& destinationCode);
+// "<amount> <gold word>" for gold, the loot word for battle royale loot, else
+// the display name with " [ref]" and "(*note)" or "(second)".
+std::string groundItemLabel(const GroundItemText& item, const std::string& goldWord,
+                            const std::string& lootWord);
 
 }  // namespace vantrel_app

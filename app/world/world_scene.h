@@ -50,6 +50,7 @@
 #include "app/world/update_guard_rules.h"
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
+#include "app/world/feedback/fortress_war_view.h"
 #include "app/world/feedback/hud_bridge.h"
 #include "app/world/feature_rules.h"
 #include "app/world/feedback/cartography_index.h"
@@ -69,6 +70,7 @@
 #include "app/world/world_entry_rules.h"
 #include "app/world/world_input_state.h"
 #include "app/world/world_tables_prefetch.h"
+#include "assets/model_heights.h"
 #include "assets/pack_check.h"
 #include "assets/update_checker.h"
 #include "assets/web_actors.h"
@@ -80,7 +82,9 @@
 #include "game/model/character/own_flight.h"
 #include "game/model/events/event_world_model.h"
 #include "game/model/events/flow_models.h"
+#include "game/model/events/job_suit.h"
 #include "game/model/events/once_notice.h"
+#include "game/model/social/fortress_war_sides.h"
 #include "game/settings/settings.h"
 #include "game/state/game_state.h"
 #include "gfx/gfx.h"
@@ -149,10 +153,7 @@ class WorldScene final : public Scene {
   };
 
   // An effect mark over an NPC or monster (kind, effect handle).
-  struct QuestMark {
-    int kind = 0;
-    uint32_t effect = 0;
-  };
+  using QuestMark = QuestMarkEntry;
 
   WorldScene() = default;
   // Takes back the process-wide hooks that point at the scene.
@@ -1044,6 +1045,61 @@ class WorldScene final : public Scene {
   uint64_t chatBubbleMark = 0;  // the chat model's arrival count the bubbles have seen
   std::unordered_map<uint32_t, ChatBubble> chatBubbles;
   double deathTime = -1.0;
+  // The label pass's parts (world_labels.cpp).
+  struct LabelPass {
+    float scale = 1.0f;
+    double viewDistance = 250.0;
+    double now = 0.0;
+    int64_t targetId = 0;
+    uint32_t ownColour = 0xFFFFFF;
+    bool inParty = false;
+    std::vector<LabelGroup> groups;
+    std::vector<vantrel::ui::WorldLabel> questLabels;
+    std::vector<QuestMarkRequest> questRequests;
+    std::vector<std::pair<int64_t, int>> capes;  // entity id, free battle team
+    vantrel::game::FortressWarSides sides;
+    GuildColourContext guildColours;
+    int diagnosed = 0;  // LabelDiag lines this frame (at most 10)
+  };
+  void labelEntity(const RemoteEntities::Info& info, LabelPass& pass);
+  void pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, double x, double y, double z, float height);
+  void pushProgressLabel(std::vector<vantrel::ui::WorldLabel>& out, double x, double y, double z,
+                         const std::string& caption, double progress, uint32_t colour);
+  void jobSuitLabel(const RemoteEntities::Info& info, std::vector<vantrel::ui::WorldLabel>& out);
+  void ownLabel(LabelPass& pass);
+  void ownPetLabel(LabelPass& pass);
+  void groundItemLabels(LabelPass& pass, int& taken, int cap, std::vector<vantrel::ui::WorldLabel>& out);
+  void flagPoleLabels(std::vector<vantrel::ui::WorldLabel>& out);
+  void syncQuestMarks(const std::vector<QuestMarkRequest>& requests);
+  uint32_t remotePlayerColour(const RemoteEntities::Info& info, bool inParty);
+  // A monster of a fortress (its HUD record's type ids 1, 2, 4).
+  bool isFortressMonster(const RemoteEntities::Info& info);
+  // The actor's scale, 1 without an actor or a positive scale.
+  float actorScale(int actorId);
+  // Free battle capes seen by the last label pass (entity id, team 1..5), for the cape effects.
+  std::vector<std::pair<int64_t, int>> capeEntries;
+  bool inOwnParty(int64_t id, const std::string& name) const;
+  // An entity's ground height for its label: the rendered terrain, else the own character's height.
+  double labelGround(double x, double z);
+  float modelLabelHeight(const std::string& code, float scale);
+  float nameplateHeight(int64_t id, const std::string& code, int charScale, double now);
+  float npcLabelHeight(int64_t id, const std::string& code, double now);
+  float ownPetLabelHeight(int64_t id, const std::string& code, float scale, float fallback, double now);
+  int fortressAt(double x, double z);
+  int ownFortress();
+  vantrel::game::FortressWarSides fortressWarSides();
+  vantrel::assets::ModelHeights modelHeights;
+  std::unordered_set<int64_t> smoothedLabelIds;
+  std::unordered_map<std::string, int> npcQuestStateTable;
+  double npcQuestRefreshAt = -1e9;
+  int jobSuitSeconds = -1;
+  // The own character's job suit change and the free battle cape being put on
+  // (local clock ms, -1: none), as the own character state gives them.
+  vantrel::game::JobSuitChange ownJobSuit;
+  double ownCapeSinceMs = -1.0;
+  FortressWarView fortressWarView;
+  // Server seconds for the flag poles (the session clock when connected).
+  double serverSeconds();
   // Render passes.
   void drawScreenOverlays(uint32_t width, uint32_t height);
   void drawBotSleepDim(uint32_t width, uint32_t height);

@@ -105,8 +105,151 @@ TEST(WorldLabelsScene, TheResurrectionPromptWaitsOnePointOneSeconds) {
   rig.t += 0.2;
   rig.scene.fillWorldLabels(rig.t);
   EXPECT_EQ(rig.scene.ui.resurrectionChoices().size(), 2u);  // the point, then standing up
-  rig.scene.combat.dead = false;  // alive again: the prompt empties
+  rig.scene.combat.dead = false;                             // alive again: the prompt empties
   rig.scene.fillWorldLabels(rig.t);
   EXPECT_TRUE(rig.scene.ui.resurrectionChoices().empty());
   EXPECT_DOUBLE_EQ(rig.scene.deathTime, -1.0);
+}
+
+namespace {
+
+std::vector<std::pair<uint8_t, std::string>> labelKindsAndTexts(const WorldScene& scene) {
+  std::vector<std::pair<uint8_t, std::string>> out;
+  for (const auto& label : scene.ui.worldLabels()) out.emplace_back(label.kind, label.text);
+  return out;
+}
+
+using KindTexts = std::vector<std::pair<uint8_t, std::string>>;
+
+}  // namespace
+
+TEST(WorldLabelsScene, QuestMarksOverNpcsAndQuestMonsters) {
+  LabelSceneRig rig;
+  rig.scene.settings.showNpcNames = false;
+  rig.scene.settings.showMonsterNames = false;
+  rig.addLabelEntity(40, "npc", "Guide", 5, 0);
+  rig.scene.remoteEntities.entities[40].codeName = "NPC_GUIDE";
+  rig.addLabelEntity(41, "mob", "Quest wolf", -5, 0);
+  rig.scene.remoteEntities.entities[41].codeName = "MOB_QT_WOLF";
+  rig.scene.worldFlows.npcQuests["NPC_GUIDE"] = 1;
+
+  // Without the world data the NPC's mark is drawn flat (kind 3).
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene), (KindTexts{{0, "Me"}, {3, ""}}));
+  EXPECT_TRUE(rig.scene.questMarks.empty());
+
+  // With it both marks play in the world and the flat mark goes.
+  rig.scene.worldGpuReady = true;
+  rig.scene.fxDirector.effects.setReady(true);
+  rig.t += 1.0;
+  rig.scene.fillWorldLabels(rig.t);
+  ASSERT_EQ(rig.scene.questMarks.size(), 2u);
+  EXPECT_EQ(rig.scene.questMarks[41].kind, 100);
+  const uint32_t going = rig.scene.questMarks[40].effect;
+  EXPECT_TRUE(rig.scene.fxDirector.effects.isAlive(going));
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene), (KindTexts{{0, "Me"}}));
+
+  // The quest becomes ready: the states refresh after 0.5 s, "going" stops.
+  rig.scene.worldFlows.npcQuests["NPC_GUIDE"] = 3;
+  rig.t += 0.6;
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(rig.scene.questMarks[40].kind, 3);
+  EXPECT_FALSE(rig.scene.fxDirector.effects.isAlive(going));
+  EXPECT_TRUE(rig.scene.fxDirector.effects.isAlive(rig.scene.questMarks[40].effect));
+  // The monster leaves: its mark goes.
+  rig.scene.remoteEntities.entities.erase(41);
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(rig.scene.questMarks.count(41), 0u);
+}
+
+TEST(WorldLabelsScene, FlagPolesAndJobSuitCountdowns) {
+  LabelSceneRig rig;
+  rig.scene.settings.showPlayerNames = false;
+  rig.addLabelEntity(20, "player", "Ann", 10, 0);
+  RemoteEntities::Info& ann = rig.scene.remoteEntities.entities[20];
+  ann.jobSuitRunning = true;
+  ann.jobSuitOn = true;
+  ann.jobSuitStartMs = rig.t * 1000.0 - 2000.0;  // 2 s of 5 s done
+  ann.jobSuitDurationMs = 5000.0;
+  // The own character installs a flag: 5 of 10 s left; Ann's pole belongs to
+  // nobody listed and is skipped.
+  rig.scene.worldFlows.battleMatch.poleRecords = {{1, "install", -5.0, 10.0}, {99, "take", 0.0, 10.0}};
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene),
+            (KindTexts{{0, "Me"}, {5, "job.suitOn 3s"}, {6, "40"}, {5, "ctf.install 5s"}, {6, "50"}}));
+  const auto& labels = rig.scene.ui.worldLabels();
+  EXPECT_EQ(labels[2].color, 0xE8C35Au);
+  EXPECT_EQ(labels[4].color, 0x6FD36Bu);
+  // A dead player shows no countdown.
+  ann.dead = true;
+  rig.scene.worldFlows.battleMatch.poleRecords.clear();
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene), (KindTexts{{0, "Me"}}));
+}
+
+TEST(WorldLabelsScene, TheOwnPetAndPlayerLines) {
+  LabelSceneRig rig;
+  rig.scene.settings.showQuickStateCos = true;
+  rig.scene.settings.showGuildNames = true;
+  vantrel::game::CompanionInfo pet;
+  pet.codeName = "COS_P_DOG";
+  pet.name = "Rex";
+  pet.active = true;
+  pet.hp = 50;
+  pet.maxHp = 100;
+  rig.scene.gameState.companions.pickupPet = pet;
+  rig.scene.gameState.companions.pickupPetId = 77;
+  rig.scene.worldFlows.pickupPlanner.petId = 77;
+  rig.scene.worldFlows.petPoseRecord = WorldFlows::PetPose{5, 20, 0, 0};
+  rig.addLabelEntity(20, "player", "Ann", 10, 0);
+  rig.scene.remoteEntities.entities[20].guildName = "Home";
+  rig.scene.gameState.guild.hasGuild = true;
+  rig.scene.gameState.guild.name = "Home";
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(
+      labelKindsAndTexts(rig.scene),
+      (KindTexts{
+          {0, "Me"}, {1, "[Home]"}, {0, "Ann"}, {1, "[Home]"}, {0, "<Rex>"}, {1, "*Me"}, {7, "35,-1"}}));
+  // The own guild's colour on both guild lines.
+  EXPECT_EQ(rig.scene.ui.worldLabels()[3].color, 0xFEAD2Eu);
+
+  // Without the self name the pet keeps its bars only; with neither, nothing
+  // (the own guild line stays).
+  rig.scene.settings.showSelfName = false;
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene).back(), (std::pair<uint8_t, std::string>{7, "35,-1"}));
+  rig.scene.settings.showQuickStateCos = false;
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(labelKindsAndTexts(rig.scene), (KindTexts{{1, "[Home]"}, {0, "Ann"}, {1, "[Home]"}}));
+}
+
+TEST(WorldLabelsScene, FortressAreas) {
+  LabelSceneRig rig;
+  rig.scene.lastRegionX = 71;
+  rig.scene.lastRegionZ = 68;
+  rig.scene.localPlayer.x = 10;
+  rig.scene.localPlayer.z = 10;
+  EXPECT_EQ(rig.scene.ownFortress(), vantrel::game::fortressAtRegion(71 | (68 << 8)));
+  EXPECT_NE(rig.scene.ownFortress(), 0);
+  // Regions outside the map and caves hold no fortress.
+  EXPECT_EQ(rig.scene.fortressAt(1920.0 * 200, 10), 0);
+  EXPECT_EQ(rig.scene.fortressAt(10, -1920.0 * 80), 0);
+  rig.scene.inCave = true;
+  EXPECT_EQ(rig.scene.ownFortress(), 0);
+}
+
+TEST(WorldLabelsScene, JobSuitNoticesCountDownOnce) {
+  LabelSceneRig rig;
+  rig.scene.ownJobSuit = {true, true, rig.t * 1000.0, 5000.0};
+  for (int step = 0; step < 12; ++step) {
+    rig.scene.updateHud(rig.t);
+    rig.t += 0.5;
+  }
+  std::vector<std::string> notices = rig.scene.ui.notices();
+  EXPECT_EQ(notices, (std::vector<std::string>{"job.suitOnWait", "job.suitOnWait", "job.suitOnWait",
+                                               "job.suitOnWait", "job.suitOnWait"}));
+  rig.scene.ownJobSuit.running = false;
+  rig.scene.updateHud(rig.t);
+  EXPECT_EQ(rig.scene.jobSuitSeconds, -1);
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vantrel::game {
 
@@ -21,6 +24,36 @@ struct BattleMatchState {
     auto it = teamOf.find(id);
     if (it == teamOf.end()) return 0;
     return it->second == ownTeam ? 1 : 2;
+  }
+
+  // Capture-the-flag poles being installed or taken: who holds the pole,
+  // what is done ("install" or another action) and over which server time.
+  struct PoleRecord {
+    int64_t holderId = 0;
+    std::string action;
+    double startTime = 0;  // server seconds
+    double duration = 0;   // seconds
+  };
+  std::vector<PoleRecord> poleRecords;
+  struct FlagPole {
+    int64_t holderId = 0;
+    std::string action;
+    int seconds = 0;        // whole seconds left (negative when overdue)
+    double progress = 0.0;  // 0..1
+  };
+  // The poles at a server time.
+  std::vector<FlagPole> flagPoles(double serverTime) const {
+    std::vector<FlagPole> poles;
+    for (const PoleRecord& record : poleRecords) {
+      FlagPole pole;
+      pole.holderId = record.holderId;
+      pole.action = record.action;
+      pole.seconds = int(std::ceil(record.startTime + record.duration - serverTime));
+      const double share = record.duration > 0 ? (serverTime - record.startTime) / record.duration : 1.0;
+      pole.progress = share < 0 ? 0 : (share > 1 ? 1 : share);
+      poles.push_back(std::move(pole));
+    }
+    return poles;
   }
 };
 
