@@ -34,6 +34,7 @@ void UiSystem::setScreenLogHook(std::function<void(const std::string&)> hook) {
 
 void UiSystem::Impl::screenLog(const std::string& line) {
   if (!screenLogHook) return;
+  const std::string& screen = screenLayer.currentName();
   int& lines = screenLogLines[screen];
   if (lines >= kScreenLogLinesPerScreen) return;
   ++lines;

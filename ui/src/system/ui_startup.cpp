@@ -294,6 +294,8 @@ bool UiSystem::init(const std::string& uiFolder, int width, int height, float in
     m.hudDocument->Show(rml::FocusFlag::Auto);
   }
 
+  m.configureScreenLayer();
+
   if (m.pcLayout) {
     if (const DesktopKit* kit = desktopKit()) m.pcInputRouter = kit->createInputRouter(m);
     if (m.pcInputRouter) m.pcInputRouter->attach(m.context);
@@ -302,6 +304,25 @@ bool UiSystem::init(const std::string& uiFolder, int width, int height, float in
   m.relocalizeHud();
   m.refreshTouchHud();
   return true;
+}
+
+std::string UiSystem::Impl::pcScreenPath(const std::string& name) const {
+  const std::string path = "pc/hud/scr_" + name + ".rml";
+  return fileOpens(folder + "/" + path) ? path : std::string();
+}
+
+void UiSystem::Impl::configureScreenLayer() {
+  ScreenLayerConfig config;
+  config.context = context;
+  config.texts = uiStrings.get();
+  config.textInput = textInput;
+  config.onAction = [this](const std::string& action, const std::string& arg) {
+    if (facade) facade->queueScreenAction(action, arg);
+  };
+  config.setHudVisible = [this](bool show) { setHudVisible(show); };
+  if (pcLayout) config.resolveDocumentPath = [this](const std::string& name) { return pcScreenPath(name); };
+  config.pointerSelection = pcLayout;
+  screenLayer.configure(config);
 }
 
 void UiSystem::Impl::uninstallInterfaces() {
@@ -334,8 +355,7 @@ void UiSystem::shutdown() {
   if (!m.started) {
     // The screen state and windows attached without a started UI (tests
     // attach their own context) still go.
-    m.screen.clear();
-    m.screensMode = false;
+    m.screenLayer.reset();
     m.elements.clear();
     m.actions.clear();
     if (m.attached) {
@@ -359,9 +379,10 @@ void UiSystem::shutdown() {
       m.textInput->hide();
   }
 
-  // The screen layer.
-  m.screen.clear();
-  m.screensMode = false;
+  // The screen layer forgets its documents (the context unloads them) and
+  // runs unconfigured until the next start.
+  m.screenLayer.reset();
+  m.screenLayer.configure({});
   m.elements.clear();
   m.actions.clear();
 

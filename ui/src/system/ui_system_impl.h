@@ -22,6 +22,7 @@
 #include "game/text/string_table.h"
 #include "rml/context.h"
 #include "ui/src/framework/overlay.h"
+#include "ui/src/framework/screen_layer.h"
 #include "ui/src/framework/window.h"
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
@@ -34,12 +35,12 @@
 #include "ui/src/integration/hud_sprites.h"
 #include "ui/src/integration/minimap_tile_table.h"
 #include "ui/src/integration/render_interface.h"
-#include "ui/src/system/tracked_text_input.h"
 #include "ui/src/integration/skin_image_pack.h"
 #include "ui/src/integration/system_interface.h"
 #include "ui/src/system/bounds.h"
 #include "ui/src/system/desktop_kit.h"
 #include "ui/src/system/game_catalog_load.h"
+#include "ui/src/system/tracked_text_input.h"
 #include "ui/src/system/ui_fonts.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_layout.h"
@@ -73,7 +74,8 @@ bool isExclusiveWindow(WindowId id);
 // True when the element belongs to a document and is not that document.
 bool elementInDocument(const rml::Element* element);
 
-// The state the scene set on one element of the current page.
+// What the start screens last set on one element of the shown page, kept
+// for the facade's read-back queries; the page itself is the screen layer's.
 struct ScreenElement {
   std::string text;
   bool visible = true;
@@ -113,9 +115,9 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   float insets[4] = {0, 0, 0, 0};
   float scale = 1.0f;  // pixels per dp
   std::string folder;  // the UI's files; empty until init
-  std::string screen;
-  bool screensMode = false;
-  std::map<std::string, ScreenElement> elements;            // the current page's elements by id
+  // The pre-game screens: one document at a time, the only listener of it.
+  ScreenLayer screenLayer;
+  std::map<std::string, ScreenElement> elements;            // the shown page's writes by id
   std::deque<std::pair<std::string, std::string>> actions;  // page actions: word, argument
   std::set<std::string> textures;                           // named textures made available
   // The one wrapper of the platform text input, and the UI's pointer to it
@@ -337,7 +339,11 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void checkTextFieldReader();
   // The UI clock now, in ms.
   double clockNowMs() const;
-  bool screenShown() const { return !screen.empty(); }
+  bool screenShown() const { return !screenLayer.currentName().empty(); }
+  // "pc/hud/scr_" + name + ".rml" when that file opens under the UI folder, else empty.
+  std::string pcScreenPath(const std::string& name) const;
+  // Fills the screen layer's configuration from the running UI.
+  void configureScreenLayer();
   // A line for the current screen's diagnostics sink (40 per screen name).
   void screenLog(const std::string& line);
 
