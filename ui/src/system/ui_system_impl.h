@@ -4,6 +4,7 @@
 // Only the UI core's own parts and its tests include this header.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -105,6 +106,89 @@ struct DollTextureRecord {
 // Whether an element takes the keyboard: a textarea, or an input whose type
 // (missing counts as "text") is text, password, search, number, email or empty.
 bool isTextField(rml::Element* element);
+
+// The mode of the running press.
+enum class PressMode : int {
+  Undecided = 0,
+  Scrolling = 1,
+  Dragging = 2,
+  MovingWindow = 3,
+  ScalingWindow = 4
+};
+
+// The press of the primary pointer, from its down to `endPress`. Elements are
+// observers (null once the element goes); windows are roster entries that
+// `cancelPointerState` forgets before the roster is destroyed.
+struct PressState {
+  bool active = false;
+  int pointerId = -1;
+  float startX = 0, startY = 0;
+  float x = 0, y = 0;
+  float aimX = 0, aimY = 0;
+  double startTime = 0;
+  double lastMoveTime = 0;
+  std::string buttonAction, buttonArg, buttonId;  // pre-game screens: the pressed button
+  std::string fieldName;                          // pre-game screens: the pressed field
+  PressMode mode = PressMode::Undecided;
+  Window* movingWindow = nullptr;
+  bool titleDrag = false;
+  Window* ownerWindow = nullptr;
+  float lastX = 0, lastY = 0;
+  rml::ObserverPtr<rml::Element> scrollContainer;
+  bool scrollHorizontal = false;
+  float scrollStart = 0;
+  rml::ObserverPtr<rml::Element> dragSource;
+  rml::ObserverPtr<rml::Element> dropTarget;
+  std::string payload;
+  bool skillPress = false;
+  rml::ObserverPtr<rml::Element> swipeElement;
+  bool portraitPress = false, portraitFired = false;
+  int slotConfigIndex = -1;
+  bool slotConfigFired = false;
+  bool holdCancelled = false;
+  int slotIndex = -1;
+  bool slotDragStarted = false;
+  std::string hoverValue;
+  bool rotatePress = false, talkPress = false, dollPress = false;
+  float dollLastX = 0;
+  double dollLastTime = 0;
+  bool mapPress = false;
+  bool pagePress = false, peekOpen = false;
+  bool imbuePress = false, imbuePickerFired = false;
+  int weaponSwapIndex = -1;
+  bool weaponSwapDone = false;
+  bool trackerPress = false, trackerMoving = false;
+  float trackerGrabX = 0, trackerGrabY = 0;  // dp
+  bool holdActionFired = false;
+  int lastDropVerdict = 0;
+  int buffIndex = -1;
+  bool buffHoldFired = false;
+  std::string hoverDescription;  // pre-game screens: what the press landed on
+};
+
+// A pointer that pressed while another pointer owns the press.
+struct SecondaryPress {
+  int pointerId = -1;
+  float x = 0, y = 0;
+  std::string action;  // the HUD action under it, empty elsewhere
+};
+
+// Two-finger scaling of a window.
+struct WindowPinch {
+  bool active = false;
+  int pointerId = -1;
+  float firstX = 0, firstY = 0;    // the first finger's start
+  float secondX = 0, secondY = 0;  // the second finger's start
+  float currentX = 0, currentY = 0;
+  float startDistance = 1;
+  float startScale = 1;
+  Window* window = nullptr;
+};
+
+// The tag, then "#id", else ".classes"; "none" for no element.
+std::string describeElement(const rml::Element* element);
+// HUD actions a near miss guards and a second finger may use.
+bool isHudPressAction(const std::string& action);
 
 struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // The game catalog read while the world data loads, and the attached game.
@@ -254,7 +338,8 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
 
   // ---- Facade bookkeeping ----
   std::function<void(const std::string&)> screenLogHook;
-  std::map<std::string, int> screenLogLines;
+  std::string screenLogScreen;  // the screen last logged
+  int screenLogBudget = 0;      // lines left for it
   uint32_t screenImageCounter = 0;
   std::map<std::string, std::string> screenImageNames;  // element id → its current texture name
   DollTextureRecord doll;
@@ -346,6 +431,35 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void configureScreenLayer();
   // A line for the current screen's diagnostics sink (40 per screen name).
   void screenLog(const std::string& line);
+
+  // ---- Pointer routing and the press engine ----
+  PressState press;
+  int primaryPointer = -1;
+  int swallowPointer = -1;
+  std::vector<SecondaryPress> secondaryPresses;
+  WindowPinch windowPinch;
+  int chatDismissPointer = -1;
+  float chatDismissX = 0, chatDismissY = 0;
+  bool pointerRoute(int id, float x, float y, int phase);
+  bool startPress(int id, float x, float y);
+  void movePress(float x, float y);
+  void releasePress(float x, float y, bool cancelled);
+  void endPress();
+  void deliverTap(float x, float y, bool cancelled);
+  void screenTapFallback(bool cancelled, int serialBefore, float x, float y);
+  rml::Element* nearbyTarget(float x, float y, float& probeX, float& probeY) const;
+  bool nearHudAction(float x, float y) const;
+  void addSecondaryPress(int id, float x, float y, rml::Element* element);
+  bool secondaryPointer(int id, float x, float y, int phase);
+  void actionToOwner(rml::Element* element, const std::string& action);
+  bool windowPinchEvent(int id, float x, float y, int phase);
+  void endWindowPinch();
+  // Ends the press as cancelled, both pinches and the desktop move; called
+  // before the window roster goes.
+  void cancelPointerState();
+  // A screen trace line (formatted into 300 characters).
+  void screenTrace(const char* format, ...);
+  float dpRatioForInput() const { return std::max(metrics.scale > 0 ? metrics.scale : dpScale(), 0.01f); }
 
   // Title drag state: the window's rectangle, offsets and the press point at its start.
   struct TitleDrag {
