@@ -315,5 +315,110 @@ TEST_F(PressEngineTest, SecondFingersAndNearMissesOnTheHud) {
   EXPECT_FALSE(hudUi.pointerEvent(2, 600, 300, 0));
 }
 
+// A movable window that records its own moves.
+class MovingTestWindow : public PressTestWindow {
+ public:
+  using PressTestWindow::PressTestWindow;
+  void moveBy(float dx, float dy) override { moves.emplace_back(dx, dy); }
+  void beginMove(const std::string& handle) override { handles.push_back(handle); }
+  std::vector<std::pair<float, float>> moves;
+  std::vector<std::string> handles;
+};
+
+TEST_F(PressEngineTest, WindowsMoveByTitleOrHandleAndScaleByPinch) {
+  startScreens();
+  data.write("ui/windows/pmove.rml",
+             "<rml><head><style>body { position: absolute; left: 0; top: 0; width: 400px; height: 400px; }"
+             " div { position: absolute; }</style></head><body>"
+             "<div id='pane' style='left: 0px; top: 0px; width: 400px; height: 400px'/>"
+             "<div id='grip' data-winmove='grip' style='left: 300px; top: 300px; width: 80px; height: 80px'/>"
+             "</body></rml>");
+  std::vector<std::unique_ptr<Window>> windows;
+  auto owned =
+      std::make_unique<MovingTestWindow>(&ui.impl().host, WindowId::SurvivalPrize, "windows/pmove.rml");
+  MovingTestWindow* window = owned.get();
+  windows.push_back(std::move(owned));
+  game::GameState game;
+  ui.attachWindowsForTest(ui.impl().context, &game, std::move(windows));
+  UiSystem::Impl& m = ui.impl();
+  m.openWindow(WindowId::SurvivalPrize);
+  m.context->Update();
+  Bounds r;
+  ASSERT_TRUE(m.windowRect(window, r));
+
+  // The title band is the top 34 dp; a title move starts beyond 3 dp.
+  struct BandCase {
+    float below;
+    float move;
+    PressMode mode;
+  } bands[] = {
+      {33, 4, PressMode::MovingWindow}, {35, 4, PressMode::Undecided}, {33, 3, PressMode::Undecided}};
+  for (const BandCase& c : bands) {
+    SCOPED_TRACE(std::to_string(c.below) + " below, moved " + std::to_string(c.move));
+    ASSERT_TRUE(m.windowRect(window, r));
+    event(0, r.x + 100, r.y + c.below, 0);
+    event(0, r.x + 100 + c.move, r.y + c.below, 2);
+    EXPECT_EQ(m.press.mode, c.mode);
+    event(0, r.x + 100 + c.move, r.y + c.below, 1);
+  }
+  // The title drag moved the window by 4 px and saved where it is now.
+  Bounds moved;
+  ASSERT_TRUE(m.windowRect(window, moved));
+  int sx = 0, sy = 0;
+  ASSERT_TRUE(m.settings.current().windowPosOf("survivalArena", &sx, &sy));
+  EXPECT_EQ(sx, int(std::lround(moved.x / 1280 * 1000)));
+  EXPECT_EQ(m.settings.changeCount(), m.settingsChangesSeen);
+
+  // A data-winmove element moves its window itself, beyond 8 dp.
+  ASSERT_TRUE(m.windowRect(window, r));
+  const rml::Vector2f grip =
+      window->document->GetElementById("grip")->GetAbsoluteOffset(rml::BoxArea::Border);
+  event(0, grip.x + 10, grip.y + 10, 0);
+  EXPECT_EQ(window->handles, std::vector<std::string>{"grip"});
+  event(0, grip.x + 18, grip.y + 10, 2);
+  EXPECT_EQ(m.press.mode, PressMode::Undecided);
+  event(0, grip.x + 19, grip.y + 10, 2);
+  EXPECT_EQ(m.press.mode, PressMode::MovingWindow);
+  event(0, grip.x + 25, grip.y + 10, 2);
+  EXPECT_EQ(window->moves, (std::vector<std::pair<float, float>>{{9, 0}, {6, 0}}));
+  event(0, grip.x + 25, grip.y + 10, 1);
+
+  // A pinch: 7 px of change keeps the scale, 8 applies the whole ratio, three
+  // times the distance at 1.5 stops at 3.
+  m.placements[uint8_t(WindowId::SurvivalPrize)].scale = 1.5f;
+  ASSERT_TRUE(m.windowRect(window, r));
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  event(0, cx, cy, 0);
+  EXPECT_TRUE(event(1, cx + 100, cy, 0));
+  EXPECT_EQ(m.press.mode, PressMode::ScalingWindow);
+  event(1, cx + 107, cy, 2);
+  EXPECT_FLOAT_EQ(m.placements[uint8_t(WindowId::SurvivalPrize)].scale, 1.5f);
+  event(1, cx + 108, cy, 2);
+  EXPECT_FLOAT_EQ(m.placements[uint8_t(WindowId::SurvivalPrize)].scale, 1.5f * 1.08f);
+  event(1, cx + 300, cy, 2);
+  EXPECT_FLOAT_EQ(m.placements[uint8_t(WindowId::SurvivalPrize)].scale, 3.0f);
+  // The first finger lifted first: the second one does nothing more.
+  event(0, cx, cy, 1);
+  EXPECT_FALSE(m.windowPinch.active);
+  EXPECT_TRUE(event(1, cx + 120, cy, 2));
+  EXPECT_FLOAT_EQ(m.placements[uint8_t(WindowId::SurvivalPrize)].scale, 3.0f);
+  EXPECT_TRUE(event(1, cx + 120, cy, 1));
+  EXPECT_EQ(m.swallowPointer, -1);
+
+  // A position is stored in thousandths of the surface: x 480 of 1280 is 375.
+  ASSERT_TRUE(m.windowRect(window, r));
+  m.placements[uint8_t(WindowId::SurvivalPrize)].offsetX += 480 - r.x;
+  m.saveWindowPosition(window);
+  ASSERT_TRUE(m.settings.current().windowPosOf("survivalArena", &sx, &sy));
+  EXPECT_EQ(sx, 375);
+
+  // The roster going ends a running press without a tap.
+  event(0, grip.x + 10, grip.y + 10, 0);
+  ASSERT_TRUE(m.press.active);
+  m.cancelPointerState();
+  EXPECT_FALSE(m.press.active);
+  EXPECT_EQ(m.press.movingWindow, nullptr);
+}
+
 }  // namespace
 }  // namespace vantrel::ui::test

@@ -407,8 +407,12 @@ void UiSystem::Impl::movePress(float x, float y) {
       press.lastX = x;
       press.lastY = y;
       return;
-    case PressMode::Dragging:
     case PressMode::ScalingWindow:
+      windowPinch.firstX = x;
+      windowPinch.firstY = y;
+      updateWindowPinch();
+      return;
+    case PressMode::Dragging:
       return;
   }
 }
@@ -446,8 +450,7 @@ void UiSystem::Impl::releasePress(float x, float y, bool cancelled) {
       context->ProcessMouseLeave();
       break;
     case PressMode::MovingWindow:
-      if (press.titleDrag && press.movingWindow)
-        placements[uint8_t(press.movingWindow->id)].userPlaced = true;
+      if (press.titleDrag) saveWindowPosition(press.movingWindow);
       context->ProcessMouseLeave();
       break;
   }
@@ -626,11 +629,7 @@ bool UiSystem::Impl::windowPinchEvent(int id, float x, float y, int phase) {
     }
     windowPinch.currentX = x;
     windowPinch.currentY = y;
-    const float d = distance(windowPinch.firstX, windowPinch.firstY, x, y);
-    if (std::fabs(d - windowPinch.startDistance) >= kPinchDeadBandDp * dpRatioForInput() &&
-        windowPinch.window)
-      setWindowScale(windowPinch.window,
-                     windowPinch.startScale * d / std::max(windowPinch.startDistance, 1.0f));
+    updateWindowPinch();
     return true;
   }
   if (phase != 0 || !press.active || press.mode == PressMode::Dragging || windowPinch.active) return false;
@@ -641,11 +640,11 @@ bool UiSystem::Impl::windowPinchEvent(int id, float x, float y, int phase) {
   windowPinch = WindowPinch{};
   windowPinch.active = true;
   windowPinch.pointerId = id;
-  windowPinch.firstX = press.startX;
-  windowPinch.firstY = press.startY;
+  windowPinch.firstX = press.x;
+  windowPinch.firstY = press.y;
   windowPinch.secondX = windowPinch.currentX = x;
   windowPinch.secondY = windowPinch.currentY = y;
-  windowPinch.startDistance = std::max(1.0f, distance(press.startX, press.startY, x, y));
+  windowPinch.startDistance = distance(press.x, press.y, x, y);
   windowPinch.startScale = placements[uint8_t(window->id)].scale;
   windowPinch.window = window;
   context->ProcessMouseLeave();
@@ -653,12 +652,36 @@ bool UiSystem::Impl::windowPinchEvent(int id, float x, float y, int phase) {
   return true;
 }
 
+void UiSystem::Impl::saveWindowPosition(Window* window) {
+  if (!window) return;
+  const std::string key = windowName(window);
+  Bounds r;
+  if (key.empty() || !windowRect(window, r) || width <= 0 || height <= 0) return;
+  placements[uint8_t(window->id)].saved = true;
+  game::Settings copy = settings.current();
+  copy.setWindowPos(key, saturatingCast<int>(std::lround(double(r.x) / width * 1000)),
+                    saturatingCast<int>(std::lround(double(r.y) / height * 1000)));
+  settings.update(copy);
+  // The UI's own save is not an outside change of the settings.
+  settingsChangesSeen = settings.changeCount();
+}
+
+void UiSystem::Impl::updateWindowPinch() {
+  if (!windowPinch.active || !windowPinch.window || !(windowPinch.startDistance > 0)) return;
+  const float d =
+      distance(windowPinch.firstX, windowPinch.firstY, windowPinch.currentX, windowPinch.currentY);
+  // Within the dead band the last applied scale stays.
+  if (d > 0 && std::fabs(d - windowPinch.startDistance) >= kPinchDeadBandDp * dpRatioForInput())
+    setWindowScale(windowPinch.window, windowPinch.startScale * d / windowPinch.startDistance);
+}
+
 void UiSystem::Impl::endWindowPinch() {
   windowPinch = WindowPinch{};
 }
 
 void UiSystem::Impl::cancelPointerState() {
-  if (press.active) releasePress(press.x, press.y, true);
+  // Ended without a tap, and without the engine, which may already be gone.
+  if (press.active) endPress();
   press = PressState{};
   primaryPointer = -1;
   swallowPointer = -1;

@@ -335,6 +335,8 @@ void UiSystem::Impl::uninstallInterfaces() {
 }
 
 void UiSystem::Impl::dropWindows() {
+  // Presses and pinches point at roster windows: they end before the roster goes.
+  cancelPointerState();
   // The documents go with the context when the engine was shut down first.
   rml::Context* live = host.context && rml::GetContext(contextName) == host.context ? host.context : nullptr;
   for (auto& window : roster)
@@ -438,8 +440,19 @@ UiSystem::Impl::~Impl() {
   releaseOwner();
 }
 
-void UiSystem::Impl::ProcessEvent(rml::Event&) {
-  // Clicks of the HUD documents are routed by the click router.
+void UiSystem::Impl::ProcessEvent(rml::Event& event) {
+  // A click on the HUD: the nearest data-action word goes to the game side,
+  // then the HUD view applies its own part of it (minimap zoom, page, tracker,
+  // target words).
+  if (event.GetType() != "click") return;
+  for (rml::Element* e = event.GetTargetElement(); e; e = e->GetParentNode()) {
+    const std::string* word = e->findAttribute("data-action");
+    if (!word) continue;
+    if (word->empty()) return;
+    if (hooks.hudButton) hooks.hudButton(*word);
+    if (facade) facade->hudViewAction(*word);
+    return;
+  }
 }
 
 bool UiSystem::started() const {

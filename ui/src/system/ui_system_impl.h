@@ -177,7 +177,7 @@ struct SecondaryPress {
 struct WindowPinch {
   bool active = false;
   int pointerId = -1;
-  float firstX = 0, firstY = 0;    // the first finger's start
+  float firstX = 0, firstY = 0;    // the first finger's latest point
   float secondX = 0, secondY = 0;  // the second finger's start
   float currentX = 0, currentY = 0;
   float startDistance = 1;
@@ -453,7 +453,11 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   bool secondaryPointer(int id, float x, float y, int phase);
   void actionToOwner(rml::Element* element, const std::string& action);
   bool windowPinchEvent(int id, float x, float y, int phase);
+  void updateWindowPinch();
   void endWindowPinch();
+  // Stores a moved window's position in thousandths of the surface.
+  void saveWindowPosition(Window* window);
+  int settingsChangesSeen = 0;  // the settings' change count after the UI's own last save
   // Ends the press as cancelled, both pinches and the desktop move; called
   // before the window roster goes.
   void cancelPointerState();
