@@ -515,9 +515,6 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
     scene.knownEntityIds = {6};
     scene.footprints.slot(0).texture = gfx::createTexture2D(4, 4, false, 1, gfx::TextureFormat::rgba8).idx;
     const uint16_t released = scene.footprints.slot(0).texture;
-    SceneUiFolder folder;
-    ASSERT_TRUE(scene.ui.init(folder.path.string(), 800, 600, 0, 0, 0, 0));
-    ASSERT_TRUE(scene.ui.showScreen("select"));
     gfx::frame();
     const uint16_t texturesBefore = gfx::getStats()->numTextures;
 

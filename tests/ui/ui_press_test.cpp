@@ -9,6 +9,7 @@
 
 #include "rml/context.h"
 #include "ui/src/framework/window.h"
+#include "ui/src/integration/world_map_state.h"
 #include "ui_system_fixture.h"
 
 namespace vantrel::ui::test {
@@ -418,6 +419,38 @@ TEST_F(PressEngineTest, WindowsMoveByTitleOrHandleAndScaleByPinch) {
   m.cancelPointerState();
   EXPECT_FALSE(m.press.active);
   EXPECT_EQ(m.press.movingWindow, nullptr);
+}
+
+TEST_F(PressEngineTest, TwoFingersOnTheWorldMapZoomByWholeSteps) {
+  startScreens();
+  data.write("ui/windows/pmap.rml",
+             "<rml><head><style>body { position: absolute; left: 0; top: 0; width: 600px; height: 600px; }"
+             "</style></head><body><worldmapview id='map' style='display: block; width: 600px; height: "
+             "600px'/></body></rml>");
+  std::vector<std::unique_ptr<Window>> windows;
+  windows.push_back(std::make_unique<PressTestWindow>(&ui.impl().host, WindowId::Bag, "windows/pmap.rml"));
+  game::GameState game;
+  ui.attachWindowsForTest(ui.impl().context, &game, std::move(windows));
+  ui.impl().openWindow(WindowId::Bag);
+  ui.impl().context->Update();
+  const WorldMapPointer& map = worldMapState().pointer;
+
+  ASSERT_TRUE(event(0, 100, 100, 0));
+  ASSERT_TRUE(ui.impl().press.mapPress);
+  EXPECT_TRUE(event(1, 200, 100, 0));  // 100 px apart
+  EXPECT_TRUE(map.locked);
+  struct ZoomCase {
+    float x;
+    int steps;
+  } cases[] = {{245, 1}, {310.25f, 2}, {168.97f, -1}, {100, -12}};  // 145, 210.25, 68.97 and 0 px (as 1)
+  for (const ZoomCase& c : cases) {
+    EXPECT_TRUE(event(1, c.x, 100, 2));
+    EXPECT_EQ(map.lockValue, c.steps) << c.x;
+  }
+  EXPECT_TRUE(event(1, 100, 100, 1));
+  EXPECT_FALSE(map.locked);
+  event(0, 100, 100, 1);
+  EXPECT_FALSE(ui.impl().press.active);
 }
 
 }  // namespace

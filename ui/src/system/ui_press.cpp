@@ -12,6 +12,7 @@
 
 #include "core/text.h"
 #include "rml/context.h"
+#include "ui/src/integration/world_map_state.h"
 #include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel::ui {
@@ -32,6 +33,7 @@ constexpr float kTitleBandDp = 34;
 constexpr float kFallbackDriftDp = 16;
 constexpr float kDiagonal = 0.7071f;
 constexpr float kPinchDeadBandDp = 8;
+constexpr double kMapZoomStep = 1.45;  // finger distance factor per world map zoom step
 
 float distance(float ax, float ay, float bx, float by) {
   return std::hypot(ax - bx, ay - by);
@@ -159,6 +161,28 @@ bool UiSystem::Impl::pointerRoute(int id, float x, float y, int phase) {
         if (windowPinch.active) endWindowPinch();
       }
     }
+  }
+
+  // 4. The second finger of a world map pinch zooms by whole steps.
+  if (mapPinch.active && id == mapPinch.pointerId && !down) {
+    if (ends) {
+      endMapPinch();
+    } else {
+      const float d = std::max(distance(mapPinch.firstX, mapPinch.firstY, x, y), 1.0f);
+      const double steps = std::log(double(d) / mapPinch.startDistance) / std::log(kMapZoomStep);
+      worldMapLockPan(true, saturatingCast<int>(std::lround(steps)));
+    }
+    return true;
+  }
+  // 5. A second finger on a world map press starts the pinch.
+  if (down && press.active && press.mapPress && !mapPinch.active) {
+    mapPinch.active = true;
+    mapPinch.pointerId = id;
+    mapPinch.firstX = press.startX;
+    mapPinch.firstY = press.startY;
+    mapPinch.startDistance = std::max(1.0f, distance(press.startX, press.startY, x, y));
+    worldMapLockPan(true, 0);
+    return true;
   }
 
   // 6. The window pinch and the swallowed pointer.
@@ -343,6 +367,7 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
 
   // 8.14 The engine's button goes down.
   context->ProcessMouseButtonDown(0, 0);
+  if (press.mapPress) worldMapPointerDown(x, y, kTapSlopDp);
   return true;
 }
 
@@ -386,7 +411,10 @@ void UiSystem::Impl::movePress(float x, float y) {
           return;
         }
       }
-      context->ProcessMouseMove(rounded(x), rounded(y), 0);
+      if (press.mapPress)
+        worldMapPointerMove(x, y);
+      else
+        context->ProcessMouseMove(rounded(x), rounded(y), 0);
       return;
     }
     case PressMode::Scrolling:
@@ -477,6 +505,8 @@ void UiSystem::Impl::endPress() {
     for (const auto& window : roster)
       if (window->document && window->isOpen()) window->dragStopped();
   if (rml::Element* source = press.dragSource.get()) source->SetClass("dragsrc", false);
+  if (press.mapPress) worldMapPointerRelease();
+  endMapPinch();
   press = PressState{};
   primaryPointer = -1;
   hudView.press(nullptr, nowMs);
@@ -679,6 +709,12 @@ void UiSystem::Impl::endWindowPinch() {
   windowPinch = WindowPinch{};
 }
 
+void UiSystem::Impl::endMapPinch() {
+  if (!mapPinch.active) return;
+  mapPinch = MapPinch{};
+  worldMapLockPan(false, 0);
+}
+
 void UiSystem::Impl::cancelPointerState() {
   // Ended without a tap, and without the engine, which may already be gone.
   if (press.active) endPress();
@@ -687,6 +723,7 @@ void UiSystem::Impl::cancelPointerState() {
   swallowPointer = -1;
   secondaryPresses.clear();
   endWindowPinch();
+  endMapPinch();
   chatDismissPointer = -1;
 }
 

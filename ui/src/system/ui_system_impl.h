@@ -166,6 +166,14 @@ struct PressState {
   std::string hoverDescription;  // pre-game screens: what the press landed on
 };
 
+// Two-finger zoom of the world map.
+struct MapPinch {
+  bool active = false;
+  int pointerId = -1;
+  float firstX = 0, firstY = 0;  // the first finger's press point
+  float startDistance = 1;       // at least 1 px
+};
+
 // A pointer that pressed while another pointer owns the press.
 struct SecondaryPress {
   int pointerId = -1;
@@ -438,6 +446,8 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   int swallowPointer = -1;
   std::vector<SecondaryPress> secondaryPresses;
   WindowPinch windowPinch;
+  MapPinch mapPinch;
+  void endMapPinch();
   int chatDismissPointer = -1;
   float chatDismissX = 0, chatDismissY = 0;
   bool pointerRoute(int id, float x, float y, int phase);
