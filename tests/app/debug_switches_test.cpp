@@ -7,6 +7,7 @@
 #include "app/world/world_scene.h"
 #include "core/props.h"
 #include "log_capture.h"
+#include "ui_folder.h"
 
 namespace vantrel_app {
 namespace {
@@ -145,25 +146,28 @@ TEST(DebugSwitchScene, WeatherBeforeTheWorldIsSeenAndAutowalkSpinClock) {
 }
 
 TEST(DebugSwitchScene, StartDebugShowsOnlyNamedScreensOnce) {
+  NoopRendererForUi renderer;
+  SceneUiFolder folder;
   LogCapture log;
   auto scene = std::make_unique<WorldScene>();
   WorldScene& s = *scene;
   double t = 10.0;
   s.clock = [&t] { return t; };
+  ASSERT_TRUE(s.ui.init(folder.path.string(), 800, 600, 0, 0, 0, 0));
   s.uiStarted = true;
   SwitchProperty start("debug.vantrel.start", "show");
   s.pollStartDebug(t);
   EXPECT_EQ(s.ui.currentScreen(), "");
-  vantrel::systemPropertySet("debug.vantrel.start", "show login");
+  vantrel::systemPropertySet("debug.vantrel.start", "show title");
   t += 0.6;
   s.pollStartDebug(t);
-  EXPECT_EQ(s.ui.currentScreen(), "login");
+  EXPECT_EQ(s.ui.currentScreen(), "title");
   s.ui.hideScreen();
   t += 0.6;
   s.pollStartDebug(t);  // the same value runs once
   EXPECT_EQ(s.ui.currentScreen(), "");
   const std::vector<std::string> lines = log.lines("VantrelWorld");
-  EXPECT_EQ(lines, (std::vector<std::string>{"start debug: show", "start debug: show login"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"start debug: show", "start debug: show title"}));
 }
 
 }  // namespace

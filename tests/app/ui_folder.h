@@ -2,7 +2,10 @@
 // copied from Debian's fonts-liberation2.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "gfx/gfx.h"
 
@@ -27,4 +30,24 @@ struct NoopRendererForUi {
     if (started) gfx::shutdown();
   }
   bool started = false;
+};
+
+// A temporary UI folder with the base faces, for scene tests whose UI must
+// run (the pre-game pages exist only in a running UI); removed with the guard.
+struct SceneUiFolder {
+  SceneUiFolder() {
+    static int made = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("scene-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    copyUiBaseFonts(path);
+  }
+  ~SceneUiFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  SceneUiFolder(const SceneUiFolder&) = delete;
+  SceneUiFolder& operator=(const SceneUiFolder&) = delete;
+  std::filesystem::path path;
 };

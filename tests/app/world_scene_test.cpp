@@ -211,14 +211,23 @@ TEST(WorldSceneLifecycle, BackNavigationRules) {
       {"no page outside the world", true, "", WorldPhase::CharacterSelect, {}, false},
       {"in the world", true, "", WorldPhase::InWorld, {}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    ClockedScene s;
-    WorldScene& scene = *s.scene;
-    scene.uiStarted = c.uiStarted;
-    scene.phase = c.phase;
-    if (*c.screen) scene.ui.showScreen(c.screen);
-    EXPECT_EQ(scene.navigateBack(), c.result);
+  {
+    NoopRendererForUi renderer;
+    SceneUiFolder folder;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      ClockedScene s;
+      WorldScene& scene = *s.scene;
+      scene.uiStarted = c.uiStarted;
+      scene.phase = c.phase;
+      if (*c.screen) {
+        // The pages exist only in a running UI.
+        ASSERT_TRUE(scene.ui.init(folder.path.string(), 800, 600, 0, 0, 0, 0));
+        ASSERT_TRUE(scene.ui.showScreen(c.screen));
+      }
+      EXPECT_EQ(scene.navigateBack(), c.result);
+      scene.ui.shutdown();
+    }
   }
 
   // In the world one thing happens per press, in this order.
@@ -506,7 +515,6 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
     scene.knownEntityIds = {6};
     scene.footprints.slot(0).texture = gfx::createTexture2D(4, 4, false, 1, gfx::TextureFormat::rgba8).idx;
     const uint16_t released = scene.footprints.slot(0).texture;
-    scene.ui.showScreen("select");
     gfx::frame();
     const uint16_t texturesBefore = gfx::getStats()->numTextures;
 

@@ -86,22 +86,33 @@ TEST_F(ScreenLayerTest, ShowsCachesAndHidesScreens) {
 
 TEST_F(ScreenLayerTest, ClicksBecomeActionsAndFieldsWin) {
   ASSERT_TRUE(layer.show("title"));
+  // Showing fills every field box with the field's own parts; markup put
+  // into the box afterwards still routes by the nearest attribute.
+  ASSERT_EQ(byId("fieldchild"), nullptr);
+  ASSERT_NE(layer.fieldElement("account")->QuerySelector(".t0"), nullptr);
+  layer.fieldElement("account")->SetInnerRML(
+      "<div id='fieldchild' data-action='never' style='height: 20px'/>"
+      "<div id='inner' data-action='inside' data-arg='x' style='height: 20px'><span "
+      "id='innerchild'>i</span></div>");
   struct ClickCase {
     const char* id;
     std::vector<std::pair<std::string, std::string>> expect;
+    const char* focused;  // the field being edited afterwards
   };
   const ClickCase cases[] = {
-      {"golabel", {{"login", "7"}}},      // a child of the action element
-      {"fieldchild", {{"never", ""}}},    // its own data-action is nearer than the field
-      {"innerchild", {{"inside", "x"}}},  // an action inside a field box
-      {"both", {}},                       // a field wins over an action on one element
+      {"golabel", {{"login", "7"}}, ""},      // a child of the action element
+      {"fieldchild", {{"never", ""}}, ""},    // its own data-action is nearer than the field
+      {"innerchild", {{"inside", "x"}}, ""},  // an action inside a field box
+      {"both", {}, "pw"},                     // a field wins over an action on one element
   };
   for (const ClickCase& c : cases) {
     actions.clear();
     const int serial = layer.interactionSerial();
     pointer("click", c.id);
     EXPECT_EQ(actions, c.expect) << c.id;
-    EXPECT_EQ(layer.interactionSerial(), serial + int(c.expect.size())) << c.id;
+    // Every action and every field focused by a press counts.
+    EXPECT_EQ(layer.interactionSerial(), serial + 1) << c.id;
+    EXPECT_EQ(layer.focusedField(), c.focused) << c.id;
   }
 
   std::string action, arg, id;

@@ -8,59 +8,12 @@
 
 #include "rml/context.h"
 #include "rml/controls/form_controls.h"
+#include "scripted_keyboard.h"
 #include "ui/src/system/tracked_text_input.h"
 #include "ui_system_fixture.h"
 
 namespace vantrel::ui::test {
 namespace {
-
-// A platform text input that records what the UI asks of it and hands out
-// the events a test queues.
-class ScriptedKeyboard : public TextInput {
- public:
-  void show(const std::string& text, const std::string& hint) override {
-    ++sessionNumber;
-    shownText = text;
-    shownHint = hint;
-    shownMaxLength = maxLength;
-    shownKind = kind;
-    ++shows;
-  }
-  void hide() override { ++hides; }
-  void setText(const std::string&) override {}
-  bool poll(TextInputEvent& out) override {
-    if (queue.empty()) return false;
-    out = queue.front();
-    queue.pop_front();
-    return true;
-  }
-  uint32_t session() override { return sessionNumber; }
-  float keyboardHeight() override { return 0; }
-  void setKind(int k) override { kind = k; }
-  void setMaxLength(int chars, bool) override { maxLength = chars; }
-  bool reopen() override {
-    ++reopens;
-    return reopenAnswer;
-  }
-  bool peekText(std::string&) override { return false; }
-  void setSelection(int a, int c) override { selections.push_back({a, c}); }
-
-  void queueEvent(int kind, const std::string& text, int caret = 0) {
-    TextInputEvent e;
-    e.kind = kind;
-    e.text = text;
-    e.caret = caret;
-    queue.push_back(e);
-  }
-
-  uint32_t sessionNumber = 0;
-  std::string shownText, shownHint;
-  int kind = -1, maxLength = -1, shownKind = -1, shownMaxLength = -1;
-  int shows = 0, hides = 0, reopens = 0;
-  bool reopenAnswer = false;
-  std::vector<std::pair<int, int>> selections;
-  std::deque<TextInputEvent> queue;
-};
 
 std::vector<std::string> gTextFieldLog;
 void collectTextFieldLog(const char* line) {

@@ -577,6 +577,7 @@ TEST_F(UiSystemTest, ScreenImagesDecodeBothAlphabetsAndReleaseTheLast) {
   ASSERT_NE(standard, urlSafe);
   std::string wrapped = standard.substr(0, 10) + " \n\t" + standard.substr(10);
 
+  data.write("ui/screens/captcha.rml", "<rml><body><img id=\"pic\"/></body></rml>");
   UiSystem ui;
   ASSERT_TRUE(start(ui));
   ASSERT_TRUE(ui.showScreen("captcha"));

@@ -91,8 +91,9 @@ bool ScreenLayer::show(const std::string& name) {
   }
   if (name == currentName_ && document_) return true;
   if (!config_.context || !rml::GetFileInterface()) return false;
+  blurField();
   if (document_) document_->Hide();
-  focusedField_.clear();
+  fields_.clear();
   appliedText_.clear();
   rml::Document* doc = nullptr;
   if (auto found = documents_.find(name); found != documents_.end()) doc = found->second;
@@ -115,6 +116,7 @@ bool ScreenLayer::show(const std::string& name) {
   panelScale_ = -1;
   dialogScale_.clear();
   if (config_.setHudVisible) config_.setHudVisible(false);
+  bindFields(document_);
   applyTexts();
   document_->Show(rml::FocusFlag::Auto);
   document_->PullToFront();
@@ -122,7 +124,7 @@ bool ScreenLayer::show(const std::string& name) {
 }
 
 void ScreenLayer::hide() {
-  focusedField_.clear();
+  blurField();
   if (document_) document_->Hide();
   document_ = nullptr;
   currentName_.clear();
@@ -134,8 +136,12 @@ void ScreenLayer::reset() {
   currentName_.clear();
   documents_.clear();
   appliedText_.clear();
+  fields_.clear();
   focusedField_.clear();
   longPressTarget_ = {};
+  lastClickField_ = {};
+  dragField_.clear();
+  dragSelecting_ = false;
 }
 
 void ScreenLayer::unloadHiddenDocuments() {
@@ -225,20 +231,15 @@ void ScreenLayer::applyTexts() {
   if (!document_ || !config_.texts) return;
   for (rml::Element* e : document_->QuerySelectorAll("[data-i18n]"))
     writeInner(e, rmlSafeTextView(config_.texts->lookup(attributeText(e, "data-i18n"), "")));
+  // Placeholders follow the language.
+  for (const auto& [name, record] : fields_) renderField(name);
 }
 
 void ScreenLayer::fireAction(const std::string& action, const std::string& arg) {
   ++interactionSerial_;
   // Keys typed for a field that is being left must not act on it any more.
-  if (config_.textInput && !focusedField_.empty()) {
-    TextInputEvent drained;
-    while (config_.textInput->poll(drained)) {
-    }
-  }
-  if (!focusedField_.empty()) {
-    focusedField_.clear();
-    if (config_.textInput) config_.textInput->hide();
-  }
+  pollTextInput(false);
+  blurField();
   if (config_.onAction) config_.onAction(action, arg);
 }
 
@@ -247,6 +248,8 @@ void ScreenLayer::ProcessEvent(rml::Event& event) {
   const float dp = dpRatio();
   const float x = event.GetParameter<float>("mouse_x", 0.0f);
   const float y = event.GetParameter<float>("mouse_y", 0.0f);
+  const bool pointer = type == "mousedown" || type == "mouseup" || type == "mousemove";
+  if (pointer && config_.pointerSelection) dragSelection(type, event.GetTargetElement(), x, y);
   if (type == "mousedown") {
     longPressTarget_ = {};
     if (rml::Element* target = nearestWith(event.GetTargetElement(), "data-long"))
@@ -277,8 +280,11 @@ void ScreenLayer::ProcessEvent(rml::Event& event) {
   for (rml::Element* e = event.GetTargetElement(); e && !hit; e = e->GetParentNode())
     if (e->HasAttribute("data-action") || e->HasAttribute("data-field")) hit = e;
   if (!hit) return;
-  // A field wins over an action on the same element; it is the field's own press.
-  if (hit->HasAttribute("data-field")) return;
+  // A field wins over an action on the same element.
+  if (hit->HasAttribute("data-field")) {
+    focusFieldAt(attributeText(hit, "data-field"), x, y);
+    return;
+  }
   fireAction(attributeText(hit, "data-action"), attributeText(hit, "data-arg"));
 }
 
@@ -297,10 +303,19 @@ void ScreenLayer::update(double nowMs) {
   now_ = nowMs;
   if (!document_) return;
   runLongPress();
+  pollTextInput(true);
   const bool editing = !focusedField_.empty();
   fitRoot(config_.textInput && editing ? config_.textInput->keyboardHeight() : 0.0f);
   fitPanel();
-  if (keepVisibleFrames_ > 0) --keepVisibleFrames_;
+  if (keepVisibleFrames_ > 0) {
+    --keepVisibleFrames_;
+    if (focusedField_.empty()) return;
+    if (rml::Element* box = fieldElement(focusedField_)) {
+      rml::Element* parent = box->GetParentNode();
+      (parent ? parent : box)->ScrollIntoView();
+    }
+  }
+  if (!focusedField_.empty()) caretStep();
 }
 
 void ScreenLayer::fitRoot(float keyboardHeight) {

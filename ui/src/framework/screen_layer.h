@@ -15,6 +15,7 @@
 
 #include "rml/context.h"
 #include "rml/events/event.h"
+#include "ui/src/framework/screen_fields.h"
 
 namespace vantrel::game {
 class StringTable;
@@ -66,6 +67,28 @@ class ScreenLayer final : public rml::EventListener {
   // The action path of a click, for presses RmlUi did not turn into one.
   void fireAction(const std::string& action, const std::string& arg);
 
+  // Text fields (the boxes carrying data-field).
+  void bindFields(rml::Document* document);
+  rml::Element* fieldElement(const std::string& name) const;
+  std::string fieldText(const std::string& name) const;
+  void setFieldText(const std::string& name, const std::string& text);
+  void focusField(const std::string& name);
+  void blurField();
+  // Focus from a press at context pixels: one press places the caret, two
+  // select a word (all of a secret field), three select all.
+  void focusFieldAt(const std::string& name, float x, float y);
+  int fieldCaretAt(const std::string& name, float x, float y) const;
+  void renderField(const std::string& name);
+  // The element's data-next when that field exists and shows, else empty.
+  std::string nextField(const rml::Element* element) const;
+  // Drains the text input into the focused field; with fromFrame a submit
+  // moves on or sends the field's data-submit action, and Tabs move focus.
+  void pollTextInput(bool fromFrame);
+  void clampFieldLength(ScreenField& field);
+  void setFieldPart(rml::Element* field, const char* selector, const std::string& text);
+  const ScreenField* field(const std::string& name) const;
+  bool caretOn() const { return caretOn_; }
+
   // Screen fitting, run by every update in this order.
   void fitRoot(float keyboardHeight);
   void fitPanel();
@@ -83,6 +106,9 @@ class ScreenLayer final : public rml::EventListener {
   void writeInner(rml::Element* element, const std::string& rml);
   void applyTexts();
   void runLongPress();
+  void dragSelection(const std::string& type, rml::Element* target, float x, float y);
+  void caretStep();
+  std::string hintText(const rml::Element* field) const;
 
   ScreenLayerConfig config_;
   std::string currentName_;
@@ -95,7 +121,9 @@ class ScreenLayer final : public rml::EventListener {
     std::string text;
   };
   std::unordered_map<const rml::Element*, AppliedText> appliedText_;
+  std::unordered_map<std::string, ScreenField> fields_;
   std::string focusedField_;
+  bool caretOn_ = true;
   float lastKeyboardHeight_ = -1;
   float lastContextHeight_ = -1;
   float panelScale_ = -1;
@@ -109,6 +137,17 @@ class ScreenLayer final : public rml::EventListener {
   bool longPressFired_ = false;
   bool swallowClick_ = false;
   int interactionSerial_ = 0;
+  // Press counting of the fields.
+  double lastClickTime_ = -1e9;
+  float lastClickX_ = 0;
+  float lastClickY_ = 0;
+  int clickCount_ = 0;
+  rml::ObserverPtr<rml::Element> lastClickField_;
+  // Mouse drag selection in the focused field (desktop layout).
+  std::string dragField_;
+  int dragAnchor_ = 0;
+  int dragCaret_ = 0;
+  bool dragSelecting_ = false;
 };
 
 // The action of the nearest ancestor-or-self with data-action; false at a

@@ -34,9 +34,14 @@ void UiSystem::setScreenLogHook(std::function<void(const std::string&)> hook) {
 
 void UiSystem::Impl::screenLog(const std::string& line) {
   if (!screenLogHook) return;
-  int& lines = screenLogLines[screen];
-  if (lines >= kScreenLogLinesPerScreen) return;
-  ++lines;
+  // The budget starts again whenever the screen differs from the one last logged.
+  const std::string& screen = screenLayer.currentName();
+  if (screen != screenLogScreen) {
+    screenLogScreen = screen;
+    screenLogBudget = kScreenLogLinesPerScreen;
+  }
+  if (screenLogBudget <= 0) return;
+  --screenLogBudget;
   screenLogHook("screen '" + screen + "' " + line);
 }
 

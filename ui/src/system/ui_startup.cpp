@@ -294,6 +294,8 @@ bool UiSystem::init(const std::string& uiFolder, int width, int height, float in
     m.hudDocument->Show(rml::FocusFlag::Auto);
   }
 
+  m.configureScreenLayer();
+
   if (m.pcLayout) {
     if (const DesktopKit* kit = desktopKit()) m.pcInputRouter = kit->createInputRouter(m);
     if (m.pcInputRouter) m.pcInputRouter->attach(m.context);
@@ -302,6 +304,25 @@ bool UiSystem::init(const std::string& uiFolder, int width, int height, float in
   m.relocalizeHud();
   m.refreshTouchHud();
   return true;
+}
+
+std::string UiSystem::Impl::pcScreenPath(const std::string& name) const {
+  const std::string path = "pc/hud/scr_" + name + ".rml";
+  return fileOpens(folder + "/" + path) ? path : std::string();
+}
+
+void UiSystem::Impl::configureScreenLayer() {
+  ScreenLayerConfig config;
+  config.context = context;
+  config.texts = uiStrings.get();
+  config.textInput = textInput;
+  config.onAction = [this](const std::string& action, const std::string& arg) {
+    if (facade) facade->queueScreenAction(action, arg);
+  };
+  config.setHudVisible = [this](bool show) { setHudVisible(show); };
+  if (pcLayout) config.resolveDocumentPath = [this](const std::string& name) { return pcScreenPath(name); };
+  config.pointerSelection = pcLayout;
+  screenLayer.configure(config);
 }
 
 void UiSystem::Impl::uninstallInterfaces() {
@@ -314,6 +335,8 @@ void UiSystem::Impl::uninstallInterfaces() {
 }
 
 void UiSystem::Impl::dropWindows() {
+  // Presses and pinches point at roster windows: they end before the roster goes.
+  cancelPointerState();
   // The documents go with the context when the engine was shut down first.
   rml::Context* live = host.context && rml::GetContext(contextName) == host.context ? host.context : nullptr;
   for (auto& window : roster)
@@ -334,8 +357,7 @@ void UiSystem::shutdown() {
   if (!m.started) {
     // The screen state and windows attached without a started UI (tests
     // attach their own context) still go.
-    m.screen.clear();
-    m.screensMode = false;
+    m.screenLayer.reset();
     m.elements.clear();
     m.actions.clear();
     if (m.attached) {
@@ -359,9 +381,10 @@ void UiSystem::shutdown() {
       m.textInput->hide();
   }
 
-  // The screen layer.
-  m.screen.clear();
-  m.screensMode = false;
+  // The screen layer forgets its documents (the context unloads them) and
+  // runs unconfigured until the next start.
+  m.screenLayer.reset();
+  m.screenLayer.configure({});
   m.elements.clear();
   m.actions.clear();
 
@@ -417,8 +440,19 @@ UiSystem::Impl::~Impl() {
   releaseOwner();
 }
 
-void UiSystem::Impl::ProcessEvent(rml::Event&) {
-  // Clicks of the HUD documents are routed by the click router.
+void UiSystem::Impl::ProcessEvent(rml::Event& event) {
+  // A click on the HUD: the nearest data-action word goes to the game side,
+  // then the HUD view applies its own part of it (minimap zoom, page, tracker,
+  // target words).
+  if (event.GetType() != "click") return;
+  for (rml::Element* e = event.GetTargetElement(); e; e = e->GetParentNode()) {
+    const std::string* word = e->findAttribute("data-action");
+    if (!word) continue;
+    if (word->empty()) return;
+    if (hooks.hudButton) hooks.hudButton(*word);
+    if (facade) facade->hudViewAction(*word);
+    return;
+  }
 }
 
 bool UiSystem::started() const {

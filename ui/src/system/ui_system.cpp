@@ -7,11 +7,11 @@
 #include <set>
 #include <utility>
 
+#include "core/log.h"
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
 #include "game/model/character/skill_tree.h"
 #include "game/state/game_state.h"
-#include "core/log.h"
 #include "rml/core.h"
 #include "rml/log.h"
 #include "ui/src/framework/item_names.h"
@@ -195,6 +195,7 @@ void UiSystem::setTextInput(TextInput* input) {
   TextInput* wrapper = input ? &m.trackedInput : nullptr;
   m.textInput = wrapper;
   m.host.textInput = wrapper;
+  m.screenLayer.setTextInput(wrapper);
   m.trackedInput.setOnShow([&m] { m.desktopBlurHook(); });
 }
 
@@ -270,35 +271,81 @@ bool UiSystem::typeCharacter(uint32_t) {
 }
 
 bool UiSystem::showScreen(const std::string& name) {
-  if (name.empty()) return false;
-  impl_->screen = name;
-  impl_->screensMode = true;
-  impl_->elements.clear();
-  impl_->actions.clear();
-  return true;
+  Impl& m = *impl_;
+  if (!m.started || !m.context) return false;
+  const std::string before = m.screenLayer.currentName();
+  const bool shown = m.screenLayer.show(name);
+  if (m.screenLayer.currentName() != before) m.elements.clear();
+  return shown;
 }
 
 void UiSystem::hideScreen() {
-  impl_->screen.clear();
-  impl_->screensMode = false;
+  impl_->screenLayer.hide();
   impl_->elements.clear();
   impl_->actions.clear();
 }
 
 void UiSystem::screenSetText(const std::string& id, const std::string& text) {
-  if (!impl_->screen.empty()) impl_->elements[id].text = text;
+  Impl& m = *impl_;
+  if (!m.screenShown()) return;
+  m.elements[id].text = text;
+  m.screenLayer.setText(id, text);
+}
+
+void UiSystem::screenSetRml(const std::string& id, const std::string& rml) {
+  Impl& m = *impl_;
+  if (!m.screenShown()) return;
+  m.elements[id].text = rml;
+  m.screenLayer.setRml(id, rml);
 }
 
 void UiSystem::screenSetVisible(const std::string& id, bool visible) {
-  if (!impl_->screen.empty()) impl_->elements[id].visible = visible;
+  Impl& m = *impl_;
+  if (!m.screenShown()) return;
+  m.elements[id].visible = visible;
+  m.screenLayer.setVisible(id, visible);
+}
+
+void UiSystem::screenSetClass(const std::string& id, const std::string& className, bool on) {
+  impl_->screenLayer.setClass(id, className, on);
 }
 
 void UiSystem::screenSetProperty(const std::string& id, const std::string& name, const std::string& value) {
-  if (!impl_->screen.empty()) impl_->elements[id].properties[name] = value;
+  Impl& m = *impl_;
+  if (!m.screenShown()) return;
+  m.elements[id].properties[name] = value;
+  m.screenLayer.setProperty(id, name, value);
 }
 
 void UiSystem::screenSetAttribute(const std::string& id, const std::string& name, const std::string& value) {
-  if (!impl_->screen.empty()) impl_->elements[id].attributes[name] = value;
+  Impl& m = *impl_;
+  if (!m.screenShown()) return;
+  m.elements[id].attributes[name] = value;
+  m.screenLayer.setAttribute(id, name, value);
+}
+
+bool UiSystem::screenIsHovered(const std::string& id) const {
+  return impl_->screenLayer.isHovered(id);
+}
+
+bool UiSystem::screenElementSize(const std::string& id, float& width, float& height) const {
+  return impl_->screenLayer.elementSize(id, width, height);
+}
+
+void UiSystem::unloadHiddenScreens() {
+  impl_->screenLayer.unloadHiddenDocuments();
+}
+
+std::string UiSystem::screenFieldText(const std::string& field) const {
+  return impl_->screenLayer.fieldText(field);
+}
+
+void UiSystem::screenSetFieldText(const std::string& field, const std::string& text) {
+  impl_->screenLayer.setFieldText(field, text);
+}
+
+void UiSystem::focusScreenField(const std::string& field) {
+  impl_->screenLayer.focusField(field);
 }
 
 std::string UiSystem::screenText(const std::string& id) const {
@@ -326,7 +373,7 @@ std::string UiSystem::screenAttribute(const std::string& id, const std::string& 
 }
 
 void UiSystem::queueScreenAction(const std::string& action, const std::string& argument) {
-  if (impl_->screen.empty()) return;
+  if (!impl_->screenShown()) return;
   impl_->actions.emplace_back(action, argument);
   if (impl_->actions.size() > kScreenActionsKept) impl_->actions.pop_front();
 }
@@ -364,7 +411,7 @@ bool UiSystem::hasTexture(const std::string& name) const {
 }
 
 const std::string& UiSystem::currentScreen() const {
-  return impl_->screen;
+  return impl_->screenLayer.currentName();
 }
 
 void UiSystem::setPcMode(bool desktop) {
@@ -458,14 +505,7 @@ void UiSystem::setUpdateNoteText(const std::string& text) {
 }
 
 void UiSystem::dumpScreen() {
-  const Impl& m = *impl_;
-  if (m.screen.empty()) return;
-  // The screen layer keeps its elements by id; their boxes come with the
-  // laid-out documents of the pre-game pages.
-  logPrint(kLogInfo, "VantrelUi", "UIDUMP <body id=%s class=> [0,0 0x0]", m.screen.c_str());
-  for (const auto& [id, element] : m.elements)
-    logPrint(kLogInfo, "VantrelUi", "UIDUMP   <div id=%s class=%s> [0,0 0x0]", id.c_str(),
-             element.visible ? "" : "hidden");
+  impl_->screenLayer.dumpTree();
 }
 
 const std::string& UiSystem::updateNoteText() const {

@@ -203,20 +203,34 @@ class UiSystem {
   // Gives a typed character to the focused text entry; false when none takes it.
   bool typeCharacter(uint32_t codepoint);
 
-  // Pre-game screens: "screens/<name>.rml" by name; the current name, empty when none.
+  // Pre-game screens: "screens/<name>.rml" by name (the desktop layout's own
+  // "pc/hud/scr_<name>.rml" when it exists); false before the UI runs or when
+  // the page cannot be loaded. The current name, empty when none.
   bool showScreen(const std::string& name);
   void hideScreen();
   const std::string& currentScreen() const;
   // Whether the pre-game screen layer owns the display, and a request to leave or enter it.
   bool screensMode() const;
   void requestScreensMode(bool on);
-  // Elements of the current page by id: text, visibility, a style property
-  // ("width", "opacity", ...) and an attribute. Showing a page starts its
-  // elements afresh.
+  // Elements of the shown page by id: text (escaped) or inner RML,
+  // visibility (the class "hidden"), a class, a style property ("width",
+  // "opacity", ...) and an attribute. Ids the page lacks are skipped.
   void screenSetText(const std::string& id, const std::string& text);
+  void screenSetRml(const std::string& id, const std::string& rml);
   void screenSetVisible(const std::string& id, bool visible);
+  void screenSetClass(const std::string& id, const std::string& className, bool on);
   void screenSetProperty(const std::string& id, const std::string& name, const std::string& value);
   void screenSetAttribute(const std::string& id, const std::string& name, const std::string& value);
+  // Whether the element is hovered; its border-box size in dp (false when not found).
+  bool screenIsHovered(const std::string& id) const;
+  bool screenElementSize(const std::string& id, float& width, float& height) const;
+  // Unloads every cached page but the shown one (after the loading page went on entry).
+  void unloadHiddenScreens();
+  // The text fields of the shown page by data-field name: the text (empty for
+  // an unknown name), a new text (caret at the end) and keyboard focus.
+  std::string screenFieldText(const std::string& field) const;
+  void screenSetFieldText(const std::string& field, const std::string& text);
+  void focusScreenField(const std::string& field);
   // What the scene set: the text (empty when none), whether the element shows
   // (true until hidden), a property and an attribute (empty when not set).
   std::string screenText(const std::string& id) const;

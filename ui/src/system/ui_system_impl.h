@@ -4,6 +4,7 @@
 // Only the UI core's own parts and its tests include this header.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "game/text/string_table.h"
 #include "rml/context.h"
 #include "ui/src/framework/overlay.h"
+#include "ui/src/framework/screen_layer.h"
 #include "ui/src/framework/window.h"
 #include "ui/src/framework/window_host.h"
 #include "ui/src/hud/hud_data.h"
@@ -34,12 +36,12 @@
 #include "ui/src/integration/hud_sprites.h"
 #include "ui/src/integration/minimap_tile_table.h"
 #include "ui/src/integration/render_interface.h"
-#include "ui/src/system/tracked_text_input.h"
 #include "ui/src/integration/skin_image_pack.h"
 #include "ui/src/integration/system_interface.h"
 #include "ui/src/system/bounds.h"
 #include "ui/src/system/desktop_kit.h"
 #include "ui/src/system/game_catalog_load.h"
+#include "ui/src/system/tracked_text_input.h"
 #include "ui/src/system/ui_fonts.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_layout.h"
@@ -73,7 +75,8 @@ bool isExclusiveWindow(WindowId id);
 // True when the element belongs to a document and is not that document.
 bool elementInDocument(const rml::Element* element);
 
-// The state the scene set on one element of the current page.
+// What the start screens last set on one element of the shown page, kept
+// for the facade's read-back queries; the page itself is the screen layer's.
 struct ScreenElement {
   std::string text;
   bool visible = true;
@@ -104,6 +107,97 @@ struct DollTextureRecord {
 // (missing counts as "text") is text, password, search, number, email or empty.
 bool isTextField(rml::Element* element);
 
+// The mode of the running press.
+enum class PressMode : int {
+  Undecided = 0,
+  Scrolling = 1,
+  Dragging = 2,
+  MovingWindow = 3,
+  ScalingWindow = 4
+};
+
+// The press of the primary pointer, from its down to `endPress`. Elements are
+// observers (null once the element goes); windows are roster entries that
+// `cancelPointerState` forgets before the roster is destroyed.
+struct PressState {
+  bool active = false;
+  int pointerId = -1;
+  float startX = 0, startY = 0;
+  float x = 0, y = 0;
+  float aimX = 0, aimY = 0;
+  double startTime = 0;
+  double lastMoveTime = 0;
+  std::string buttonAction, buttonArg, buttonId;  // pre-game screens: the pressed button
+  std::string fieldName;                          // pre-game screens: the pressed field
+  PressMode mode = PressMode::Undecided;
+  Window* movingWindow = nullptr;
+  bool titleDrag = false;
+  Window* ownerWindow = nullptr;
+  float lastX = 0, lastY = 0;
+  rml::ObserverPtr<rml::Element> scrollContainer;
+  bool scrollHorizontal = false;
+  float scrollStart = 0;
+  rml::ObserverPtr<rml::Element> dragSource;
+  rml::ObserverPtr<rml::Element> dropTarget;
+  std::string payload;
+  bool skillPress = false;
+  rml::ObserverPtr<rml::Element> swipeElement;
+  bool portraitPress = false, portraitFired = false;
+  int slotConfigIndex = -1;
+  bool slotConfigFired = false;
+  bool holdCancelled = false;
+  int slotIndex = -1;
+  bool slotDragStarted = false;
+  std::string hoverValue;
+  bool rotatePress = false, talkPress = false, dollPress = false;
+  float dollLastX = 0;
+  double dollLastTime = 0;
+  bool mapPress = false;
+  bool pagePress = false, peekOpen = false;
+  bool imbuePress = false, imbuePickerFired = false;
+  int weaponSwapIndex = -1;
+  bool weaponSwapDone = false;
+  bool trackerPress = false, trackerMoving = false;
+  float trackerGrabX = 0, trackerGrabY = 0;  // dp
+  bool holdActionFired = false;
+  int lastDropVerdict = 0;
+  int buffIndex = -1;
+  bool buffHoldFired = false;
+  std::string hoverDescription;  // pre-game screens: what the press landed on
+};
+
+// Two-finger zoom of the world map.
+struct MapPinch {
+  bool active = false;
+  int pointerId = -1;
+  float firstX = 0, firstY = 0;  // the first finger's press point
+  float startDistance = 1;       // at least 1 px
+};
+
+// A pointer that pressed while another pointer owns the press.
+struct SecondaryPress {
+  int pointerId = -1;
+  float x = 0, y = 0;
+  std::string action;  // the HUD action under it, empty elsewhere
+};
+
+// Two-finger scaling of a window.
+struct WindowPinch {
+  bool active = false;
+  int pointerId = -1;
+  float firstX = 0, firstY = 0;    // the first finger's latest point
+  float secondX = 0, secondY = 0;  // the second finger's start
+  float currentX = 0, currentY = 0;
+  float startDistance = 1;
+  float startScale = 1;
+  Window* window = nullptr;
+};
+
+// The tag, then "#id", else ".classes"; "none" for no element.
+std::string describeElement(const rml::Element* element);
+// HUD actions a near miss guards and a second finger may use.
+bool isHudPressAction(const std::string& action);
+
 struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // The game catalog read while the world data loads, and the attached game.
   GameCatalogLoad catalogLoad;
@@ -113,9 +207,9 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   float insets[4] = {0, 0, 0, 0};
   float scale = 1.0f;  // pixels per dp
   std::string folder;  // the UI's files; empty until init
-  std::string screen;
-  bool screensMode = false;
-  std::map<std::string, ScreenElement> elements;            // the current page's elements by id
+  // The pre-game screens: one document at a time, the only listener of it.
+  ScreenLayer screenLayer;
+  std::map<std::string, ScreenElement> elements;            // the shown page's writes by id
   std::deque<std::pair<std::string, std::string>> actions;  // page actions: word, argument
   std::set<std::string> textures;                           // named textures made available
   // The one wrapper of the platform text input, and the UI's pointer to it
@@ -257,7 +351,8 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
 
   // ---- Facade bookkeeping ----
   std::function<void(const std::string&)> screenLogHook;
-  std::map<std::string, int> screenLogLines;
+  std::string screenLogScreen;  // the screen last logged
+  int screenLogBudget = 0;      // lines left for it
   uint32_t screenImageCounter = 0;
   std::map<std::string, std::string> screenImageNames;  // element id → its current texture name
   DollTextureRecord doll;
@@ -342,9 +437,48 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void checkTextFieldReader();
   // The UI clock now, in ms.
   double clockNowMs() const;
-  bool screenShown() const { return !screen.empty(); }
+  bool screenShown() const { return !screenLayer.currentName().empty(); }
+  // "pc/hud/scr_" + name + ".rml" when that file opens under the UI folder, else empty.
+  std::string pcScreenPath(const std::string& name) const;
+  // Fills the screen layer's configuration from the running UI.
+  void configureScreenLayer();
   // A line for the current screen's diagnostics sink (40 per screen name).
   void screenLog(const std::string& line);
+
+  // ---- Pointer routing and the press engine ----
+  PressState press;
+  int primaryPointer = -1;
+  int swallowPointer = -1;
+  std::vector<SecondaryPress> secondaryPresses;
+  WindowPinch windowPinch;
+  MapPinch mapPinch;
+  void endMapPinch();
+  int chatDismissPointer = -1;
+  float chatDismissX = 0, chatDismissY = 0;
+  bool pointerRoute(int id, float x, float y, int phase);
+  bool startPress(int id, float x, float y);
+  void movePress(float x, float y);
+  void releasePress(float x, float y, bool cancelled);
+  void endPress();
+  void deliverTap(float x, float y, bool cancelled);
+  void screenTapFallback(bool cancelled, int serialBefore, float x, float y);
+  rml::Element* nearbyTarget(float x, float y, float& probeX, float& probeY) const;
+  bool nearHudAction(float x, float y) const;
+  void addSecondaryPress(int id, float x, float y, rml::Element* element);
+  bool secondaryPointer(int id, float x, float y, int phase);
+  void actionToOwner(rml::Element* element, const std::string& action);
+  bool windowPinchEvent(int id, float x, float y, int phase);
+  void updateWindowPinch();
+  void endWindowPinch();
+  // Stores a moved window's position in thousandths of the surface.
+  void saveWindowPosition(Window* window);
+  int settingsChangesSeen = 0;  // the settings' change count after the UI's own last save
+  // Ends the press as cancelled, both pinches and the desktop move; called
+  // before the window roster goes.
+  void cancelPointerState();
+  // A screen trace line (formatted into 300 characters).
+  void screenTrace(const char* format, ...);
+  float dpRatioForInput() const { return std::max(metrics.scale > 0 ? metrics.scale : dpScale(), 0.01f); }
 
   // Title drag state: the window's rectangle, offsets and the press point at its start.
   struct TitleDrag {

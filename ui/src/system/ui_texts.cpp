@@ -151,6 +151,7 @@ void UiSystem::setLanguage(const std::string& code) {
   m.warmGlyphs();
   m.i18nCache.clear();
   m.relocalizeHud();
+  m.screenLayer.relocalize();
   m.refreshTouchHud();
 }
 

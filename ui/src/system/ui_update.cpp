@@ -38,7 +38,9 @@ double UiSystem::Impl::clockNowMs() const {
 
 // Steps of the frame whose work lands with the pre-game screens, the windows
 // and the HUD feeds.
-void UiSystem::Impl::updateScreenLayer(double) {}
+void UiSystem::Impl::updateScreenLayer(double now) {
+  if (context) screenLayer.update(now);
+}
 void UiSystem::Impl::updateUpdateNote() {}
 void UiSystem::Impl::updateChannelList() {}
 void UiSystem::Impl::refreshHudTip() {}
@@ -96,6 +98,7 @@ void UiSystem::update(float dt) {
     m.i18nCache.clear();
     m.hudView.clearTextCache();
     m.relocalizeHud();
+    m.screenLayer.relocalize();
   }
   // 8-9. The touch HUD.
   m.refreshTouchHud();
