@@ -570,7 +570,9 @@ TEST(WorldEntryScene, WeaponSwapSyncForgetsAGoneItemWhileTheWeaponBarIsOn) {
   s.syncWeaponSwap(rig.t + 10.3);  // missing since 10.3
   s.syncWeaponSwap(rig.t + 11.7);
   EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||") << "gone for less than 1.5 s";
-  s.syncWeaponSwap(rig.t + 11.8);
+  s.syncWeaponSwap(rig.t + 11.8);  // within 0.25 s of the last look: skipped
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||");
+  s.syncWeaponSwap(rig.t + 12.0);
   EXPECT_EQ(s.settings.weaponSwap, "Hero:|SHIELD||||||") << "the never-seen shield stays";
 }
 
