@@ -54,6 +54,13 @@ class RemoteEntities {
     double jobSuitStartMs = 0, jobSuitDurationMs = 0;
   };
 
+  // Callbacks of the world scene: an entity left the table; a monster code
+  // name was seen (every time: the scene keeps its own first-sight set);
+  // whether a code name is a seasonal monster.
+  std::function<void(int64_t id)> onRemoved;
+  std::function<void(const std::string& codeName)> monsterAppeared;
+  std::function<bool(const std::string& codeName)> seasonalMonster;
+
   // A fresh start on an actor renderer around an origin region, for an own
   // entity and a server tick rate.
   void restart(vantrel::render::ActorRenderer* renderer, int originRegionX, int originRegionZ, int64_t own,
@@ -69,13 +76,23 @@ class RemoteEntities {
   // Takes the entities of a snapshot (the own entity is not one of them);
   // a full snapshot replaces the table.
   void pushSnapshot(const SnapshotMsg& snapshot) {
-    if (snapshot.full) entities.clear();
+    std::map<int64_t, Info> before;
+    if (snapshot.full) before.swap(entities);
     for (const vantrel::net::proto::ActorSnapshot& actor : snapshot.actors) {
       const auto id = static_cast<int64_t>(actor.entityId);
       if (id == ownId) continue;
+      auto kept = before.find(id);
+      if (kept != before.end()) {
+        entities[id] = std::move(kept->second);
+        before.erase(kept);
+      }
       Info& info = entities[id];
       info.id = id;
       if (actor.actorType) info.kind = *actor.actorType;
+      if (actor.codeName && *actor.codeName != info.codeName) {
+        info.codeName = *actor.codeName;
+        if (info.kind == "mob" && monsterAppeared) monsterAppeared(info.codeName);
+      }
       if (actor.charName) info.name = *actor.charName;
       if (actor.refCharId) info.refId = static_cast<uint32_t>(*actor.refCharId);
       info.regionId = static_cast<uint32_t>(actor.regionId);
@@ -86,8 +103,13 @@ class RemoteEntities {
         info.dead = *actor.hp <= 0.0;
       }
     }
-    for (const EntityRemoval& removal : snapshot.removals)
-      entities.erase(static_cast<int64_t>(removal.entityId));
+    // Entities a full snapshot no longer lists left the table too.
+    for (const auto& [id, info] : before)
+      if (onRemoved) onRemoved(id);
+    for (const EntityRemoval& removal : snapshot.removals) {
+      const auto id = static_cast<int64_t>(removal.entityId);
+      if (entities.erase(id) != 0 && onRemoved) onRemoved(id);
+    }
     ++snapshotsTaken;
   }
   void forEach(const std::function<void(const Info&)>& visit) const {

@@ -78,12 +78,13 @@ double CombatController::slotCooldownRemaining(const std::string&, double) const
 }
 
 void CombatController::restart(int64_t ownEntityId, double rate) {
-  const auto keptHooks =
-      std::make_tuple(skillInfoHook, acquireTarget, presentationHeld, hudNotice, failureNotice, stopMovement,
-                      resetDirection, glide, botRunning, gateApproach);
+  const auto keptHooks = std::make_tuple(skillInfoHook, acquireTarget, presentationHeld, hudNotice,
+                                         failureNotice, stopMovement, resetDirection, glide, botRunning,
+                                         gateApproach, hostilityOverride, confirmPk, logLine, playClip);
   *this = CombatController{};
   std::tie(skillInfoHook, acquireTarget, presentationHeld, hudNotice, failureNotice, stopMovement,
-           resetDirection, glide, botRunning, gateApproach) = keptHooks;
+           resetDirection, glide, botRunning, gateApproach, hostilityOverride, confirmPk, logLine, playClip) =
+      keptHooks;
   ownId = ownEntityId;
   tickRate = rate > 0.0 ? rate : 20.0;
 }

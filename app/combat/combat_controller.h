@@ -156,7 +156,19 @@ class CombatController {
   std::function<void()> resetDirection;
   std::function<int64_t(double x, double y, double z, double seconds, bool face)> glide;
   std::function<bool()> botRunning;
-  std::function<bool(int64_t entity)> gateApproach;
+  // A point from which to attack a structure for a player at (x, z), as x,
+  // height, z; false when the structure has none.
+  std::function<bool(int64_t entity, double x, double z, double& outX, double& outY, double& outZ)>
+      gateApproach;
+  // 0 no opinion, 1 not hostile, 2 hostile: asked first when the controller
+  // decides whether an entity may be attacked.
+  std::function<int(long long entity)> hostilityOverride;
+  // Asks the user whether to attack a protected player; `answer` gets the choice.
+  std::function<void(const std::string& label, std::function<void(bool)> answer)> confirmPk;
+  // A combat diagnostic line for the log and the bug-report console.
+  std::function<void(const std::string& line)> logLine;
+  // Plays a clip kind once on the actor of an entity; false when it has none.
+  std::function<bool(long long entity, uint32_t clipKind)> playClip;
   // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
   double slotCooldown(int index, double now) const;
   // slotCooldown over the entry's full cool-down, at most 1.

@@ -187,6 +187,15 @@ class WorldFlows {
   bool walkRouteMarked = false;
   bool wantsCapsuleDialog = false;
 
+  // The flows' copies of what the server showed (offers, events, monster
+  // ranks) go when the world moves to another server.
+  void clearServerViews() {
+    resurrectionOffered = false;
+    eventActive = false;
+    monsterRanks.clear();
+    ++serverViewClears;
+  }
+  int serverViewClears = 0;
   // Per-entry reset: the flows of the last world entry end.
   void resetForEntry() {
     ownBuffs.clear();

@@ -197,6 +197,9 @@ class GameSession {
   std::function<void(uint16_t opcode, const std::string& json)> messageObserver;
   std::function<void(uint16_t opcode, const std::string& json, uint32_t sequence)> sentObserver;
   std::function<void(const CaptchaGuard::Request&)> captchaRequestHandler;
+  // Called (on the thread that pumps the session) when a ServerHello arrives
+  // inside the world: the world moved to another server.
+  std::function<void()> handoffHook;
 
   mutable std::mutex mutex;
   std::string devAddress;

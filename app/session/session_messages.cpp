@@ -247,6 +247,7 @@ void GameSession::onServerHello(const std::string& text) {
     e.kind = SessionEvent::kHandoff;
     pushEvent(std::move(e));
     logPrint(kLogInfo, kTag, "ServerHello inside the world: handoff");
+    if (handoffHook) handoffHook();
   }
   if (std::optional<Json> parsed = Json::parse(text)) {
     if (const Json* minor = numberAt(*parsed, "protocolMinor"))

@@ -29,8 +29,12 @@ void WorldScene::applyAvatarSlots(ActorLook& look) {
 
 uint32_t WorldScene::respawnOwnActor() {
   // 1-3. A fresh own actor record; the translucency is applied again.
-  if (ownPresentation.actorId != 0) actorRenderer.removeActor(ownPresentation.actorId);
-  ownPresentation = ActorPresentation{};
+  if (ownPresenter.attached()) {
+    ownPresenter.release(ownPresentation);
+  } else {
+    if (ownPresentation.actorId != 0) actorRenderer.removeActor(ownPresentation.actorId);
+    ownPresentation = ActorPresentation{};
+  }
   ownPresentation.opacity = -1.0f;
   // 4. The look the session holds for the character.
   ActorLook look;
@@ -51,7 +55,10 @@ uint32_t WorldScene::respawnOwnActor() {
   // 7-8.
   const vantrel::actor::ActorTable* table = actorRenderer.actorTable();
   const vantrel::actor::ModelRow* row = table ? table->findModel(look.refId) : nullptr;
-  if (actorsReady) ownPresentation.actorId = actorRenderer.spawnActor(row ? row->name : std::string());
+  if (actorsReady && ownPresenter.attached())
+    ownPresenter.present(ownPresentation, look, ownId);
+  else if (actorsReady)
+    ownPresentation.actorId = actorRenderer.spawnActor(row ? row->name : std::string());
   if (table) sound.setOwnModel(row ? row->name : std::string());
   // 9.
   sound.setCompanion(look.companionCode, look.companionOut);

@@ -360,7 +360,10 @@ void WorldScene::enterWorld() {
   worldFlows.resetForEntry();
   worldFlows.resurrectionOffered = false;
   setApplyStatus(0);
-  if (fxReady) fxDirector.setOwnEntity(ownId);
+  if (fxReady) {
+    fxDirector.setOwnEntity(ownId);
+    fxDirector.preloadByIds(entry.learnedSkillIds ? *entry.learnedSkillIds : std::vector<double>{});
+  }
 
   localPlayer.heading = entry.heading;
   inWorld = true;
@@ -486,6 +489,13 @@ void WorldScene::resetRemoteActors() {
 }
 
 void WorldScene::onSessionHandoff() {
+  // The new server knows nothing of the old one's fights, flows and requests.
+  onTargetGone("handoff");
+  combat.reset();
+  worldFlows.clearServerViews();
+  gameState.statRequests.sends.clear();
+  gameState.learnRequests.clear();
+  gameState.masteryRequests.reset();
   handoffPending = true;
 }
 
@@ -668,6 +678,7 @@ void WorldScene::leaveWorld(bool refreshRoster) {
   frameCapture.reset();
   skillLights.clear();
   remoteEntities.clear();
+  if (ownPresenter.attached()) ownPresenter.release(ownPresentation);
   ownPresentation = ActorPresentation{};
   secondPresentation = ActorPresentation{};
   presentationCount = 0;
@@ -734,6 +745,7 @@ void WorldScene::installServerMessageHooks() {
     if (std::optional<vantrel::net::Json> doc = vantrel::net::Json::parse(json))
       soundFeed.noteDropSent(vantrel::net::jsonString(doc->find("operationId")));
   };
+  session.handoffHook = [this] { onSessionHandoff(); };
 }
 
 }  // namespace vantrel_app

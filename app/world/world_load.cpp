@@ -208,6 +208,7 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       // 2.
       actorRenderer.setCullWinding(1);
       actorsReady = actorRenderer.init(actorDir, 0);
+      ownPresenter.attach(actorsReady ? &actorRenderer : nullptr, "VantrelWorld");
       actorRenderer.setShineBoost(remoteModule("shineBoost"));
       mark("actors init");
       // 3. The custom appearance variants come with the combat presentation.

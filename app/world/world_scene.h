@@ -27,6 +27,7 @@
 
 #include "app/actors/actor_look.h"
 #include "app/actors/actor_presentation.h"
+#include "app/actors/actor_presenter.h"
 #include "app/actors/local_player.h"
 #include "app/actors/remote_entities.h"
 #include "app/actors/world_actors.h"
@@ -80,6 +81,7 @@
 #include "game/combat/combat_events.h"
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
+#include "game/model/character/weapon_swap.h"
 #include "game/model/events/event_world_model.h"
 #include "game/model/events/flow_models.h"
 #include "game/model/events/job_suit.h"
@@ -593,6 +595,8 @@ class WorldScene final : public Scene {
   ActorSpawnState actorSpawnState;
   std::vector<int> extraActorIds;
   ActorPresentation ownPresentation;
+  // Spawns and updates the own actor (and its mount) from the own look.
+  ActorPresenter ownPresenter;
   ActorPresentation secondPresentation;
   int presentationCount = 0;
   FrameCapture frameCapture;
@@ -886,6 +890,11 @@ class WorldScene final : public Scene {
     std::string weaponProblem;
   };
   void buildCombatFrame(double now, CombatFrame& frame);
+  // The effects of a monster's skills (monster skill table), at its first sight.
+  void preloadMonsterSkills(const std::string& code);
+  // The combat set-up's gate callback: the point in front of a "_GATE_"
+  // structure on the player's side, from its footprint's half extents.
+  bool gateApproachFor(int64_t id, double px, double pz, double& ox, double& oy, double& oz);
   // The server's messages that reach scene code.
   void onSnapshot(const SnapshotMsg& snapshot);
   void onMoveAccepted(const std::string& json);
@@ -893,6 +902,8 @@ class WorldScene final : public Scene {
   const vantrel::nav::NavWorld& activeNav() const;
   void noteAwaitedGroup(const std::string& group, int64_t missingBytes);
   void syncWeaponSwap(double now);
+  // Whether the weapon bar feature is on (remote configuration "weaponBar").
+  bool weaponBarOn() const;
   void releaseCombatEvents();
   // The session's message and sent-intent observers: move answers, world-map
   // players and item-use sounds reach scene code; drop intents are noted.
@@ -979,6 +990,7 @@ class WorldScene final : public Scene {
   std::vector<vantrel::game::CombatEvt> pendingCombatEvents;
   std::vector<vantrel::game::CombatEvt> presentedCombatEvents;
   double weaponSwapNextAt = 0.0;
+  vantrel::game::SwapItemTracker swapItemTracker;
   // Scene-level server messages and presentation helpers.
   MapPlayerTracker mapPlayers;
   SoundFeed soundFeed;

@@ -186,6 +186,7 @@ void WorldScene::update(float dtSeconds) {
       }
       sessionFlows.tick(t);
       syncChannelFeed();
+      syncWeaponSwap(t);
       // Event notices: the translated "pt." text when there is one.
       for (const std::string& text : worldFlows.takeEventNotices()) {
         const std::string key = "pt." + text;

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "app/boot/boot_steps.h"
+#include "app/combat/siege_structures.h"
 #include "app/world/world_scene.h"
+#include "assets/remote_config_service.h"
 #include "core/file_bytes.h"
 #include "core/log.h"
 #include "core/net/proto/records.h"
@@ -192,6 +194,7 @@ void WorldScene::onSnapshot(const SnapshotMsg& incoming) {
     look.applyDebugEquipment();
     look.sitting = hudBridge.sitState.sitState == 1 || hudBridge.sitState.sitState == 2;
     ownLook = look;
+    ownPresenter.present(ownPresentation, look, ownId);
     sound.noteOwnMount(look.mountCode, look.riding);
     std::string flyingCode;
     if (own.mount && own.mount->riding && own.mount->flight) {
@@ -210,6 +213,11 @@ void WorldScene::onSnapshot(const SnapshotMsg& incoming) {
       hudBridge.pushNotice(text, 0xEF99FF);
     }
     lastFlightHintCode = flyingCode;
+    // A new own actor has had no translucency applied yet.
+    if (ownPresentation.actorId != ownActorId) {
+      ownTranslucency = -1.0f;
+      ownActorId = ownPresentation.actorId;
+    }
   }
   // 24. The server move.
   LocalPlayer::ServerMove move;
@@ -333,16 +341,83 @@ void WorldScene::setupCombat(const vantrel::net::proto::WorldEntered& entered) {
     return localPlayer.glideTo(x, y, z, seconds, face);
   };
   combat.botRunning = [this] { return worldFlows.botRunning(); };
-  // Gates: the approach point comes with the gate models of the wiring.
-  combat.gateApproach = [](int64_t) { return false; };
+  combat.hostilityOverride = [this](long long id) {
+    switch (eventWorld.relationTo(id)) {
+      case vantrel::game::EventWorldModel::Ally:
+        return 1;
+      case vantrel::game::EventWorldModel::Enemy:
+        return 2;
+      default:
+        return 0;
+    }
+  };
+  combat.gateApproach = [this](int64_t id, double px, double pz, double& ox, double& oy, double& oz) {
+    return gateApproachFor(id, px, pz, ox, oy, oz);
+  };
+  combat.confirmPk = [this](const std::string& label, std::function<void(bool)> answer) {
+    if (!uiStarted) {
+      if (answer) answer(false);
+      return;
+    }
+    std::string text = ui.text("pk.confirm");
+    const size_t slot = text.find("%s");
+    if (slot != std::string::npos) text.replace(slot, 2, label);
+    ui.ask(text, std::move(answer));
+  };
+  combat.logLine = [](const std::string& line) { logPrint(kLogInfo, kSnapTag, "%s", line.c_str()); };
+  combat.playClip = [this](long long id, uint32_t clip) {
+    const int actor = actorOfEntity(id);
+    return actor != 0 && actorRenderer.playClip(actor, clip);
+  };
 
   std::vector<uint8_t> bytes;
   if (vantrel::readFileBytes(dataDir + "/actor/mob_skills.tsv", bytes))
     readMonsterSkills(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                       monsterSkills);
 
+  remoteEntities.onRemoved = [this](int64_t id) {
+    if (id != 0 && id == combat.targetId) onTargetGone("removed");
+  };
+  remoteEntities.monsterAppeared = [this](const std::string& code) { preloadMonsterSkills(code); };
+  remoteEntities.seasonalMonster = [](const std::string& code) {
+    return code.find("MOB_EV_WINTER") != std::string::npos;
+  };
+
   logPrint(kLogInfo, kSnapTag, "combat: hp %.0f/%.0f mp %.0f lvl %.0f skills %zu", entered.hp, entered.maxHp,
            entered.mp, entered.level, entered.learnedSkillIds ? entered.learnedSkillIds->size() : size_t{0});
+}
+
+void WorldScene::preloadMonsterSkills(const std::string& code) {
+  if (code.empty() || !monstersSeen.insert(code).second) return;
+  auto it = monsterSkills.find(code);
+  if (it == monsterSkills.end() || !fxReady) return;
+  fxDirector.preloadByIds(std::vector<double>(it->second.begin(), it->second.end()));
+}
+
+bool WorldScene::gateApproachFor(int64_t id, double px, double pz, double& ox, double& oy, double& oz) {
+  // How far in front of the gate's face the character stands to strike it.
+  constexpr float kGateStandOff = 6.0f;
+  TargetInfo target;
+  if (!lookupTarget(id, target) || target.codeName.find("_GATE_") == std::string::npos) return false;
+  float halfWidth = 0.0f, halfDepth = 0.0f;
+  for (const SiegeStructure& structure : siegeStructureTable()) {
+    if (structure.codeName != target.codeName) continue;
+    for (const std::array<float, 3>& point : structure.outline) {
+      halfWidth = std::max(halfWidth, std::fabs(point[0]));
+      halfDepth = std::max(halfDepth, std::fabs(point[2]));
+    }
+  }
+  if (halfWidth <= 0.0f && halfDepth <= 0.0f) return false;  // no footprint known
+  const float centre[3] = {static_cast<float>(target.x), static_cast<float>(target.y),
+                           static_cast<float>(target.z)};
+  float point[3];
+  if (!gateApproachPoint(centre, static_cast<float>(target.heading), halfDepth + kGateStandOff, halfWidth,
+                         halfDepth, static_cast<float>(px), static_cast<float>(pz), point))
+    return false;
+  ox = point[0];
+  oy = point[1];
+  oz = point[2];
+  return true;
 }
 
 void WorldScene::buildCombatFrame(double t, CombatFrame& frame) {
@@ -396,6 +471,27 @@ int64_t WorldScene::acquireAttackTarget() {
   std::optional<assist::Candidate> chosen =
       assist::chooseTarget(localPlayer.x, localPlayer.z, assistCandidates(), query);
   return chosen ? chosen->id : 0;
+}
+
+bool WorldScene::weaponBarOn() const {
+  return vantrel::assets::RemoteConfigService::instance().moduleEnabled("weaponBar");
+}
+
+void WorldScene::syncWeaponSwap(double t) {
+  if (t < weaponSwapNextAt) return;
+  weaponSwapNextAt = t + 0.25;
+  if (phase != WorldPhase::InWorld || !weaponBarOn()) return;
+  const std::string key = ownName.empty() ? std::string("*") : ownName;
+  // The store's settings when the interface runs; the scene's copy otherwise.
+  const vantrel::game::Settings& current = uiStarted ? ui.settingsStore().current() : settings;
+  vantrel::game::WeaponSwapSets sets = vantrel::game::weaponSwapLoad(current, key);
+  if (!vantrel::game::pruneMissingSwapItems(swapItemTracker, key, sets, gameState.inventory, t)) return;
+  vantrel::game::Settings next = current;
+  vantrel::game::weaponSwapSave(next, key, sets);
+  if (uiStarted)
+    ui.settingsStore().update(next);
+  else
+    settings = next;
 }
 
 void WorldScene::releaseCombatEvents() {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "core/file_bytes.h"
 #include "core/log.h"
+#include "core/text.h"
 
 namespace vantrel_app {
 
@@ -10,7 +12,12 @@ bool FxDirector::init(const std::string& root, bool) {
   std::error_code ec;
   effects.clear();
   effects.setReady(std::filesystem::is_directory(root, ec));
-  skillTableLoaded = effects.ready() && std::filesystem::is_regular_file(root + "/skillfx.tsv", ec);
+  codesById.clear();
+  std::vector<uint8_t> table;
+  skillTableLoaded = effects.ready() && vantrel::readFileBytes(root + "/skillfx.tsv", table);
+  if (skillTableLoaded)
+    readSkillCodesById(std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
+                       codesById);
   if (effects.ready() && !skillTableLoaded) {
     logPrint(kLogInfo, "VantrelFx",
                       "skillfx.tsv missing: only system effects (level up, rings) are available");
@@ -33,6 +40,42 @@ void FxDirector::setActorSource(vantrel::render::ActorRenderer* renderer,
 void FxDirector::preloadSkillEffects(const std::vector<std::string>& skills) {
   for (const std::string& skill : skills) effects.preload(skill);
   effects.preload("system/system_levelup");
+}
+
+void FxDirector::preloadByIds(const std::vector<double>& ids) {
+  if (!ready) return;
+  effects.preload("system/system_levelup");
+  for (double id : ids) {
+    if (!(id >= 1.0 && id <= 2147483647.0)) continue;
+    auto it = codesById.find(static_cast<int32_t>(id));
+    if (it != codesById.end()) effects.preload(it->second);
+  }
+}
+
+void FxDirector::preloadSkills(const std::vector<std::string>& codes) {
+  if (!ready) return;
+  for (const std::string& code : codes)
+    if (!code.empty()) effects.preload(code);
+}
+
+void readSkillCodesById(std::string_view text, std::unordered_map<int32_t, std::string>& codesById) {
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() <= 2 || line.front() != 'K') continue;
+    std::vector<std::string_view> fields;
+    for (;;) {
+      const size_t tab = line.find('\t');
+      fields.push_back(line.substr(0, tab));
+      if (tab == std::string_view::npos) break;
+      line.remove_prefix(tab + 1);
+    }
+    if (fields.size() < 5) continue;
+    const int32_t id = vantrel::atoiSaturating(fields[4]);
+    if (id > 0) codesById[id] = std::string(fields[1]);
+  }
 }
 
 void FxDirector::ActorProps::bind(vantrel::render::ActorRenderer* renderer,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,11 @@ struct FxActorHooks {
   std::function<void(int64_t, const char*, const std::string&)> entityNote;                       // 34
 };
 
+// Reads the skill code rows ("K", at least five tab-separated fields: the
+// code in field 1, the skill id in field 4) of a "skillfx.tsv" text into
+// `codesById`; a later row of an id wins. Rows of other kinds are skipped.
+void readSkillCodesById(std::string_view text, std::unordered_map<int32_t, std::string>& codesById);
+
 class FxDirector {
  public:
   // Props over the actor renderer; unbound it answers 0 or false.
@@ -98,6 +105,14 @@ class FxDirector {
   void setOwnEntity(int64_t id) { ownEntity = id; }
   // Preloads the effects of the given skills and the level-up effect.
   void preloadSkillEffects(const std::vector<std::string>& skills);
+  // Preloads the level-up effect and the effects of the skills of the given
+  // ids that the skill table names (unknown ids are skipped). Nothing while
+  // the director is not ready.
+  void preloadByIds(const std::vector<double>& ids);
+  // Preloads the effects of the given skill codes (empty codes skipped).
+  void preloadSkills(const std::vector<std::string>& codes);
+  // The skill codes by skill id, from the "K" rows of "skillfx.tsv".
+  std::unordered_map<int32_t, std::string> codesById;
 
   // The own entity's buffs, imbue, wall and helper as a snapshot shows them.
   struct EntityFxState {

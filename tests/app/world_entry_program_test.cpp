@@ -1,7 +1,7 @@
 // The real program enters the world of the loopback development server: the
 // entry line with the converted position, the combat line with the server's
-// values, the remembered channel and the load timeline; once in, the keyboard
-// reaches the scene.
+// values, the remembered channel and the end of the session by the server;
+// once in, the keyboard reaches the scene.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -29,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel::test;
 
+constexpr uint16_t kEntryPingCode = 0x00F0;
+constexpr uint16_t kEntryErrorCode = 0xFFFF;
+
 TEST(WorldEntryProgram, DevelopmentLoginEntersTheWorldAndRemembersTheChannel) {
   const fs::path root = fs::path(::testing::TempDir()) / ("world-entry-" + std::to_string(::getpid()));
   fs::remove_all(root);
@@ -53,6 +56,16 @@ TEST(WorldEntryProgram, DevelopmentLoginEntersTheWorldAndRemembersTheChannel) {
   const auto channelUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!fs::exists(data / "channel.txt") && std::chrono::steady_clock::now() < channelUntil)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The server then ends the session for good: the next ping is answered
+  // with an error that no reconnection mends.
+  server.game().script(kEntryPingCode, [](const RealtimeFrame& ping) {
+    return std::vector<std::pair<uint16_t, std::string>>{
+        {kEntryErrorCode, errorText("CLIENT_UPDATE_REQUIRED", ping.sequence)}};
+  });
+  const auto endUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto ended = [&] { return readWholeFile(logFile).find("session ended: ") != std::string::npos; };
+  while (!ended() && std::chrono::steady_clock::now() < endUntil)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   kill(pid, SIGTERM);
   EXPECT_EQ(waitProgramExit(pid, 60), 0);
 
@@ -64,6 +77,7 @@ TEST(WorldEntryProgram, DevelopmentLoginEntersTheWorldAndRemembersTheChannel) {
   EXPECT_NE(combatLine, std::string::npos) << log;
   EXPECT_LT(combatLine, entry) << "combat is set up before the entry line";
   EXPECT_EQ(readWholeFile(data / "channel.txt"), "1");
+  EXPECT_NE(log.find("I/VantrelWorld: session ended: CLIENT_UPDATE_REQUIRED\n"), std::string::npos) << log;
   EXPECT_TRUE(log.size() > 5 && log.compare(log.size() - 5, 5, "exit\n") == 0) << log;
   fs::remove_all(root);
 }

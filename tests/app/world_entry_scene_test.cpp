@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/world/world_scene.h"
+#include "assets/remote_config_service.h"
 #include "core/props.h"
 #include "log_capture.h"
 
@@ -435,6 +436,144 @@ TEST(WorldEntryCombat, MonsterSkillsReadAtEntryAndCooldownsImported) {
   EXPECT_EQ(s.combat.cooldownEnds["group:4"], rig.t + 2.5);
   EXPECT_EQ(s.combat.cooldownEnds.count("group:5"), 0u);
   EXPECT_TRUE(s.combat.acquireTarget);
+}
+
+// An effects folder whose skill table names skills 101 and 10 by code, ready
+// on the scene's effect director.
+void readyEntryEffects(EntrySceneRig& rig) {
+  const std::filesystem::path fx = rig.dir / "fx";
+  std::filesystem::create_directories(fx);
+  std::ofstream(fx / "skillfx.tsv") << "K\tSKILL_SLASH\tst\tat\t101\r\n"
+                                       "K\tSKILL_MOB_BITE\t\t\t10\n"
+                                       "S\tat\tnot a code row\n"
+                                       "K\tSHORT\t\t\n";
+  ASSERT_TRUE(rig.scene->fxDirector.init(fx.string(), false));
+  rig.scene->fxReady = true;
+}
+
+TEST(WorldEntryCombat, EntryPreloadsTheLearnedSkillsByTheirCodes) {
+  EntrySceneRig rig;
+  WorldScene& s = *rig.scene;
+  readyEntryEffects(rig);
+  EXPECT_EQ(s.fxDirector.codesById.size(), 2u) << "rows of other kinds and short rows are skipped";
+  rig.setEntry(0x0000, 0, 0, 0);
+  s.enterWorld();  // learned 101, 102, 103: only 101 has a code
+  const vantrel::render::EffectSystem& fx = s.fxDirector.effects;
+  EXPECT_TRUE(fx.isPreloaded("system/system_levelup"));
+  EXPECT_TRUE(fx.isPreloaded("SKILL_SLASH"));
+  EXPECT_FALSE(fx.isPreloaded("SKILL_MOB_BITE"));
+}
+
+TEST(WorldEntryCombat, FirstSightOfAMonsterPreloadsItsSkillsAndARemovedTargetGoes) {
+  LogCapture log;
+  EntrySceneRig rig;
+  WorldScene& s = *rig.scene;
+  readyEntryEffects(rig);
+  std::filesystem::create_directories(rig.dir / "actor");
+  std::ofstream(rig.dir / "actor" / "mob_skills.tsv") << "MOB_WOLF\t10\n";
+  rig.setEntry(0x0000, 0, 0, 0);
+  s.enterWorld();
+  EXPECT_FALSE(s.fxDirector.effects.isPreloaded("SKILL_MOB_BITE"));
+
+  SnapshotMsg snap = entrySnapshot(7, 0, 1.0, 1.0);
+  snap.actors[0].actorType = "mob";
+  snap.actors[0].codeName = "MOB_WOLF";
+  s.onSnapshot(snap);
+  EXPECT_TRUE(s.fxDirector.effects.isPreloaded("SKILL_MOB_BITE"));
+  EXPECT_EQ(s.monstersSeen.count("MOB_WOLF"), 1u);
+  EXPECT_TRUE(s.remoteEntities.seasonalMonster("MOB_EV_WINTER_SNOWMAN"));
+  EXPECT_FALSE(s.remoteEntities.seasonalMonster("MOB_WOLF"));
+
+  // The target leaves the table: it is cleared; another entity leaving is not.
+  s.combat.setTarget(7);
+  SnapshotMsg other = entrySnapshot(8, 0, 2.0, 2.0);
+  other.actors[0].actorType = "mob";
+  s.onSnapshot(other);
+  EXPECT_EQ(s.combat.targetId, 7);
+  SnapshotMsg gone = entrySnapshot(8, 0, 2.0, 2.0);
+  gone.removals.push_back(EntityRemoval{7});
+  s.onSnapshot(gone);
+  EXPECT_EQ(s.combat.targetId, 0);
+  EXPECT_TRUE(entryLogHas(log, "target gone: 7 removed"));
+}
+
+TEST(WorldEntryCombat, CallbacksReachTheSceneAndSurviveARestart) {
+  EntrySceneRig rig;
+  WorldScene& s = *rig.scene;
+  rig.setEntry(0x0000, 0, 0, 0);
+  s.enterWorld();
+  ASSERT_TRUE(s.combat.hostilityOverride);
+  EXPECT_EQ(s.combat.hostilityOverride(7), 0) << "no event runs";
+  // Without the interface a protected player is never attacked.
+  bool answered = true;
+  s.combat.confirmPk("Someone", [&](bool yes) { answered = yes; });
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(s.combat.playClip(7, 3)) << "no actor shows entity 7";
+  double x = 0, y = 0, z = 0;
+  EXPECT_FALSE(s.combat.gateApproach(7, 0.0, 0.0, x, y, z)) << "not a gate";
+  s.combat.restart(4242, 0);
+  EXPECT_TRUE(s.combat.hostilityOverride && s.combat.confirmPk && s.combat.playClip && s.combat.logLine);
+}
+
+TEST(WorldEntryScene, HandoffDropsTheFightAndWhatTheOldServerShowed) {
+  LogCapture log;
+  EntrySceneRig rig;
+  WorldScene& s = *rig.scene;
+  rig.setEntry(0x0000, 0, 0, 0);
+  s.enterWorld();
+  s.installServerMessageHooks();
+  s.combat.setTarget(55);
+  s.combat.pendingAttack = true;
+  s.worldFlows.eventActive = true;
+  s.gameState.learnRequests.record("SKILL_A", "op-1");
+  ASSERT_TRUE(s.session.handoffHook);
+  s.session.handoffHook();
+  EXPECT_TRUE(s.handoffPending);
+  EXPECT_EQ(s.combat.targetId, 0);
+  EXPECT_FALSE(s.combat.pendingAttack);
+  EXPECT_FALSE(s.worldFlows.eventRunning());
+  EXPECT_TRUE(s.gameState.learnRequests.pending.empty());
+  EXPECT_TRUE(entryLogHas(log, "target gone: 55 handoff"));
+}
+
+TEST(WorldEntryScene, WeaponSwapSyncForgetsAGoneItemWhileTheWeaponBarIsOn) {
+  using vantrel::assets::RemoteConfigService;
+  EntrySceneRig rig;
+  WorldScene& s = *rig.scene;
+  rig.setEntry(0x0000, 0, 0, 0);
+  s.enterWorld();
+  s.phase = WorldPhase::InWorld;
+  s.ownName = "Hero";
+  s.settings.weaponSwap = "Hero:SWORD|SHIELD||||||";
+  vantrel::game::ItemStack sword;
+  sword.slot = 6;
+  sword.codeName = "SWORD";
+  vantrel::game::ItemStack potion;
+  potion.slot = 20;
+  potion.codeName = "POTION";
+  s.gameState.inventory.items = {sword, potion};
+
+  // The weapon bar is off: nothing is looked at.
+  auto barOff = std::make_shared<vantrel::assets::remoteconfig::Config>();
+  barOff->modules["weaponBar"].enabled = false;
+  RemoteConfigService::instance().adoptForTesting(barOff);
+  s.syncWeaponSwap(rig.t);
+  s.gameState.inventory.items = {potion};
+  s.syncWeaponSwap(rig.t + 5.0);
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||");
+
+  RemoteConfigService::instance().adoptForTesting(nullptr);  // the bar is on by default
+  s.gameState.inventory.items = {sword, potion};
+  s.syncWeaponSwap(rig.t + 10.0);  // the sword is seen
+  s.gameState.inventory.items = {potion};
+  s.syncWeaponSwap(rig.t + 10.1);  // within 0.25 s: skipped
+  s.syncWeaponSwap(rig.t + 10.3);  // missing since 10.3
+  s.syncWeaponSwap(rig.t + 11.7);
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||") << "gone for less than 1.5 s";
+  s.syncWeaponSwap(rig.t + 11.8);  // within 0.25 s of the last look: skipped
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||");
+  s.syncWeaponSwap(rig.t + 12.0);
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:|SHIELD||||||") << "the never-seen shield stays";
 }
 
 }  // namespace
