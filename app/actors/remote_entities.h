@@ -37,6 +37,9 @@ class RemoteEntities {
     double hp = NAN;                    // the hit points last reported, NaN when unknown
     double maxHp = 0;
     uint32_t regionId = 0;              // the region of the position (region-local x, z)
+    bool riding = false;                // a player on a transport
+    std::string transportCode;          // the ridden transport's code name
+    int64_t transportId = 0;            // the ridden transport's entity, 0 none
   };
 
   // A fresh start on an actor renderer around an origin region, for an own
@@ -84,7 +87,10 @@ class RemoteEntities {
     return info && info->hp >= 0.0 ? info->hp : NAN;
   }
   // The transport the entity rides, 0 when none.
-  int64_t transportOf(int64_t) const { return 0; }
+  int64_t transportOf(int64_t id) const {
+    const Info* info = find(id);
+    return info != nullptr && info->riding ? info->transportId : 0;
+  }
 
   // Drops every entity and its actor.
   void clear() {

@@ -44,7 +44,8 @@ struct DailyLoginModel {
 };
 
 struct BattleRoyaleModel {
-  bool matchRunning = false;
+  bool matchRunning = false;  // the match flag: the battle royale view
+  bool musicRunning = false;  // the second match flag: the match music
 };
 
 struct ExchangeState {
