@@ -19,7 +19,8 @@ void SoundDirector::playUi(const std::string& name, const std::string&, int) {
 }
 
 int SoundDirector::playClipEvents(const std::string& model, const std::string& soundSet, int32_t clipType,
-                                  const std::vector<int32_t>& events, float fromMs, float toMs, const double* position) {
+                                  const std::vector<int32_t>& events, float fromMs, float toMs,
+                                  const double* position) {
   (void)position;
   int played = 0;
   for (int32_t at : events) {
@@ -53,14 +54,15 @@ void SoundDirector::update(const SoundFrame& frame) {
     }
     float from = lastType == type && timeMs >= lastTime ? lastTime : -1.0f;
     if (lastType != type && timeMs >= 100.0f) from = timeMs;
-    if (frame.inWorld && !frame.background) playClipEvents(model, "", type, events, from, timeMs, frame.listener);
+    if (frame.inWorld && !frame.background)
+      playClipEvents(model, "", type, events, from, timeMs, frame.listener);
     lastType = type;
     lastTime = timeMs;
   };
-  clipCues(frame.ownClipValid, frame.ownClipType, frame.ownClipTimeMs, frame.ownClipEvents, ownModel, ownClipType_,
-           ownClipTime_);
-  clipCues(frame.mountClipValid, frame.mountClipType, frame.mountClipTimeMs, frame.mountClipEvents, ownMountCode,
-           mountClipType_, mountClipTime_);
+  clipCues(frame.ownClipValid, frame.ownClipType, frame.ownClipTimeMs, frame.ownClipEvents, ownModel,
+           ownClipType_, ownClipTime_);
+  clipCues(frame.mountClipValid, frame.mountClipType, frame.mountClipTimeMs, frame.mountClipEvents,
+           ownMountCode, mountClipType_, mountClipTime_);
 }
 
 void SoundDirector::cue(const std::string& name) {

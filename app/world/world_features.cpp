@@ -22,7 +22,8 @@ void WorldScene::updatePcHeldHide() {
       }
     });
     for (const HeldHidden& record : heldHidden)
-      if (record.entityId == 0 || ridden.count(record.entityId) == 0) actorRenderer.setShown(record.actorId, 1);
+      if (record.entityId == 0 || ridden.count(record.entityId) == 0)
+        actorRenderer.setShown(record.actorId, 1);
     heldHidden.clear();
     heldHiddenEntities.clear();
     heldHiddenActors.clear();
@@ -57,7 +58,8 @@ void WorldScene::updatePcHeldHide() {
 void WorldScene::syncPushSettings() {
   const int mask = (settings.pushNews ? 1 : 0) + (settings.pushCtf ? 2 : 0) + (settings.pushArena ? 4 : 0) +
                    (settings.pushFortress ? 8 : 0) + (settings.pushBattleRoyale ? 16 : 0);
-  const bool moduleOn = vantrel::assets::RemoteConfigService::instance().moduleEnabled("pushNotifications", true);
+  const bool moduleOn =
+      vantrel::assets::RemoteConfigService::instance().moduleEnabled("pushNotifications", true);
   const bool instant = settings.pushInstant && moduleOn;
   if (!pushMaskSent || mask != pushMask || instant != pushInstantSent) {
     pushMaskSent = true;

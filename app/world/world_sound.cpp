@@ -109,8 +109,8 @@ void WorldScene::updateBodyClipSounds(double listenerX, double listenerZ) {
   const vantrel::actor::ActorTable* table = actorRenderer.actorTable();
   std::unordered_map<int, BodyClip> current;
 
-  auto check = [&](int actorId, const std::string& kind, const std::string& model, const std::string& soundSet,
-                   const double* position) {
+  auto check = [&](int actorId, const std::string& kind, const std::string& model,
+                   const std::string& soundSet, const double* position) {
     vantrel::render::ActorRenderer::ClipState clip;
     if (actorId == 0 || !actorRenderer.clipState(actorId, clip)) return;
     current[actorId] = BodyClip{clip.type, clip.timeMs};

@@ -41,9 +41,9 @@ void WorldScene::updateZoneBanner() {
   if (!due) return;
   const HudArea* area = hudBridge.tables.area(zoneBannerKey);
   const std::string guildLine = ui.text("ui.UIIT_MSG_FORTRESS_TOWN_GUILD_NAME");
-  lastZoneBanner = vantrel::render::regionTitle(fortressTowns, zoneBannerKey, area ? area->text1 : std::string(),
-                                                area ? area->text2 : std::string(),
-                                                area ? area->text3 : std::string(), worldFlows.fortressList, guildLine);
+  lastZoneBanner = vantrel::render::regionTitle(
+      fortressTowns, zoneBannerKey, area ? area->text1 : std::string(), area ? area->text2 : std::string(),
+      area ? area->text3 : std::string(), worldFlows.fortressList, guildLine);
   ++zoneBannersShown;
   ui.showZoneBanner(lastZoneBanner.title, lastZoneBanner.subtitle, lastZoneBanner.extra);
 }

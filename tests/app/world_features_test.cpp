@@ -5,6 +5,7 @@
 
 #include "app/world/world_scene.h"
 #include "tests/support/vhd_writer.h"
+#include "ui/src/system/game_feeds.h"
 
 namespace vantrel_app {
 namespace {
@@ -206,6 +207,24 @@ TEST(PushSettings, MaskHandedOverOnceAPerChangeAndTheLanguageInTheWorld) {
   scene.syncPushSettings();
   EXPECT_EQ(scene.pushLanguage, "de");
   EXPECT_EQ(scene.pushLanguageHandOvers, 1);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(WeaponSwapFeedSlot, OnlySlotsZeroToThreeAreStored) {
+  vantrel::ui::WeaponSwapFeed feed;
+  EXPECT_EQ(feed.pendingSlot, -1);
+  EXPECT_EQ(feed.describeText(), "");  // no hook: an empty text
+  EXPECT_TRUE(feed.setPendingSlot(3));
+  EXPECT_FALSE(feed.setPendingSlot(4));
+  EXPECT_FALSE(feed.setPendingSlot(-1));
+  EXPECT_EQ(feed.pendingSlot, 3);
+  feed.describe = [] { return std::string("set 2"); };
+  EXPECT_EQ(feed.describeText(), "set 2");
 }
 
 }  // namespace

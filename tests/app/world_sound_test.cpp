@@ -20,11 +20,14 @@ TEST(SoundFrameVolumes, FromTheSettingsAndTheBackground) {
   };
   const Row rows[] = {
       {"paused, mute in background", 100, 45, 100, 100, false, false, true, true, false, 0, 0, 0, 0, true},
-      {"background tick, mute in background", 100, 45, 100, 100, false, false, true, false, true, 0, 0, 0, 0, true},
+      {"background tick, mute in background", 100, 45, 100, 100, false, false, true, false, true, 0, 0, 0, 0,
+       true},
       {"background without mute", 100, 50, 100, 100, false, false, false, false, true, 1, 0.5f, 1, 1, true},
-      {"bgmMuted silences music only", 100, 50, 100, 70, true, false, false, false, false, 1, 0, 1, 0.7f, false},
+      {"bgmMuted silences music only", 100, 50, 100, 70, true, false, false, false, false, 1, 0, 1, 0.7f,
+       false},
       {"effects muted", 100, 50, 100, 100, false, true, false, false, false, 1, 0.5f, 0, 1, false},
-      {"master 50, effect 80", 50, 100, 80, 100, false, false, true, false, false, 0.5f, 0.5f, 0.4f, 0.5f, false},
+      {"master 50, effect 80", 50, 100, 80, 100, false, false, true, false, false, 0.5f, 0.5f, 0.4f, 0.5f,
+       false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
