@@ -237,10 +237,14 @@ TEST(BattleRoyaleMusic, AskedAtMostEveryTwoSecondsThenPlayed) {
   scene.soundStep(0.016f, false);
   EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t - 1.5);
   rig.t += 0.6;
-  rig.rig.host.scriptBlob(rig.arenaBlob, {vantrel::test::BlobAnswer::ranges()});
   ASSERT_TRUE(waitFor([&] { return rig.storeIdle(); }));
   scene.soundStep(0.016f, false);
   EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t);
+  EXPECT_EQ(scene.sound.frame().music, "");
+  ASSERT_TRUE(waitFor([&] { return rig.storeIdle(); }));
+  rig.rig.host.scriptBlob(rig.arenaBlob, {vantrel::test::BlobAnswer::ranges()});
+  rig.t += 2.1;
+  scene.soundStep(0.016f, false);
   ASSERT_TRUE(waitFor([&] { return rig.store().missingBytes("audio/music/battle-royale") == 0; }));
   scene.soundStep(0.016f, false);
   EXPECT_EQ(scene.sound.frame().music, "battle-royale");
