@@ -13,6 +13,13 @@ struct AudioEngine {
   int currentTrack = -1;
   int waitingTrack = -1;  // a track whose file was missing; -1 none
   bool playing = false;
+  // The mixer volumes, 0..1, as the last sound frame set them.
+  float musicVolume = 0.6f;
+  float effectVolume = 1.0f;
+  float environmentVolume = 1.0f;
+  float masterVolume = 1.0f;
+  // The frame's music override ("" none); "battle-royale" during a match.
+  std::string musicOverride;
 
   // Plays the waiting track once its file has arrived: the wait ends, and an
   // engine idle on that track forgets it so the next choice starts it afresh.

@@ -13,7 +13,48 @@
 
 #include "audio/audio_engine.h"
 
+namespace vantrel::game {
+struct GameState;
+}
+
 namespace vantrel_app {
+
+class WorldFlows;
+
+// What the sound director needs of one frame, gathered by the world scene's
+// sound step. Built fresh each frame; the director keeps a copy.
+struct SoundFrame {
+  float dt = 0.0f;
+  // The own actor's and the ridden actor's current clip: type, time within the
+  // clip (ms) and the times (ms) of the clip's sound events.
+  bool ownClipValid = false;
+  int32_t ownClipType = 0;
+  float ownClipTimeMs = 0.0f;
+  std::vector<int32_t> ownClipEvents;
+  bool mountClipValid = false;
+  int32_t mountClipType = 0;
+  float mountClipTimeMs = 0.0f;
+  std::vector<int32_t> mountClipEvents;
+  bool inWorld = false;
+  bool entering = false;
+  double listener[3] = {0.0, 0.0, 0.0};
+  float heading = 0.0f;  // the camera yaw
+  bool ownMoving = false;
+  bool ownFast = false;  // speed above 32
+  bool ownDead = false;
+  double ownSpeed = 0.0;
+  int32_t regionX = 0;
+  int32_t regionZ = 0;
+  double timeOfDay = 0.5;
+  float musicVolume = 0.6f;
+  float effectVolume = 1.0f;
+  float masterVolume = 1.0f;
+  float environmentVolume = 1.0f;
+  bool background = false;  // the background tick, or a paused scene
+  const vantrel::game::GameState* gameState = nullptr;
+  const WorldFlows* flowState = nullptr;
+  std::string music;  // the frame's music override, empty for none
+};
 
 class SoundDirector {
  public:
@@ -31,6 +72,17 @@ class SoundDirector {
   void playUi(const std::string& name, const std::string& variant = "-", int value = 0);
   // The cues asked for so far, oldest first.
   const std::deque<std::string>& cues() const { return cues_; }
+
+  // Takes the frame: the mixer volumes, the own and mount clip cues. The copy
+  // stays readable as `frame()`.
+  void update(const SoundFrame& frame);
+  const SoundFrame& frame() const { return frame_; }
+  int framesTaken() const { return framesTaken_; }
+  // Plays the sound events of a clip lying after `fromMs` up to `toMs` for a
+  // model and its sound set at a position; one cue "clip <model>/<set> <type>
+  // <event ms>" each. Returns how many played.
+  int playClipEvents(const std::string& model, const std::string& soundSet, int32_t clipType,
+                     const std::vector<int32_t>& events, float fromMs, float toMs, const double* position);
 
   // What the director asks the world scene.
   struct WorldHooks {
@@ -90,6 +142,13 @@ class SoundDirector {
   void cue(const std::string& name);
   std::deque<std::string> cues_;
   std::unique_ptr<AudioEngine> engine_;
+  SoundFrame frame_;
+  int framesTaken_ = 0;
+  // The own and mount clips of the previous frame (type, time; type -1 none).
+  int32_t ownClipType_ = -1;
+  float ownClipTime_ = 0.0f;
+  int32_t mountClipType_ = -1;
+  float mountClipTime_ = 0.0f;
 };
 
 }  // namespace vantrel_app

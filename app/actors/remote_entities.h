@@ -52,6 +52,9 @@ class RemoteEntities {
     bool jobSuitRunning = false;
     bool jobSuitOn = false;
     double jobSuitStartMs = 0, jobSuitDurationMs = 0;
+    bool riding = false;                // a player on a transport
+    std::string transportCode;          // the ridden transport's code name
+    int64_t transportId = 0;            // the ridden transport's entity, 0 none
   };
 
   // Callbacks of the world scene: an entity left the table; a monster code
@@ -121,7 +124,10 @@ class RemoteEntities {
     return info && info->hp >= 0.0 ? info->hp : NAN;
   }
   // The transport the entity rides, 0 when none.
-  int64_t transportOf(int64_t) const { return 0; }
+  int64_t transportOf(int64_t id) const {
+    const Info* info = find(id);
+    return info != nullptr && info->riding ? info->transportId : 0;
+  }
 
   // Drops every entity and its actor.
   void clear() {

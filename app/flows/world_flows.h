@@ -20,6 +20,7 @@
 #include "game/state/game_state.h"
 #include "game/model/events/once_notice.h"
 #include "game/travel/teleport_gates.h"
+#include "render/world/region_title.h"
 
 namespace vantrel_app {
 
@@ -54,6 +55,9 @@ class WorldFlows {
   // True while the world flows hold a bot driver and it is running.
   // Monster ranks by entity id (3 and 8 are unique monsters).
   std::unordered_map<int64_t, int> monsterRanks;
+  // The fortresses and the guilds that hold them {fortress id, holder guild
+  // name, second name}, as the fortress data last listed them.
+  std::vector<vantrel::render::RegionFortressEntry> fortressList;
   bool botRunning() const { return botActive; }
   // Starts reading the bot's catalog on a loader thread.
   void loadBotCatalog() { catalogLoadStarted = true; }

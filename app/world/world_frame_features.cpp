@@ -1,6 +1,5 @@
 // The feature steps the frame calls at their places in its order. The
-// equipment wear warning is here; the sound frame so far runs the zone music
-// downloads. The other features (event cues, the festival mount, the
+// equipment wear warning is here; the sound step is in world_sound.cpp. The other features (event cues, the festival mount, the
 // companion, the dungeon room, siege blockers, the battle royale view, gate
 // models, tips) bring their bodies with them; until then the step has nothing
 // to present.
@@ -9,11 +8,6 @@
 
 namespace vantrel_app {
 
-// The rest of the sound frame comes with the sound step; the zone music
-// downloads already run from it.
-void WorldScene::soundStep(float, bool) {
-  updateZoneMusic(now());
-}
 void WorldScene::updateEventCues() {}
 void WorldScene::updateFestivalMount() {}
 void WorldScene::updateCompanion() {}

@@ -96,6 +96,7 @@
 #include "render/effects/footprint_decals.h"
 #include "render/effects/fx_director.h"
 #include "render/world/map_project.h"
+#include "render/world/region_title.h"
 #include "render/world/world_renderer.h"
 #include "ui/src/system/ui_system.h"
 #include "voice/android_voice_media.h"
@@ -291,6 +292,32 @@ class WorldScene final : public Scene {
   void updateZoneMusic(double now);
   double zoneMusicCheckAt = 0.0;
   std::string zoneMusicAsked;
+  // The zone banner: the region code last seen (-1 unknown), the fortress
+  // data counter last seen (another part of the scene advances it), the key
+  // the banner shows, the towns of fortress 1 and 3 and the banner last shown.
+  void updateZoneBanner();
+  int zoneBannerRegion = -1;
+  int fortressDataCounter = 0;
+  int zoneBannerFortressSeen = 0;
+  std::string zoneBannerKey;
+  vantrel::render::FortressTownKeys fortressTowns;
+  vantrel::render::RegionTitle lastZoneBanner;
+  int zoneBannersShown = 0;
+  // The sound step: the frame's record for the sound director, the remote
+  // actors' clip sounds (actor id -> clip type and time of the last frame),
+  // the music override the flows set, the battle royale music request time.
+  SoundFrame buildSoundFrame(float dt, bool fromBackground);
+  void updateBodyClipSounds(double listenerX, double listenerZ);
+  struct BodyClip {
+    int32_t type = 0;
+    float timeMs = 0.0f;
+  };
+  std::unordered_map<int, BodyClip> bodyClips;
+  std::string musicOverride;
+  double battleRoyaleMusicAskedAt = -1e9;
+  // The battle royale match as the session's flows see it, and the view flag.
+  vantrel::game::BattleRoyaleModel battleRoyaleModel;
+  bool battleRoyaleView = false;
   // The closures of the load whose bodies come with the wiring of the scene's
   // settings, HUD, flows and channel feed.
   void applyViewSettings();
@@ -1019,6 +1046,27 @@ class WorldScene final : public Scene {
   int64_t ownPetId();
   bool isClickTargetKind(const RemoteEntities::Info& info);
   bool heldHideHides(int64_t id);
+  // The hide-actors key on the desktop layout: while held (and 0.15 s after)
+  // the other characters, monsters, pets and transports are not drawn. One
+  // record per hidden actor (entity 0 for a linked actor), mirrored by two
+  // sets so that an actor is recorded once.
+  void updatePcHeldHide();
+  // The push notification settings handed to the platform (nothing happens on
+  // the desktop; the counts say how often they were handed over).
+  void syncPushSettings();
+  bool pushMaskSent = false;
+  int pushMask = 0;
+  bool pushInstantSent = false;
+  std::string pushLanguage;
+  int pushMaskHandOvers = 0;
+  int pushLanguageHandOvers = 0;
+  struct HeldHidden {
+    int64_t entityId = 0;
+    int actorId = 0;
+  };
+  std::vector<HeldHidden> heldHidden;
+  std::unordered_set<int64_t> heldHiddenEntities;
+  std::unordered_set<int> heldHiddenActors;
   // Clicks and verbs.
   void pcClick(float x, float y, int modifiers, bool doubleClick);
   bool describeTarget(int64_t id, ClickInfo& out, RemoteEntities::Info& info);

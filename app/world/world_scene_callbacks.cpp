@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/world/startup_rules.h"
+#include "app/world/world_file_rules.h"
 #include "app/world/world_scene.h"
 #include "assets/build_inputs.h"
 #include "core/log.h"
@@ -278,8 +279,10 @@ void WorldScene::installCallbacks() {
     return inWorld && worldFlows.autoWalkInDungeon(region, x, y, z);
   };
   feed.worldFileReady = [this](const std::string& name, int dungeonId) {
+    // The name comes from game data: only a flat name is looked up or fetched.
+    if (!worldfiles::isFlatName(name)) return false;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(dataDir) / "world" / name, ec)) return true;
+    if (std::filesystem::is_regular_file(std::filesystem::path(worldDir()) / name, ec)) return true;
     if (assetBoot.phase.load() == AssetBoot::Ready && assetBoot.store) {
       const std::string group = "dungeon/" + std::to_string(dungeonId);
       if (assetBoot.store->missingBytes(group) > 0)

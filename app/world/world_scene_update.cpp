@@ -68,6 +68,7 @@ void WorldScene::update(float dtSeconds) {
   // 10. Frame cap.
   trace("frame-cap");
   frameCapTick(t);
+  syncPushSettings();
 
   // 11. The loading screen's groups restart with every show and hide.
   if (startScreens.loadingShown != loadingShownSeen) {
@@ -213,9 +214,11 @@ void WorldScene::update(float dtSeconds) {
     }
     worldRenderer.update(dtSeconds);
     actorRenderer.update(dtSeconds);
+    updatePcHeldHide();
     feedSkillLights(dtSeconds);
     assetStatusLine(t);
     placeholderLine(t);
+    updateZoneBanner();
     if (actorsReady && inWorld && phase == WorldPhase::InWorld) {
       updateEventCues();
       updateFestivalMount();

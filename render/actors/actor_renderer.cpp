@@ -172,6 +172,7 @@ bool ActorRenderer::playClip(int id, uint32_t clipKind) {
   ActorInstance* a = actor(id);
   if (!a || !a->loaded || !hasClip(id, clipKind)) return false;
   a->lastClip = clipKind;
+  a->clipTimeMs = 0.0f;
   ++a->clipsPlayed;
   return true;
 }

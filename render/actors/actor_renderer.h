@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,6 +59,11 @@ struct ActorInstance {
   std::vector<uint32_t> clipKinds;  // the clip kinds its animation set has
   int64_t lastClip = -1;            // the last clip kind played, -1 none
   int clipsPlayed = 0;
+  // The running clip's time and length (ms; length 0 unknown) and the times
+  // (ms) of its sound events.
+  float clipTimeMs = 0.0f;
+  float clipLengthMs = 0.0f;
+  std::vector<int32_t> clipSoundEvents;
   bool stanceHeld = false;
   int linkedActor = 0;  // mount or rider, 0 none
   std::map<std::string, Matrix4> bones;
@@ -112,6 +118,22 @@ class ActorRenderer {
   bool playClip(int id, uint32_t clipKind);
   bool hasClip(int id, uint32_t clipKind) const;
   std::string currentClip(int id) const;
+  // The actor's current clip: type, time in ms (wrapped by the clip length
+  // when it has one) and the clip's sound event times; false while the actor
+  // is unknown, not loaded or plays no clip.
+  struct ClipState {
+    int32_t type = 0;
+    float timeMs = 0.0f;
+    std::vector<int32_t> soundEvents;
+  };
+  bool clipState(int id, ClipState& out) const {
+    const ActorInstance* a = actor(id);
+    if (a == nullptr || !a->loaded || a->lastClip < 0) return false;
+    out.type = static_cast<int32_t>(a->lastClip);
+    out.timeMs = a->clipLengthMs > 0.0f ? std::fmod(a->clipTimeMs, a->clipLengthMs) : a->clipTimeMs;
+    out.soundEvents = a->clipSoundEvents;
+    return true;
+  }
   void holdStance(int id);
 
   // Props: static props share a counted model, actor props own an actor.

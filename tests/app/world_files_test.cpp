@@ -69,12 +69,16 @@ struct WorldFilesRig {
     older.files = {{"world/tile_3_4.bin", bytesOf(8, 700), -1}};
     vantrel::test::GroupSpec music{"audio/music/x", 1, "", true, std::nullopt, {}, {}};
     music.files = {{"audio/music/x.ogg", bytesOf(9, 1500), -1}};
-    spec.groups = {tiles, older, music};
+    vantrel::test::GroupSpec arena{"audio/music/battle-royale", 1, "", true, std::nullopt, {}, {}};
+    arena.files = {{"audio/music/battle-royale.ogg", bytesOf(10, 800), -1}};
+    spec.groups = {tiles, older, music, arena};
     release = vantrel::test::buildRelease(spec);
     musicBlob = vantrel::assets::fixture::chunkWires(release, "audio/music/x.ogg").at(0);
+    arenaBlob = vantrel::assets::fixture::chunkWires(release, "audio/music/battle-royale.ogg").at(0);
     rig.host.publish(release);
     // The music group is not served until the test says so.
     rig.host.scriptBlob(musicBlob, {vantrel::test::BlobAnswer::status(503)});
+    rig.host.scriptBlob(arenaBlob, {vantrel::test::BlobAnswer::status(503)});
     scene->dataDir = rig.dir.path().string();
     scene->clock = [this] { return t; };
     scene->assetBoot.store = std::make_unique<AssetStore>(rig.config());
@@ -97,6 +101,7 @@ struct WorldFilesRig {
   StoreRig rig;
   vantrel::test::BuiltRelease release;
   std::string musicBlob;
+  std::string arenaBlob;
   std::unique_ptr<WorldScene> scene = std::make_unique<WorldScene>();
   double t = 100.0;
 };
@@ -216,6 +221,37 @@ TEST(ZoneMusic, AsksOnceASecondLogsOnceAndRetriesWhenServed) {
   EXPECT_EQ(music->waitingTrack, -1);
   EXPECT_EQ(countLines(log.lines("VantrelWorld"), "zone music: asking for audio/music/x"), 1u);
   EXPECT_TRUE(rig.scene->zoneMusicAsked.empty());
+}
+
+TEST(BattleRoyaleMusic, AskedAtMostEveryTwoSecondsThenPlayed) {
+  WorldFilesRig rig;
+  WorldScene& scene = *rig.scene;
+  scene.musicOverride = "";
+  scene.battleRoyaleView = true;
+  scene.battleRoyaleModel.musicRunning = true;
+  scene.soundStep(0.016f, false);
+  EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t);
+  EXPECT_EQ(scene.sound.frame().music, "");  // the normal music meanwhile
+  ASSERT_TRUE(waitFor([&] { return rig.rig.blobRequests(rig.arenaBlob) >= 1u; }));
+  rig.t += 1.5;
+  scene.soundStep(0.016f, false);
+  EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t - 1.5);
+  rig.t += 0.6;
+  ASSERT_TRUE(waitFor([&] { return rig.storeIdle(); }));
+  scene.soundStep(0.016f, false);
+  EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t);
+  EXPECT_EQ(scene.sound.frame().music, "");
+  ASSERT_TRUE(waitFor([&] { return rig.storeIdle(); }));
+  rig.rig.host.scriptBlob(rig.arenaBlob, {vantrel::test::BlobAnswer::ranges()});
+  rig.t += 2.1;
+  scene.soundStep(0.016f, false);
+  ASSERT_TRUE(waitFor([&] { return rig.store().missingBytes("audio/music/battle-royale") == 0; }));
+  scene.soundStep(0.016f, false);
+  EXPECT_EQ(scene.sound.frame().music, "battle-royale");
+  // The match over: the view's music ends with it.
+  scene.battleRoyaleModel.musicRunning = false;
+  scene.soundStep(0.016f, false);
+  EXPECT_EQ(scene.sound.frame().music, "");
 }
 
 TEST(ZoneMusic, InstalledGroupNeitherLogsNorRetries) {

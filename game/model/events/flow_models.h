@@ -58,6 +58,7 @@ struct BattleRoyaleModel {
   net::Json state;
   double stateTimeMs = 0;
   int statesApplied = 0;
+  bool musicRunning = false;  // the second match flag: the match music
 };
 
 struct ExchangeState {

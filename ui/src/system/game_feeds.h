@@ -20,6 +20,19 @@ struct ImbueFeed {
 struct WeaponSwapFeed {
   // The current character key, "*" while none is selected.
   std::function<std::string()> characterKey;
+  // The weapon set slot (0..3) the weapon swap window was opened for; -1 none.
+  int pendingSlot = -1;
+  // The text the weapon swap window shows; installed by the scene. An empty
+  // hook reads as an empty text (`describeText`).
+  std::function<std::string()> describe;
+  // Stores a slot of 0..3 and says so; any other slot is never stored and the
+  // window is not opened for it.
+  bool setPendingSlot(int slot) {
+    if (slot < 0 || slot > 3) return false;
+    pendingSlot = slot;
+    return true;
+  }
+  std::string describeText() const { return describe ? describe() : std::string(); }
 };
 
 ImbueFeed& imbueFeed();

@@ -451,6 +451,10 @@ bool UiSystem::overlayMenuOpen() const {
   return impl_->overlay ? impl_->overlay->menuOpen : impl_->menuOpen;
 }
 
+void UiSystem::showZoneBanner(const std::string& title, const std::string& subtitle, const std::string& detail) {
+  if (impl_->overlay) impl_->overlay->showRegionView(title, subtitle, detail);
+}
+
 void UiSystem::showMenu(bool open) {
   if (impl_->overlay)
     impl_->overlay->openMenu(open);

@@ -293,6 +293,8 @@ class UiSystem {
   void closeBuffOrbit();
   // The overlay's menu.
   bool overlayMenuOpen() const;
+  // The town banner of a newly entered region, shown by the overlay.
+  void showZoneBanner(const std::string& title, const std::string& subtitle, const std::string& detail);
   void showMenu(bool open);
   // The display name of an item code for the world scene and the HUD; the
   // code itself while no game with a catalog is attached.
