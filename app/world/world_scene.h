@@ -315,7 +315,8 @@ class WorldScene final : public Scene {
   std::unordered_map<int, BodyClip> bodyClips;
   std::string musicOverride;
   double battleRoyaleMusicAskedAt = -1e9;
-  // The battle royale match as the session's flows see it, and the view flag.
+  // The battle royale match as the session's flows see it (the "brdemo" debug
+  // documents go to it too), and the view flag.
   vantrel::game::BattleRoyaleModel battleRoyaleModel;
   bool battleRoyaleView = false;
   // The closures of the load whose bodies come with the wiring of the scene's
@@ -765,8 +766,6 @@ class WorldScene final : public Scene {
   std::string debugLogsDir;
   // The screenshot request (the renderer's back buffer); tests replace it.
   std::function<void(const std::string& path)> requestScreenshot;
-  // The battle-royale state the "brdemo" documents go to.
-  vantrel::game::BattleRoyaleModel battleRoyaleModel;
 
   // ---- Combat and death diagnostics ----
   // The own character's events of a received batch as compact JSON lines;
