@@ -101,27 +101,6 @@ void WorldScene::backgroundModeStep() {
     floatingWindowWish = settings.backgroundWindow;
     platform.setFloatingWindow(floatingWindowWish);
   }
-  pushNotificationStep();
-}
-
-void WorldScene::pushNotificationStep() {
-  BackgroundService& platform = *backgroundService;
-  PushChoices choices;
-  choices.news = settings.pushNews;
-  choices.ctf = settings.pushCtf;
-  choices.arena = settings.pushArena;
-  choices.fortress = settings.pushFortress;
-  choices.battleRoyale = settings.pushBattleRoyale;
-  choices.instant = settings.pushInstant;
-  if (!pushChoicesTold || choices != pushChoices) {
-    pushChoicesTold = true;
-    pushChoices = choices;
-    platform.setPushChoices(choices);
-  }
-  if (settings.language != pushLanguage) {
-    pushLanguage = settings.language;
-    platform.registerPushLanguage(pushLanguage);
-  }
 }
 
 }  // namespace vantrel_app

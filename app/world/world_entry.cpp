@@ -721,6 +721,11 @@ void WorldScene::returnToLogin(const std::string& message) {
 
 void WorldScene::logout() {
   leaveWorld(false);
+  // A logged-out player gets no push notifications; the next entry hands the
+  // choices and the language over again.
+  backgroundService->setPushChoices(PushChoices{false, false, false, false, false, false});
+  pushMaskSent = false;
+  pushLanguage.clear();
   if (devLogin) return;
   returnToLogin("");
 }

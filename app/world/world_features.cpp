@@ -52,24 +52,31 @@ void WorldScene::updatePcHeldHide() {
   if (secondPresentation.actorId != 0) hide(ownTransport, secondPresentation.actorId);
 }
 
-// The push subscription and the push language are platform services; the
-// desktop has none, so only the record of what was handed over is kept. The
-// account record handed with the language is never logged.
+// The push subscription and the push language are platform services, handed
+// over through the background service (the desktop's does nothing). The
+// counts say how often each was handed over.
 void WorldScene::syncPushSettings() {
-  const int mask = (settings.pushNews ? 1 : 0) + (settings.pushCtf ? 2 : 0) + (settings.pushArena ? 4 : 0) +
-                   (settings.pushFortress ? 8 : 0) + (settings.pushBattleRoyale ? 16 : 0);
   const bool moduleOn =
       vantrel::assets::RemoteConfigService::instance().moduleEnabled("pushNotifications", true);
-  const bool instant = settings.pushInstant && moduleOn;
-  if (!pushMaskSent || mask != pushMask || instant != pushInstantSent) {
+  PushChoices choices;
+  choices.news = settings.pushNews;
+  choices.ctf = settings.pushCtf;
+  choices.arena = settings.pushArena;
+  choices.fortress = settings.pushFortress;
+  choices.battleRoyale = settings.pushBattleRoyale;
+  choices.instant = settings.pushInstant && moduleOn;
+  if (!pushMaskSent || choices != pushChoices) {
     pushMaskSent = true;
-    pushMask = mask;
-    pushInstantSent = instant;
-    ++pushMaskHandOvers;  // the platform's push subscription: none on the desktop
+    pushChoices = choices;
+    pushMask = (choices.news ? 1 : 0) + (choices.ctf ? 2 : 0) + (choices.arena ? 4 : 0) +
+               (choices.fortress ? 8 : 0) + (choices.battleRoyale ? 16 : 0);
+    ++pushMaskHandOvers;
+    backgroundService->setPushChoices(choices);
   }
   if (phase == WorldPhase::InWorld && !session.fatal && moduleOn && settings.language != pushLanguage) {
     pushLanguage = settings.language;
-    ++pushLanguageHandOvers;  // the platform's push registration: none on the desktop
+    ++pushLanguageHandOvers;
+    backgroundService->registerPushLanguage(pushLanguage);
   }
 }
 

@@ -780,9 +780,9 @@ class WorldScene final : public Scene {
 
   // ---- Background card and background mode ----
   // Keeps the platform's background service told: mode, labels, the
-  // permission question, the floating window and the push choices.
+  // permission question and the floating window (the push settings are
+  // their own step, syncPushSettings).
   void backgroundModeStep();
-  void pushNotificationStep();
   // The UI text of `key` when the UI runs and has one, else `english`.
   std::string localizedLabel(const std::string& key, const std::string& english);
   BackgroundService* backgroundService = &BackgroundService::desktop();
@@ -791,9 +791,6 @@ class WorldScene final : public Scene {
   std::string backgroundLabelLanguage;
   bool floatingWindowTold = false;
   bool floatingWindowWish = false;
-  bool pushChoicesTold = false;
-  PushChoices pushChoices;
-  std::string pushLanguage;
   int backgroundCardDraws = 0;
 
   // ---- Update guard, note and prompt ----
@@ -1055,7 +1052,7 @@ class WorldScene final : public Scene {
   void syncPushSettings();
   bool pushMaskSent = false;
   int pushMask = 0;
-  bool pushInstantSent = false;
+  PushChoices pushChoices;
   std::string pushLanguage;
   int pushMaskHandOvers = 0;
   int pushLanguageHandOvers = 0;

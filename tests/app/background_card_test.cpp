@@ -8,6 +8,7 @@
 #include "app/world/background_rules.h"
 #include "app/world/world_scene.h"
 #include "assets/remote_config_service.h"
+#include "ui_folder.h"
 
 namespace vantrel_app {
 namespace {
@@ -89,8 +90,8 @@ struct BackgroundModeFixture : ::testing::Test {
 };
 
 TEST_F(BackgroundModeFixture, ModeFollowsTheWorldAndAsksOncePerTurnOn) {
-  scene.backgroundModeStep();  // not in the world: mode stays off; window wish and push told once
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"window 1", "push", "lang en"}));
+  scene.backgroundModeStep();  // not in the world: mode stays off; the window wish is told once
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"window 1"}));
   platform.calls.clear();
 
   scene.phase = WorldPhase::InWorld;
@@ -111,7 +112,7 @@ TEST_F(BackgroundModeFixture, ModeFollowsTheWorldAndAsksOncePerTurnOn) {
   scene.settings.language = "de";
   scene.settings.backgroundWindow = false;
   scene.backgroundModeStep();
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"labels 15", "window 0", "lang de"}));
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"labels 15", "window 0"}));
   platform.calls.clear();
 
   // Leaving the world turns it off and clears the status; coming back asks again.
@@ -123,6 +124,40 @@ TEST_F(BackgroundModeFixture, ModeFollowsTheWorldAndAsksOncePerTurnOn) {
   scene.inWorld = true;
   scene.backgroundModeStep();
   EXPECT_EQ(platform.calls, (std::vector<std::string>{"mode 1", "ask Background mode/Continue/Later"}));
+}
+
+TEST_F(BackgroundModeFixture, PushSettingsGoToTheServiceTheLanguageOnlyInTheWorld) {
+  scene.syncPushSettings();
+  scene.syncPushSettings();
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"push"}));  // once until a choice changes
+  scene.phase = WorldPhase::InWorld;
+  scene.syncPushSettings();
+  scene.settings.pushArena = !scene.settings.pushArena;
+  scene.syncPushSettings();
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"push", "lang en", "push"}));
+  // With the module off the language is not handed over and instant pushes stay off.
+  auto document = std::make_shared<vantrel::assets::remoteconfig::Config>();
+  document->modules["pushNotifications"].enabled = false;
+  vantrel::assets::RemoteConfigService::instance().adoptForTesting(document);
+  platform.calls.clear();
+  scene.settings.language = "de";
+  scene.settings.pushInstant = true;
+  scene.syncPushSettings();
+  EXPECT_TRUE(platform.calls.empty());
+  EXPECT_FALSE(scene.pushChoices.instant);
+}
+
+TEST_F(BackgroundModeFixture, LogoutTurnsPushOffAndTheNextEntryRegistersAgain) {
+  scene.devLogin = true;  // logout then ends at leaving the world
+  scene.phase = WorldPhase::InWorld;
+  scene.syncPushSettings();
+  scene.logout();
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"push", "lang en", "push"}));
+  EXPECT_TRUE(scene.pushLanguage.empty());
+  platform.calls.clear();
+  scene.phase = WorldPhase::InWorld;
+  scene.syncPushSettings();
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"push", "lang en"}));
 }
 
 TEST_F(BackgroundModeFixture, ModuleOffKeepsTheModeOff) {
@@ -146,6 +181,10 @@ TEST_F(BackgroundModeFixture, CardDrawsNothingBeforeAFullDrawOrOutsideTheWorld) 
 }
 
 TEST_F(BackgroundModeFixture, FullDrawFillsTheCardFromTheSurfaceWhenTheLayoutHasNoSize) {
+  // Screens show only on a running UI.
+  NoopRendererForUi renderer;
+  SceneUiFolder folder;
+  ASSERT_TRUE(scene.ui.init(folder.path.string(), 640, 360, 0, 0, 0, 0));
   scene.uiStarted = true;
   scene.worldGpuReady = true;
   scene.phase = WorldPhase::InWorld;
