@@ -12,6 +12,7 @@
 #include "app/world/world_scene.h"
 #include "gfx/gfx.h"
 #include "gfx/math.h"
+#include "tests/app/render_scene_rig.h"
 #include "tests/support/shared_gl_window.h"
 
 using namespace vantrel_app;
@@ -56,17 +57,7 @@ struct WorldGlRig {
     desc.height = kGlFrameSize;
     desc.callback = &shots;
     ok = gfx::init(desc);
-    scene.context.rendererKind = 4;  // OpenGL: the scene's GLSL programs
-    scene.context.uiMode = 0;        // the touch layout: the render scale is "renderScale"
-    scene.context.width = int(kGlFrameSize);
-    scene.context.height = int(kGlFrameSize);
-    scene.phase = WorldPhase::InWorld;
-    scene.inWorld = true;
-    scene.worldGpuReady = true;
-    scene.colorLayout.begin()
-        .add(gfx::Attrib::position, 3, gfx::AttribType::float32)
-        .add(gfx::Attrib::color0, 4, gfx::AttribType::uint8, true)
-        .end();
+    prepareRenderScene(scene, kGlFrameSize, kGlFrameSize);
     // The camera of the frame: from (0, 20, 100) towards the origin.
     const float eye[3] = {0.0f, 20.0f, 100.0f};
     const float at[3] = {0.0f, 0.0f, 0.0f};

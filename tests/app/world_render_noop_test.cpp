@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "gfx/noop/noop.h"
 #include "tests/app/log_capture.h"
+#include "tests/app/render_scene_rig.h"
 
 using namespace vantrel_app;
 
@@ -28,17 +29,7 @@ struct RenderNoopRig {
     desc.height = kRenderHeight;
     desc.noop.recordSubmits = true;
     ok = gfx::init(desc);
-    scene.context.rendererKind = 4;
-    scene.context.uiMode = 0;  // touch layout: the render scale is "renderScale"
-    scene.context.width = int(kRenderWidth);
-    scene.context.height = int(kRenderHeight);
-    scene.phase = WorldPhase::InWorld;
-    scene.inWorld = true;
-    scene.worldGpuReady = true;
-    scene.colorLayout.begin()
-        .add(gfx::Attrib::position, 3, gfx::AttribType::float32)
-        .add(gfx::Attrib::color0, 4, gfx::AttribType::uint8, true)
-        .end();
+    prepareRenderScene(scene, kRenderWidth, kRenderHeight);
     scene.program = gfx::createProgram("vertex_color");
   }
   ~RenderNoopRig() {
