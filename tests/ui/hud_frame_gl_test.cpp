@@ -10,6 +10,7 @@
 #include "element_fixtures.h"
 #include "gfx_render.h"
 #include "hud_fixture.h"
+#include "hud_gl_engine.h"
 #include "rml/dom/factory.h"
 #include "ui/src/integration/hud_art_pack.h"
 #include "ui/src/integration/render_interface.h"
@@ -34,22 +35,10 @@ TEST(HudFrameGl, ScriptedRecordsDrawSlotsHealthAndTargetBuffs) {
   HudArtPack art;
   ASSERT_TRUE(art.loadBytes(makeVha({{"atk_sword", 16, 16, 16, 16, solidEtc2(16, 16, 15, 15, 0, 255)}})));
   currentHudArtPack = &art;
-  IconPack icons(16, 36);
-  IconAtlasCache atlas;
-  ASSERT_TRUE(atlas.init(&icons.atlas, 16, 16, false));
-  ri->setIconAtlas(atlas.texture(), 16 * 36, 16 * 36);
-
-  MmapFileInterface files;
-  HudEngineTeardown teardown;
-  rml::SetFileInterface(&files);
-  rml::SetRenderInterface(ri.get());
-  rml::Initialise();
-  ASSERT_TRUE(rml::LoadFontFace("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", true));
-  registerCustomElements();
-  rml::Context* context = rml::CreateContext("hud", {kFrameGlWidth, kFrameGlHeight});
-  rml::Document* doc = context->LoadDocument("hud/hud.rml");
-  ASSERT_NE(doc, nullptr);
-  doc->Show(rml::FocusFlag::None);
+  HudGlEngine engine;
+  ASSERT_NO_FATAL_FAILURE(engine.start(*ri, kFrameGlWidth, kFrameGlHeight));
+  rml::Context* context = engine.context;
+  rml::Document* doc = engine.doc;
 
   HudView view;  // gone before the engine
   ASSERT_TRUE(view.bind(doc));

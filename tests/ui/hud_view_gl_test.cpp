@@ -9,6 +9,7 @@
 #include "element_fixtures.h"
 #include "gfx_render.h"
 #include "hud_fixture.h"
+#include "hud_gl_engine.h"
 #include "rml/dom/factory.h"
 #include "ui/src/integration/hud_art_pack.h"
 #include "ui/src/integration/render_interface.h"
@@ -37,22 +38,10 @@ TEST(HudViewGl, LaidOutHudDrawsItsSlotsAndKeepsTheBalloonInside) {
       art.loadBytes(makeVha({{"atk_fist", 16, 16, 16, 16, solidEtc2(16, 16, 15, 15, 0, 255)},
                              {"buff_frame_green", 16, 16, 16, 16, solidEtc2(16, 16, 0, 15, 0, 255)}})));
   currentHudArtPack = &art;
-  IconPack icons(16, 36);
-  IconAtlasCache atlas;
-  ASSERT_TRUE(atlas.init(&icons.atlas, 16, 16, false));
-  ri->setIconAtlas(atlas.texture(), 16 * 36, 16 * 36);
-
-  MmapFileInterface files;
-  HudEngineTeardown teardown;
-  rml::SetFileInterface(&files);
-  rml::SetRenderInterface(ri.get());
-  rml::Initialise();
-  ASSERT_TRUE(rml::LoadFontFace("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", true));
-  registerCustomElements();
-  rml::Context* context = rml::CreateContext("hud", {kHudGlWidth, kHudGlHeight});
-  rml::Document* doc = context->LoadDocument("hud/hud.rml");
-  ASSERT_NE(doc, nullptr);
-  doc->Show(rml::FocusFlag::None);
+  HudGlEngine engine;
+  ASSERT_NO_FATAL_FAILURE(engine.start(*ri, kHudGlWidth, kHudGlHeight));
+  rml::Context* context = engine.context;
+  rml::Document* doc = engine.doc;
 
   HudView view;  // gone before the engine
   ASSERT_TRUE(view.bind(doc));
