@@ -16,6 +16,11 @@ struct PushChoices {
   bool battleRoyale = true;
   bool instant = false;
   bool operator==(const PushChoices&) const = default;
+  // The subscription mask of the topics: news 1, capture the flag 2, arena 4,
+  // fortress 8, battle royale 16.
+  int mask() const {
+    return (news ? 1 : 0) + (ctf ? 2 : 0) + (arena ? 4 : 0) + (fortress ? 8 : 0) + (battleRoyale ? 16 : 0);
+  }
 };
 
 class BackgroundService {

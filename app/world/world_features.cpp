@@ -68,8 +68,6 @@ void WorldScene::syncPushSettings() {
   if (!pushMaskSent || choices != pushChoices) {
     pushMaskSent = true;
     pushChoices = choices;
-    pushMask = (choices.news ? 1 : 0) + (choices.ctf ? 2 : 0) + (choices.arena ? 4 : 0) +
-               (choices.fortress ? 8 : 0) + (choices.battleRoyale ? 16 : 0);
     ++pushMaskHandOvers;
     backgroundService->setPushChoices(choices);
   }

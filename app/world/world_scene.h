@@ -1051,7 +1051,6 @@ class WorldScene final : public Scene {
   // the desktop; the counts say how often they were handed over).
   void syncPushSettings();
   bool pushMaskSent = false;
-  int pushMask = 0;
   PushChoices pushChoices;
   std::string pushLanguage;
   int pushMaskHandOvers = 0;

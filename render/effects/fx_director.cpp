@@ -44,18 +44,13 @@ void FxDirector::preloadSkillEffects(const std::vector<std::string>& skills) {
 
 void FxDirector::preloadByIds(const std::vector<double>& ids) {
   if (!ready) return;
-  effects.preload("system/system_levelup");
+  std::vector<std::string> codes;
   for (double id : ids) {
     if (!(id >= 1.0 && id <= 2147483647.0)) continue;
     auto it = codesById.find(static_cast<int32_t>(id));
-    if (it != codesById.end()) effects.preload(it->second);
+    if (it != codesById.end()) codes.push_back(it->second);
   }
-}
-
-void FxDirector::preloadSkills(const std::vector<std::string>& codes) {
-  if (!ready) return;
-  for (const std::string& code : codes)
-    if (!code.empty()) effects.preload(code);
+  preloadSkillEffects(codes);
 }
 
 void readSkillCodesById(std::string_view text, std::unordered_map<int32_t, std::string>& codesById) {

@@ -109,8 +109,6 @@ class FxDirector {
   // ids that the skill table names (unknown ids are skipped). Nothing while
   // the director is not ready.
   void preloadByIds(const std::vector<double>& ids);
-  // Preloads the effects of the given skill codes (empty codes skipped).
-  void preloadSkills(const std::vector<std::string>& codes);
   // The skill codes by skill id, from the "K" rows of "skillfx.tsv".
   std::unordered_map<int32_t, std::string> codesById;
 

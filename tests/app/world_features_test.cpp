@@ -192,12 +192,12 @@ TEST(PushSettings, MaskHandedOverOnceAPerChangeAndTheLanguageInTheWorld) {
   scene.settings.pushFortress = false;
   scene.settings.pushBattleRoyale = false;
   scene.syncPushSettings();
-  EXPECT_EQ(scene.pushMask, 1);
+  EXPECT_EQ(scene.pushChoices.mask(), 1);
   EXPECT_EQ(scene.pushMaskHandOvers, 1);
   scene.settings.pushCtf = true;
   scene.syncPushSettings();
   scene.syncPushSettings();
-  EXPECT_EQ(scene.pushMask, 3);
+  EXPECT_EQ(scene.pushChoices.mask(), 3);
   EXPECT_EQ(scene.pushMaskHandOvers, 2);
   // The language goes only in the world.
   EXPECT_EQ(scene.pushLanguageHandOvers, 0);
