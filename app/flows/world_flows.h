@@ -16,9 +16,10 @@
 #include "app/world/feedback/gate_flow.h"
 #include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
+#include "game/model/events/flow_models.h"
+#include "game/model/events/once_notice.h"
 #include "game/model/social/fortress_war.h"
 #include "game/state/game_state.h"
-#include "game/model/events/once_notice.h"
 #include "game/travel/teleport_gates.h"
 #include "render/world/region_title.h"
 
@@ -157,8 +158,28 @@ class WorldFlows {
   void syncUiBusy(bool busy) { uiBusy = busy; }
   // The move target marker: position, growth and pulse; false hides it.
   bool moveTargetMarker(double, float*, float*, float*) { return false; }
-  // The world step's turn: walk flow, pickup pet and bot driver.
-  void update(const LocalPlayer::Frame&, std::vector<MoveMessage>&, bool) { ++updates; }
+  // The world step's turn: walk flow, pickup pet and bot driver; it ends by
+  // handing the models' outboxes on.
+  void update(const LocalPlayer::Frame&, std::vector<MoveMessage>&, bool) {
+    ++updates;
+    flushModels();
+  }
+  // The game models the flows own for the whole world scene; the interface
+  // reads them through its window host and queues its requests in them.
+  // FIXME: the scene installs them in the UI (`UiSystem::setFlows`) once the
+  // request inbox has its window: with them installed, party invitations go
+  // to the inbox instead of the confirmation questions.
+  vantrel::game::FlowModels flowModels;
+  // The game state the flows submit to; nothing is handed on without one.
+  vantrel::game::GameState* gameState = nullptr;
+  // Once per frame: the requests the interface queued go, in order, to the
+  // game state (and from there to the session's next flush). The queue is
+  // taken whole first, so a request queued while it runs waits a frame.
+  void flushModels() {
+    if (gameState == nullptr) return;
+    std::vector<vantrel::game::Intent> intents = std::exchange(flowModels.outgoingIntents, {});
+    for (vantrel::game::Intent& intent : intents) gameState->submitIntent(std::move(intent));
+  }
   // The event model's notice texts, taken whole.
   std::vector<std::string> takeEventNotices() { return std::exchange(eventNotices, {}); }
   // Why the own character may not move now (0: nothing holds it).

@@ -108,6 +108,7 @@ bool WorldScene::init(const SceneContext& c) {
 
   // 8-10. The session's game state, the automatic login and the captcha hook.
   session.gameState = &gameState;
+  worldFlows.gameState = &gameState;
   autoUser = property("debug.vantrel.autouser");
   autoPassword = property("debug.vantrel.autopass");
   autoCharacter = property("debug.vantrel.autochar") == "1";
