@@ -132,6 +132,15 @@ uint32_t WorldScene::remotePlayerColour(const RemoteEntities::Info& info, bool i
 void WorldScene::pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, double x, double y, double z,
                                  float height) {
   if (heldHideHides(args.id)) return;
+  // Riding and transformed characters move with a smoothed model: their
+  // labels follow the smoothed position so they do not shake against it.
+  if (args.smoothed) {
+    const LabelMotionFilter::Position p =
+        labelFilter.filter(uint64_t(args.id), {float(x), float(y), float(z)});
+    x = p.x;
+    y = p.y;
+    z = p.z;
+  }
   float sx = 0.0f, sy = 0.0f;
   if (!projectToScreen(lastCamera.view, lastCamera.projection, lastCamera.width, lastCamera.height, float(x),
                        float(y + height + 2.0), float(z), sx, sy))
@@ -493,6 +502,7 @@ void WorldScene::fillWorldLabels(double now) {
   LabelPass pass;
   pass.now = now;
   ++labelFrame;
+  labelFilter.beginFrame(frameDt);
   smoothedLabelIds.clear();
   if (hudBridge.isRiding()) smoothedLabelIds.insert(ownId);
   std::vector<vantrel::ui::WorldLabel> out;

@@ -3,6 +3,8 @@
 // speaker, the toaster cap, and the delayed resurrection prompt.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/world/world_scene.h"
 #include "gfx/math.h"
 
@@ -252,4 +254,38 @@ TEST(WorldLabelsScene, JobSuitNoticesCountDownOnce) {
   rig.scene.ownJobSuit.running = false;
   rig.scene.updateHud(rig.t);
   EXPECT_EQ(rig.scene.jobSuitSeconds, -1);
+}
+
+// A transformed player's label follows a smoothed position: a small step
+// moves it only part of the way in one frame, a jump of more than 16 units
+// puts it at once where the entity is.
+TEST(WorldLabelsScene, TransformedPlayersLabelsFollowASmoothedPosition) {
+  LabelSceneRig rig;
+  rig.scene.frameDt = 1.0f / 60.0f;
+  rig.addLabelEntity(20, "player", "Ann", 10, 0);
+  rig.addLabelEntity(21, "player", "Bo", -10, 0);
+  rig.scene.remoteEntities.entities[20].transformed = true;
+  auto xOf = [&](const std::string& name) {
+    for (const auto& label : rig.scene.ui.worldLabels())
+      if (label.text == name) return label.x;
+    ADD_FAILURE() << "no label " << name;
+    return 0.0f;
+  };
+  auto frame = [&] {
+    rig.t += 1.0 / 60.0;
+    rig.scene.fillWorldLabels(rig.t);
+  };
+  frame();
+  const float ann0 = xOf("Ann"), bo0 = xOf("Bo");
+  rig.scene.remoteEntities.entities[20].x = 12;
+  rig.scene.remoteEntities.entities[21].x = -8;
+  frame();
+  const float annStep = xOf("Ann") - ann0, boStep = xOf("Bo") - bo0;
+  EXPECT_NE(annStep, 0.0f);
+  EXPECT_LT(std::abs(annStep), 0.5f * std::abs(boStep)) << annStep << " against " << boStep;
+
+  rig.scene.remoteEntities.entities[20].x = 40;
+  rig.addLabelEntity(22, "player", "Cy", 40, 0);
+  frame();
+  EXPECT_NEAR(xOf("Ann"), xOf("Cy"), 0.01f);
 }
