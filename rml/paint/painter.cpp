@@ -22,8 +22,9 @@ public:
   explicit Painter(DisplayList& out) : out_(out) {}
 
   void paint(const Document& document) {
-    PaintOrder order;
-    buildPaintOrder(document, order);
+    // The order hit tests walk, kept by the document until something that can
+    // move what is drawn where changes; painting and hit testing share it.
+    const PaintOrder& order = document.hitTestOrder();
     for (const PaintItem& item : order.items) {
       setState(order, item);
       const Element& e = *item.element;
