@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -158,20 +159,31 @@ class MatchedStyleCache {
   std::unordered_multimap<size_t, Entry> entries_;
 };
 
-ComputedStyle styleOf(const Element& e, const ComputedStyle& parent, const StyleContext& ctx,
-                      MatchedStyleCache& cache) {
-  if (e.isText()) return textStyle(parent);
+// The element's resolved style: the pass's shared one when another element
+// resolved the same rules under equal inherited values, else resolved into `own`.
+const ComputedStyle& styleOf(const Element& e, const ComputedStyle& parent, const StyleContext& ctx,
+                             MatchedStyleCache& cache, std::optional<ComputedStyle>& own) {
+  if (e.isText()) return own.emplace(textStyle(parent));
   thread_local std::vector<const Declarations*> rules;
   matchRules(e, rules);
-  if (!e.inlineStyle().empty()) return resolveStyle(rules, e.inlineStyle(), parent, ctx);
+  if (!e.inlineStyle().empty()) return own.emplace(resolveStyle(rules, e.inlineStyle(), parent, ctx));
   const size_t hash = MatchedStyleCache::hashOf(rules);
   if (const ComputedStyle* shared = cache.find(hash, rules, parent.inherited)) return *shared;
   // A value that logs a warning while resolving is resolved (and logged) again
   // for every element that has it, as without the cache.
   const uint64_t logged = loggedMessageCount();
-  ComputedStyle s = resolveStyle(rules, e.inlineStyle(), parent, ctx);
-  if (loggedMessageCount() == logged) cache.add(hash, rules, parent.inherited, s);
-  return s;
+  own.emplace(resolveStyle(rules, e.inlineStyle(), parent, ctx));
+  if (loggedMessageCount() == logged) cache.add(hash, rules, parent.inherited, *own);
+  return *own;
+}
+
+// True when a newly resolved style leaves an element exactly as it is: no
+// motion to run, nothing to relay, repaint or move.
+bool keepsStyle(const Element& e, const ComputedStyle& next) {
+  if (!e.hasBeenStyled() || e.motion() || !next.transitions.empty() || !next.animations.empty()) return false;
+  const ComputedStyle& now = e.style();
+  return now.transitions.empty() && now.animations.empty() && now.box == next.box &&
+         now.inherited == next.inherited && now.paint == next.paint;
 }
 
 // Asks for the parts of an element the pass reads and writes before the pass
@@ -187,6 +199,8 @@ void prefetchForStyle(const Element& e) {
   __builtin_prefetch(&e.children(), 0);
 }
 
+void restyleChildren(Element& e, StyleContext& ctx, bool self, DocumentStats& stats, MatchedStyleCache& cache);
+
 void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool force, DocumentStats& stats,
              MatchedStyleCache& cache) {
   bool self = force || e.styleDirty();
@@ -197,8 +211,15 @@ void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool fo
     // its style is the one it has.
     ++stats.stylesComputed;
   } else if (self) {
+    std::optional<ComputedStyle> own;
+    const ComputedStyle& resolved = styleOf(e, parent, ctx, cache, own);
+    if (keepsStyle(e, resolved)) {
+      ++stats.stylesComputed;
+      restyleChildren(e, ctx, self, stats, cache);
+      return;
+    }
     bool wasRoot = e.isRelayoutRoot();
-    ComputedStyle next = styleOf(e, parent, ctx, cache);
+    ComputedStyle next = own ? std::move(*own) : resolved;
     applyMotion(e, next, parent, ctx);
     // The old style is moved out for the comparison, never copied.
     const ComputedStyle before = e.exchangeComputedStyle(std::move(next));
@@ -206,6 +227,10 @@ void restyle(Element& e, const ComputedStyle& parent, StyleContext& ctx, bool fo
     noteLayoutChange(e, before, wasRoot);
     e.syncScrollbars();
   }
+  restyleChildren(e, ctx, self, stats, cache);
+}
+
+void restyleChildren(Element& e, StyleContext& ctx, bool self, DocumentStats& stats, MatchedStyleCache& cache) {
   if (self || e.childStyleDirty()) {
     const auto& children = e.children();
     for (size_t i = 0; i < children.size(); ++i) {
