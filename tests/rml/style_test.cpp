@@ -204,8 +204,11 @@ TEST_F(RmlTest, ElementsOfOneRuleSetResolveUnderTheirOwnParents) {
     const Element* e = doc->GetElementById(c.id);
     const ComputedStyle& s = e->style();
     EXPECT_EQ(s.box.padding[3], Length::px(c.padding)) << c.id;
-    if (c.height > 0) EXPECT_EQ(s.box.height, Length::px(c.height)) << c.id;
-    else EXPECT_TRUE(s.box.height.isAuto()) << c.id;
+    if (c.height > 0) {
+      EXPECT_EQ(s.box.height, Length::px(c.height)) << c.id;
+    } else {
+      EXPECT_TRUE(s.box.height.isAuto()) << c.id;
+    }
     EXPECT_EQ(s.inherited.color.r, c.red) << c.id;
     // The text node inside takes its parent's inherited values.
     EXPECT_EQ(e->GetFirstChild()->style().inherited.color.r, c.red) << c.id;
