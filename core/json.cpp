@@ -17,29 +17,14 @@ namespace {
 // the per-thread buffers never grow past this bound.
 constexpr size_t kThreadParserLimit = 256 * 1024;
 
-// Fills `out` (a fresh null value) from a DOM element. Values are built in
-// place inside their parent's vectors: no temporary Json is moved around.
-void fromDom(Json& out, simdjson::dom::element element) {
+void fromDom(Json& out, simdjson::dom::element element);
+
+// Fills `out` (a fresh null value) from a DOM element. Scalars are handled
+// here, inline in their container's loop; only containers recurse. Values are
+// built in place inside their parent's vectors: no temporary Json is moved.
+inline __attribute__((always_inline)) void fill(Json& out, simdjson::dom::element element) {
   using simdjson::dom::element_type;
   switch (element.type()) {
-    case element_type::OBJECT: {
-      out.type = Json::Type::Object;
-      simdjson::dom::object object = element.get_object().value_unsafe();
-      out.objectValue.reserve(object.size());
-      for (simdjson::dom::key_value_pair member : object) {
-        auto& slot = out.objectValue.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.key),
-                                                  std::forward_as_tuple());
-        fromDom(slot.second, member.value);
-      }
-      break;
-    }
-    case element_type::ARRAY: {
-      out.type = Json::Type::Array;
-      simdjson::dom::array array = element.get_array().value_unsafe();
-      out.arrayValue.reserve(array.size());
-      for (simdjson::dom::element child : array) fromDom(out.arrayValue.emplace_back(), child);
-      break;
-    }
     case element_type::STRING:
       out.type = Json::Type::String;
       out.stringValue.assign(element.get_string().value_unsafe());
@@ -61,9 +46,33 @@ void fromDom(Json& out, simdjson::dom::element element) {
       out.type = Json::Type::Bool;
       out.boolValue = element.get_bool().value_unsafe();
       break;
+    case element_type::OBJECT:
+    case element_type::ARRAY:
+      fromDom(out, element);
+      break;
     case element_type::NULL_VALUE:
     default:
       break;
+  }
+}
+
+void fromDom(Json& out, simdjson::dom::element element) {
+  if (element.type() == simdjson::dom::element_type::OBJECT) {
+    out.type = Json::Type::Object;
+    simdjson::dom::object object = element.get_object().value_unsafe();
+    out.objectValue.reserve(object.size());
+    for (simdjson::dom::key_value_pair member : object) {
+      auto& slot = out.objectValue.emplace_back(std::piecewise_construct, std::forward_as_tuple(member.key),
+                                                std::forward_as_tuple());
+      fill(slot.second, member.value);
+    }
+  } else if (element.type() == simdjson::dom::element_type::ARRAY) {
+    out.type = Json::Type::Array;
+    simdjson::dom::array array = element.get_array().value_unsafe();
+    out.arrayValue.reserve(array.size());
+    for (simdjson::dom::element child : array) fill(out.arrayValue.emplace_back(), child);
+  } else {
+    fill(out, element);
   }
 }
 

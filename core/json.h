@@ -30,7 +30,10 @@ struct Json {
   std::vector<Json> arrayValue;
   std::vector<std::pair<std::string, Json>> objectValue;
 
-  Json() = default;
+  // User-provided on purpose: value-initialised elements (emplace_back(),
+  // resize) then take the member initialisers alone, not a zero fill of the
+  // whole value first; the parser builds thousands of them per message.
+  Json() noexcept {}
   Json(std::nullptr_t) {}
   Json(bool value) : type(Type::Bool), boolValue(value) {}
   Json(int64_t value) : type(Type::Int), intValue(value) {}

@@ -41,9 +41,14 @@ void markAllLayoutDirty() {
     }
 }
 
+thread_local uint64_t loggedMessages = 0;
+
 }  // namespace
 
+uint64_t loggedMessageCount() { return loggedMessages; }
+
 void logMessage(LogType type, const char* format, ...) {
+  ++loggedMessages;
   char buffer[1024];
   va_list args;
   va_start(args, format);

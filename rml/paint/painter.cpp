@@ -13,6 +13,7 @@ namespace {
 constexpr int kMaxGlyphEffect = 16;
 
 Colour fade(Colour c, float opacity) {
+  if (opacity >= 1) return c;  // most of a document is opaque: no rounding to do
   c.a = static_cast<uint8_t>(std::lround(c.a * std::clamp(opacity, 0.f, 1.f)));
   return c;
 }
@@ -22,8 +23,9 @@ public:
   explicit Painter(DisplayList& out) : out_(out) {}
 
   void paint(const Document& document) {
-    PaintOrder order;
-    buildPaintOrder(document, order);
+    // The order hit tests walk, kept by the document until something that can
+    // move what is drawn where changes; painting and hit testing share it.
+    const PaintOrder& order = document.hitTestOrder();
     for (const PaintItem& item : order.items) {
       setState(order, item);
       const Element& e = *item.element;
@@ -145,9 +147,9 @@ private:
   // Underline, overline and line-through set on the text's element or any
   // ancestor, as lines of the text colour across the run.
   void paintDecoration(const Element& text, Vector2f pen, float width, const FontMetrics& m, Colour colour) {
-    bool lines[4] = {false, false, false, false};
-    for (const Element* e = text.GetParentNode(); e; e = e->GetParentNode())
-      lines[static_cast<int>(e->style().paint.textDecoration)] = true;
+    const unsigned mask = decorationsOf(text.GetParentNode());
+    bool lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = (mask >> i) & 1;
     float thickness = std::max(1.f, std::round(m.size / 14.f));
     auto line = [&](float y) {
       DrawBox b;
@@ -185,8 +187,20 @@ private:
         push(DrawText{pen, font, text, fade(fx.colour, alpha), GlyphEffect::Outline, size(fx.width)});
   }
 
+  // The text-decoration values set on `e` and its ancestors, one bit each.
+  // Remembered per element for the frame: the texts of a list share most of
+  // their ancestors, which would otherwise be walked again for every run.
+  unsigned decorationsOf(const Element* e) {
+    if (!e) return 0;
+    auto& slot = decorations_[(reinterpret_cast<uintptr_t>(e) >> 4) % kDecorationSlots];
+    if (slot.first == e) return slot.second;
+    const unsigned mask = (1u << static_cast<int>(e->style().paint.textDecoration)) | decorationsOf(e->GetParentNode());
+    slot = {e, mask};
+    return mask;
+  }
+
   void setState(const PaintOrder& order, const PaintItem& item) {
-    std::optional<Rect> clip = order.scissorOf(item.clip);
+    std::optional<Rect> clip = scissorOf(order, item.clip);
     if (clip != clip_) {
       out_.commands.push_back(SetClip{clip});
       clip_ = clip;
@@ -199,6 +213,18 @@ private:
     }
   }
 
+  // The screen scissor of a clip chain, worked out once per frame and chain.
+  std::optional<Rect> scissorOf(const PaintOrder& order, int clip) {
+    if (clip < 0) return std::nullopt;
+    if (scissors_.size() != order.clips.size()) scissors_.assign(order.clips.size(), std::nullopt);
+    auto& known = scissors_[static_cast<size_t>(clip)];
+    if (!known) known = order.scissorOf(clip);
+    return known;
+  }
+
+  static constexpr size_t kDecorationSlots = 64;
+  std::pair<const Element*, unsigned> decorations_[kDecorationSlots] = {};
+  std::vector<std::optional<Rect>> scissors_;
   DisplayList& out_;
   float spacing_ = 0;  // letter spacing of the text being painted
   std::optional<Rect> clip_;

@@ -36,6 +36,23 @@ void addKey(std::string& key, Colour c) {
   key += static_cast<char>(c.a);
 }
 
+// Bit-for-bit, as the keys compare values.
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameGeometry(const DrawBox& a, const DrawBox& b) {
+  if (!same(a.rect.width, b.rect.width) || !same(a.rect.height, b.rect.height) || !(a.background == b.background))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (!same(a.border[i], b.border[i]) || !(a.borderColour[i] == b.borderColour[i]) || !same(a.radius[i], b.radius[i]))
+      return false;
+  return true;
+}
+
+bool sameGeometry(const DrawText& a, const DrawText& b) {
+  return a.font == b.font && a.colour == b.colour && a.effect == b.effect && a.effectSize == b.effectSize &&
+         same(a.letterSpacing, b.letterSpacing) && a.text == b.text;
+}
+
 // Points of a rounded rectangle, kArcSegments + 1 per corner, clockwise from the
 // top-left corner's left end.
 std::vector<Vector2f> roundedOutline(Rect r, const float (&radius)[4]) {
@@ -187,6 +204,7 @@ void RenderManager::ReleaseTexture(const std::string& source) {
   if (it == textures_.end()) return;
   if (RenderInterface* ri = GetRenderInterface()) ri->ReleaseTexture(it->second.handle);
   textures_.erase(it);
+  replay_.clear();
   // Image geometry holds the texture handle: let it rebuild.
   std::erase_if(geometry_, [&](auto& entry) {
     if (entry.first.rfind("I" + source + '\n', 0) != 0) return false;
@@ -210,6 +228,7 @@ void RenderManager::releaseAll() {
   }
   shadows_.clear();
   retiredPages_.clear();
+  replay_.clear();
   geometry_.clear();
   textures_.clear();
   pages_.clear();
@@ -246,7 +265,26 @@ TextureHandle RenderManager::pageTexture(int page) {
   return handle;
 }
 
-const RenderManager::CachedGeometry& RenderManager::cached(
+template <typename Command>
+RenderManager::CachedGeometry* RenderManager::replayed(const Command& command) {
+  if (slot_ >= replay_.size()) return nullptr;
+  Replay& last = replay_[slot_];
+  const Command* before = std::get_if<Command>(&last.command);
+  if (!last.geometry || !before || !sameGeometry(*before, command)) return nullptr;
+  last.geometry->frame = frame_;
+  slotKept_ = true;
+  return last.geometry;
+}
+
+template <typename Command>
+void RenderManager::remember(const Command& command, CachedGeometry& geometry) {
+  if (slot_ >= replay_.size()) replay_.resize(slot_ + 1);
+  replay_[slot_].command = command;
+  replay_[slot_].geometry = &geometry;
+  slotKept_ = true;
+}
+
+RenderManager::CachedGeometry& RenderManager::cached(
     const std::string& key, const std::function<void(std::vector<std::pair<Mesh, TextureHandle>>&)>& build) {
   auto it = geometry_.find(key);
   if (it == geometry_.end()) {
@@ -275,6 +313,7 @@ void RenderManager::draw(const CachedGeometry& geometry, Vector2f translation) {
 }
 
 void RenderManager::drawBox(const DrawBox& d) {
+  if (CachedGeometry* again = replayed(d)) return draw(*again, {d.rect.x, d.rect.y});
   std::string& key = freshKey('B');
   addKey(key, d.rect.width);
   addKey(key, d.rect.height);
@@ -284,11 +323,12 @@ void RenderManager::drawBox(const DrawBox& d) {
     addKey(key, d.borderColour[i]);
     addKey(key, d.radius[i]);
   }
-  draw(cached(key, [&](auto& meshes) {
-         meshes.emplace_back();
-         buildBox(d, meshes.back().first);
-       }),
-       {d.rect.x, d.rect.y});
+  CachedGeometry& g = cached(key, [&](auto& meshes) {
+    meshes.emplace_back();
+    buildBox(d, meshes.back().first);
+  });
+  remember(d, g);
+  draw(g, {d.rect.x, d.rect.y});
 }
 
 void RenderManager::drawGradient(const DrawImage& d) {
@@ -404,26 +444,30 @@ void RenderManager::drawImage(const DrawImage& d) {
 
 void RenderManager::drawText(const DrawText& d) {
   if (!d.font) return;
-  std::string& key = freshKey('T');
-  key.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
-  addKey(key, d.colour);
-  addKey(key, static_cast<float>(d.effect));
-  addKey(key, static_cast<float>(d.effectSize));
-  addKey(key, d.letterSpacing);
-  key += d.text;
+  CachedGeometry* g = replayed(d);
+  if (!g) {
+    std::string& key = freshKey('T');
+    key.append(reinterpret_cast<const char*>(&d.font), sizeof d.font);
+    addKey(key, d.colour);
+    addKey(key, static_cast<float>(d.effect));
+    addKey(key, static_cast<float>(d.effectSize));
+    addKey(key, d.letterSpacing);
+    key += d.text;
+    g = &cached(key, [&](auto& meshes) {
+      std::vector<TextMesh> runs;
+      GetFontEngine().GenerateString(*d.font, d.text, d.colour, static_cast<int>(d.effect), d.effectSize,
+                                     d.letterSpacing, runs);
+      for (TextMesh& run : runs)  // page index, mapped below
+        meshes.emplace_back(Mesh{std::move(run.vertices), std::move(run.indices)},
+                            static_cast<TextureHandle>(run.page) + 1);
+    });
+    remember(d, *g);
+  }
   // Atlas pages may have grown since the geometry was built; make sure every
   // page it uses is uploaded before drawing.
-  const CachedGeometry& g = cached(key, [&](auto& meshes) {
-    std::vector<TextMesh> runs;
-    GetFontEngine().GenerateString(*d.font, d.text, d.colour, static_cast<int>(d.effect), d.effectSize,
-                                   d.letterSpacing, runs);
-    for (TextMesh& run : runs)  // page index, mapped below
-      meshes.emplace_back(Mesh{std::move(run.vertices), std::move(run.indices)},
-                          static_cast<TextureHandle>(run.page) + 1);
-  });
   RenderInterface* ri = GetRenderInterface();
   if (!ri) return;
-  for (auto& [handle, page] : g.parts) {
+  for (auto& [handle, page] : g->parts) {
     ri->RenderGeometry(handle, d.origin, pageTexture(static_cast<int>(page) - 1));
     ++stats_.drawCalls;
   }
@@ -473,33 +517,43 @@ void RenderManager::play(const DisplayList& list) {
   if (ri)
     for (TextureHandle t : retiredPages_) ri->ReleaseTexture(t);
   retiredPages_.clear();
-  for (const DisplayCommand& command : list.commands) {
-    if (const auto* b = std::get_if<DrawBox>(&command)) drawBox(*b);
-    else if (const auto* i = std::get_if<DrawImage>(&command)) drawImage(*i);
-    else if (const auto* t = std::get_if<DrawText>(&command)) drawText(*t);
-    else if (const auto* c = std::get_if<SetClip>(&command)) SetScissorRegion(c->rect);
-    else if (const auto* m = std::get_if<SetTransform>(&command)) {
-      // FIXME: clipping under a rotation uses the scissor of the rotated clip's
-      // bounding box; the render interface's clip mask would be exact.
-      transform_ = m->transform;
-      if (ri) {
-        if (m->transform) {
-          float matrix[16];
-          m->transform->toMatrix4(matrix);
-          ri->SetTransform(matrix);
-        } else {
-          ri->SetTransform(nullptr);
-        }
-      }
-    } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
-      d->element->OnRender();
-    } else if (const auto* sh = std::get_if<DrawShadow>(&command)) {
-      drawShadow(*sh);
-    }
+  for (slot_ = 0; slot_ < list.commands.size(); ++slot_) {
+    const DisplayCommand& command = list.commands[slot_];
+    slotKept_ = false;
+    playCommand(command, ri);
+    // A command that drew nothing from the cache leaves nothing to reuse.
+    if (!slotKept_ && slot_ < replay_.size()) replay_[slot_].geometry = nullptr;
   }
+  // Entries past the end name geometry endFrame may release.
+  if (replay_.size() > list.commands.size()) replay_.resize(list.commands.size());
   SetScissorRegion(std::nullopt);
   if (transform_ && ri) ri->SetTransform(nullptr);
   transform_.reset();
+}
+
+void RenderManager::playCommand(const DisplayCommand& command, RenderInterface* ri) {
+  if (const auto* b = std::get_if<DrawBox>(&command)) drawBox(*b);
+  else if (const auto* i = std::get_if<DrawImage>(&command)) drawImage(*i);
+  else if (const auto* t = std::get_if<DrawText>(&command)) drawText(*t);
+  else if (const auto* c = std::get_if<SetClip>(&command)) SetScissorRegion(c->rect);
+  else if (const auto* m = std::get_if<SetTransform>(&command)) {
+    // FIXME: clipping under a rotation uses the scissor of the rotated clip's
+    // bounding box; the render interface's clip mask would be exact.
+    transform_ = m->transform;
+    if (ri) {
+      if (m->transform) {
+        float matrix[16];
+        m->transform->toMatrix4(matrix);
+        ri->SetTransform(matrix);
+      } else {
+        ri->SetTransform(nullptr);
+      }
+    }
+  } else if (const auto* d = std::get_if<CustomDraw>(&command)) {
+    d->element->OnRender();
+  } else if (const auto* sh = std::get_if<DrawShadow>(&command)) {
+    drawShadow(*sh);
+  }
 }
 
 void RenderManager::endFrame() {

@@ -82,7 +82,14 @@ private:
     std::vector<std::pair<CompiledGeometryHandle, TextureHandle>> parts;
     uint64_t frame = 0;
   };
-  const CachedGeometry& cached(const std::string& key, const std::function<void(std::vector<std::pair<Mesh, TextureHandle>>&)>& build);
+  CachedGeometry& cached(const std::string& key, const std::function<void(std::vector<std::pair<Mesh, TextureHandle>>&)>& build);
+  // The geometry the command at the same place of the last list drew with,
+  // when that command had the same shape and colours (nullptr otherwise).
+  template <typename Command>
+  CachedGeometry* replayed(const Command& command);
+  // Notes what the command being played drew with, for the next frame.
+  template <typename Command>
+  void remember(const Command& command, CachedGeometry& geometry);
   TextureHandle pageTexture(int page);
   void drawBox(const DrawBox& box);
   void drawImage(const DrawImage& image);
@@ -90,6 +97,7 @@ private:
   void drawText(const DrawText& text);
   void drawShadow(const DrawShadow& shadow);
   void draw(const CachedGeometry& geometry, Vector2f translation);
+  void playCommand(const DisplayCommand& command, RenderInterface* ri);
   // The key buffer, emptied and started with `kind`; it keeps its room between
   // commands, so building a key allocates nothing once warm.
   std::string& freshKey(char kind) {
@@ -99,6 +107,17 @@ private:
 
   std::string key_;
   std::unordered_map<std::string, CachedGeometry> geometry_;
+  // Per command of the last list played: the command and the cached geometry
+  // it drew with. An unchanged document plays the same commands frame after
+  // frame; each finds its geometry here without building and hashing a key.
+  // The geometry named here was used by the last frame, so endFrame kept it.
+  struct Replay {
+    DisplayCommand command;
+    CachedGeometry* geometry = nullptr;
+  };
+  std::vector<Replay> replay_;
+  size_t slot_ = 0;         // index of the command being played
+  bool slotKept_ = false;   // the command being played drew with cached geometry
   std::map<std::string, Texture> textures_;
   // Shadow pictures by shape (not colour), made once and kept while frames use them.
   struct ShadowTexture {

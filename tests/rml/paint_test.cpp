@@ -1,6 +1,7 @@
 // Paint order, transforms and decorators: what is drawn on top is what is hit,
 // through stacking layers, rotations and scales; sprites and gradients reach
 // the render interface with the right texture coordinates and colours.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -161,6 +162,53 @@ TEST_F(RmlTest, DrawingPathCompilesOnceAndMovesByTranslation) {
   context->Update();
   context->Render();
   EXPECT_EQ(render.live, 0);
+}
+
+
+// Frames of an unchanged document draw the same geometry again; a changed box
+// gets geometry of its own, and geometry released when its box went away is
+// never drawn again when an equal box comes back.
+TEST_F(RmlTest, RepeatedFramesReuseGeometryOnlyWhileTheBoxIsUnchanged) {
+  Document* doc = load("<rml><head><style>div { display: block; width: 50px; height: 10px; }"
+                       "#a { background-color: #ff0000; } #b { background-color: #00ff00; }"
+                       "#c { background-color: #0000ff; }</style></head>"
+                       "<body><div id='a'/><div id='b'/><div id='c'/></body></rml>");
+  auto frame = [&] {
+    render.draws.clear();
+    context->Render();
+    std::vector<CompiledGeometryHandle> drawn;
+    for (const auto& d : render.draws) drawn.push_back(d.geometry);
+    return drawn;
+  };
+  const std::vector<CompiledGeometryHandle> first = frame();
+  ASSERT_EQ(first.size(), 3u);
+  const size_t compiled = render.meshes.size();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(render.meshes.size(), compiled);
+
+  doc->GetElementById("b")->SetProperty("background-color", "#ffff00");
+  context->Update();
+  const std::vector<CompiledGeometryHandle> recoloured = frame();
+  ASSERT_EQ(render.meshes.size(), compiled + 1);
+  ASSERT_EQ(recoloured.size(), 3u);
+  EXPECT_EQ(recoloured[0], first[0]);
+  EXPECT_EQ(recoloured[1], render.meshes.size());  // the new mesh
+  EXPECT_EQ(recoloured[2], first[2]);
+  // Premultiplied yellow.
+  const Vertex& v = render.meshes.back().vertices.front();
+  EXPECT_EQ((std::vector<int>{v.colour[0], v.colour[1], v.colour[2]}), (std::vector<int>{255, 255, 0}));
+
+  // Fewer commands for a frame, then as many as before with the same boxes.
+  for (const char* id : {"b", "c"}) doc->GetElementById(id)->SetProperty("display", "none");
+  context->Update();
+  EXPECT_EQ(frame().size(), 1u);
+  for (const char* id : {"b", "c"}) doc->GetElementById(id)->RemoveProperty("display");
+  context->Update();
+  const std::vector<CompiledGeometryHandle> back = frame();
+  ASSERT_EQ(back.size(), 3u);
+  for (CompiledGeometryHandle g : back)
+    EXPECT_EQ(std::count(render.releasedGeometry.begin(), render.releasedGeometry.end(), g), 0) << g;
+  EXPECT_EQ(render.live, 3);
 }
 
 }  // namespace

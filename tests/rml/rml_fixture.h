@@ -30,7 +30,10 @@ public:
     return meshes.size();
   }
   void RenderGeometry(CompiledGeometryHandle g, Vector2f t, TextureHandle tex) override { draws.push_back({g, t, tex}); }
-  void ReleaseGeometry(CompiledGeometryHandle) override { --live; }
+  void ReleaseGeometry(CompiledGeometryHandle g) override {
+    --live;
+    releasedGeometry.push_back(g);
+  }
   TextureHandle LoadTexture(Vector2i& dims, const std::string& source) override {
     loads.push_back(source);
     if (source.find("missing") != std::string::npos) return 0;
@@ -53,6 +56,7 @@ public:
   std::vector<Draw> draws;
   std::vector<std::string> loads;
   std::vector<TextureHandle> released;
+  std::vector<CompiledGeometryHandle> releasedGeometry;
   std::vector<Rect> scissors;
   std::vector<std::vector<float>> transforms;  // empty: identity
   int live = 0;

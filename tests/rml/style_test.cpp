@@ -1,6 +1,8 @@
 // The cascade: specificity and source order, inline style, inheritance, units,
 // warnings for what the property table does not know, and re-styling of only
 // the subtree a class change touches.
+#include <algorithm>
+
 #include "rml/style/property.h"
 #include "rml/style/stylesheet.h"
 #include "rml_fixture.h"
@@ -179,6 +181,68 @@ TEST_F(RmlTest, SetPropertyWarnsAndRemovePropertyRestoresTheSheetValue) {
   context->Update();
   EXPECT_EQ(e->GetOffsetWidth(), 20);
   EXPECT_EQ(e->GetLocalProperty("width"), nullptr);
+}
+
+// Elements that match the same rules share one resolved style only under equal
+// inherited values: em lengths and inherited colours follow each one's parent,
+// and a text node follows its parent when that changes.
+TEST_F(RmlTest, ElementsOfOneRuleSetResolveUnderTheirOwnParents) {
+  Document* doc = load("<rml><head><style>body { font-family: Liberation Sans; }"
+                       ".big { font-size: 20px; color: #200000; } .small { font-size: 10px; color: #100000; }"
+                       ".c { padding-left: 2em; } .big .c { height: 1em; } .hot { color: #ff0000; }"
+                       "</style></head><body>"
+                       "<div class='small'><div class='c' id='s1'>a</div><div class='c' id='s2'>b</div></div>"
+                       "<div class='big' id='bp'><div class='c' id='b1'>c</div><div class='c' id='b2'>d</div></div>"
+                       "</body></rml>");
+  struct Case {
+    const char* id;
+    float padding;
+    float height;  // 0: auto
+    uint8_t red;
+  } cases[] = {{"s1", 20, 0, 0x10}, {"s2", 20, 0, 0x10}, {"b1", 40, 20, 0x20}, {"b2", 40, 20, 0x20}};
+  for (const Case& c : cases) {
+    const Element* e = doc->GetElementById(c.id);
+    const ComputedStyle& s = e->style();
+    EXPECT_EQ(s.box.padding[3], Length::px(c.padding)) << c.id;
+    if (c.height > 0) {
+      EXPECT_EQ(s.box.height, Length::px(c.height)) << c.id;
+    } else {
+      EXPECT_TRUE(s.box.height.isAuto()) << c.id;
+    }
+    EXPECT_EQ(s.inherited.color.r, c.red) << c.id;
+    // The text node inside takes its parent's inherited values.
+    EXPECT_EQ(e->GetFirstChild()->style().inherited.color.r, c.red) << c.id;
+    EXPECT_EQ(e->GetFirstChild()->style().inherited.fontSize, s.inherited.fontSize) << c.id;
+  }
+  // Every pass restyles from scratch: a changed parent reaches the text nodes
+  // of children whose own rules did not change.
+  doc->GetElementById("bp")->SetClass("hot", true);
+  context->Update();
+  for (const char* id : {"b1", "b2"}) {
+    const Element* e = doc->GetElementById(id);
+    EXPECT_EQ(e->style().inherited.color, (Colour{0xff, 0, 0, 255})) << id;
+    EXPECT_EQ(e->GetFirstChild()->style().inherited.color, (Colour{0xff, 0, 0, 255})) << id;
+  }
+  EXPECT_EQ(doc->GetElementById("s1")->GetFirstChild()->style().inherited.color.r, 0x10);
+}
+
+// A value that warns while it resolves warns for every element that has it,
+// in every pass that styles them, as it did before styles were shared.
+TEST_F(RmlTest, AValueThatWarnsWarnsForEveryElementStyled) {
+  CapturingSystem system;
+  SetSystemInterface(&system);
+  Document* doc = load("<rml><head><style>.fx { font-effect: sparkle(2px #ff0000); }</style></head><body>"
+                       "<div class='fx'/><div class='fx'/><div class='fx'/></body></rml>");
+  auto count = [&] {
+    return std::count_if(system.warnings.begin(), system.warnings.end(),
+                         [](const std::string& w) { return w.find("sparkle") != std::string::npos; });
+  };
+  const auto first = count();
+  EXPECT_EQ(first, 3);
+  doc->markStyleDirty();
+  context->Update();
+  EXPECT_EQ(count(), 2 * first);
+  SetSystemInterface(nullptr);
 }
 
 }  // namespace
