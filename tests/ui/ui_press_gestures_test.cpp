@@ -286,6 +286,40 @@ TEST_F(PressGestureTest, PressesElsewhereCloseTheHudPanels) {
   }
 }
 
+// The page peek of the UI's own HUD: a held page button opens it, and the
+// release over the second page's header turns to that page.
+TEST_F(PressEngineTest, ThePagePeekTurnsToTheHeaderUnderTheFinger) {
+  ASSERT_TRUE(start(ui));
+  UiSystem::Impl& m = ui.impl();
+  std::vector<std::string> verbs;
+  m.hooks.hudButton = [&verbs](std::string_view verb) { verbs.emplace_back(verb); };
+  m.hudView.pageCount = 3;
+  m.hudView.currentPage = 1;
+  m.context->Update();
+  rml::Element* page = m.hudDocument->GetElementById("page");
+  ASSERT_NE(page, nullptr);
+  const rml::Vector2f o = page->GetAbsoluteOffset(rml::BoxArea::Border);
+  const rml::Vector2f size = page->GetBoxSize(rml::BoxArea::Border);
+  const float x = o.x + size.x / 2, y = o.y + size.y / 2;
+  ASSERT_TRUE(ui.pointerEvent(0, x, y, 0));
+  m.nowMs += 219;
+  m.updateTouch();
+  EXPECT_FALSE(m.press.peekOpen);
+  m.nowMs += 11;
+  m.updateTouch();
+  ASSERT_TRUE(m.press.peekOpen);
+  m.context->Update();
+  rml::Element* tab = m.hudView.peekElements[1];
+  ASSERT_NE(tab, nullptr);
+  ASSERT_FALSE(tab->IsClassSet("hidden"));
+  const rml::Vector2f t = tab->GetAbsoluteOffset(rml::BoxArea::Border);
+  const rml::Vector2f ts = tab->GetBoxSize(rml::BoxArea::Border);
+  ui.pointerEvent(0, t.x + ts.x / 2, t.y + ts.y / 2, 2);
+  ui.pointerEvent(0, t.x + ts.x / 2, t.y + ts.y / 2, 1);
+  EXPECT_EQ(verbs, std::vector<std::string>{"page-set:2"});
+  EXPECT_FALSE(m.hudView.peekOpen);
+}
+
 // Scrub bars in a window: a track of 200 px with a 50 px thumb at its top,
 // a second track with its thumb in the middle, one without a thumb and one
 // whose thumb fills it.
