@@ -266,23 +266,31 @@ TEST_F(PressGestureTest, PressesElsewhereCloseTheHudPanels) {
   m.hudDocument->GetElementById("mmmenu")->SetClass("hidden", false);
   m.context->Update();
   const auto [mx, my] = at("mmmenu");
+  const auto [bx, by] = at("bf0");
+  m.hud.targetShown = true;
   struct CloseCase {
     const char* title;
     float x, y;
     bool menuStays;
+    bool tipStays;
   } cases[] = {
-      {"on empty ground", 1200, 100, false},
-      {"on the minimap menu", mx, my, true},
-      {"on a HUD control", sx, sy, false},
+      {"on empty ground", 1200, 100, false, false},
+      {"on the minimap menu", mx, my, true, false},
+      {"on a HUD control", sx, sy, false, false},
+      {"on a buff", bx, by, false, true},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.title);
     m.hudView.minimapMenuOpen = true;
     m.hudView.targetMoreOpen = true;
+    m.hudView.tipIndex = 0;
+    m.hudTipSubject = "SKILL_SHIELD";
     event(0, c.x, c.y, 0);
     event(0, c.x, c.y, 3);
     EXPECT_EQ(m.hudView.minimapMenuOpen, c.menuStays);
     EXPECT_FALSE(m.hudView.targetMoreOpen);
+    EXPECT_EQ(m.hudTipSubject.empty(), !c.tipStays);
+    EXPECT_EQ(m.hudView.tipIndex >= 0, c.tipStays);
   }
 }
 
