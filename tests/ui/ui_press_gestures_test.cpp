@@ -179,6 +179,31 @@ TEST_F(PressGestureTest, TheBuffHoldShowsItsTip) {
   EXPECT_EQ(haptics, std::vector<int>{10});
 }
 
+// A "state:" tap on the UI's own HUD shows that state's tip; the same tap
+// again hides it.
+TEST_F(PressEngineTest, StateTapsToggleTheirTip) {
+  ASSERT_TRUE(start(ui));
+  UiSystem::Impl& m = ui.impl();
+  HudStatusEffect burn;
+  burn.name = "burn";
+  HudStatusEffect frost;
+  frost.name = "frost";
+  m.hud.statusEffects = {burn, frost};
+  struct TapCase {
+    const char* word;
+    const char* subject;
+    bool shown;
+  } taps[] = {{"state:0", "~burn", true}, {"state:1", "~frost", true}, {"state:1", "", false},
+              {"state:2", "", false},     {"state:0", "~burn", true},  {"state:x", "~burn", true}};
+  for (const TapCase& t : taps) {
+    SCOPED_TRACE(t.word);
+    ui.hudViewAction(t.word);
+    EXPECT_EQ(m.hudTipSubject, t.subject);
+    EXPECT_EQ(m.hudView.tipIndex >= 0, t.shown);
+  }
+  EXPECT_EQ(m.hudView.tipIndex, 18);  // state tips follow the 18 buff cells
+}
+
 TEST_F(PressGestureTest, TheTrackerMovesAndIsKept) {
   startHud();
   UiSystem::Impl& m = ui.impl();

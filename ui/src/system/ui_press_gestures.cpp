@@ -228,6 +228,20 @@ void UiSystem::Impl::showBuffTip(int index) {
   hudView.openBuffTip(index, buffTooltip(host, buff), nowMs);
 }
 
+void UiSystem::Impl::toggleStateTip(int index) {
+  if (index < 0 || size_t(index) >= hud.statusEffects.size()) return;
+  const HudStatusEffect& state = hud.statusEffects[size_t(index)];
+  const std::string key = "~" + state.name;
+  if (hudView.tipIndex >= 0 && hudTipSubject == key) {
+    hudTipSubject.clear();
+    hudView.hideTip();
+    return;
+  }
+  hudTipSubject = key;
+  // Buff tips use the cells below 18, state tips the cells from 18.
+  hudView.openBuffTip(index + HudView::kBuffCells, stateTooltip(host, state), nowMs);
+}
+
 void UiSystem::Impl::pressClosesHudPanels(rml::Element* hover, const rml::Document* document) {
   if (pcLayout || !hudDocument) return;
   // A target's buff tip closes unless the press is on a buff, a state or the tip.

@@ -515,6 +515,8 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void weaponSwapTap(int n);
   void editWeaponSwap(int n);
   void showBuffTip(int index);
+  // A "state:" tap: shows the state's tip, or hides it when it shows already.
+  void toggleStateTip(int index);
   // The press-start closes of the HUD's target menus, buff tip and minimap menu.
   void pressClosesHudPanels(rml::Element* hover, const rml::Document* document);
   // The top 34 dp of a movable window, with no `data-action` or `data-drag`
