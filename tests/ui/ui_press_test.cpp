@@ -10,85 +10,10 @@
 #include "rml/context.h"
 #include "ui/src/framework/window.h"
 #include "ui/src/integration/world_map_state.h"
-#include "ui_system_fixture.h"
+#include "ui_press_fixture.h"
 
 namespace vantrel::ui::test {
 namespace {
-
-constexpr const char* kPressScreenStyle =
-    "<head><style>body { width: 100%; height: 100%; } div { position: absolute; }</style></head>";
-
-// A window that records the actions handed to it.
-class PressTestWindow : public Window {
- public:
-  PressTestWindow(WindowHost* host, WindowId id, std::string path) : Window(host, id, std::move(path)) {}
-  bool action(const std::string& verb, rml::Element*) override {
-    actions.push_back(verb);
-    return true;
-  }
-  std::vector<std::string> actions;
-};
-
-class PressEngineTest : public UiFolderTest {
- protected:
-  void SetUp() override {
-    UiFolderTest::SetUp();
-    copyFonts();
-    // Buttons at 100..200 x 100..140 px and a field at 100..300 x 200..240 px;
-    // two buttons 8 px apart at y 400; a lone small button at 600, 100.
-    const std::string body =
-        "<div id='go' data-action='login' data-arg='7' style='left: 100px; top: 100px; width: 100px; height: "
-        "40px'/>"
-        "<div id='acc' data-field='account' style='left: 100px; top: 200px; width: 200px; height: 40px'/>"
-        "<div id='a' data-action='a' style='left: 100px; top: 400px; width: 20px; height: 20px'/>"
-        "<div id='b' data-action='b' style='left: 128px; top: 400px; width: 20px; height: 20px'/>"
-        "<div id='small' data-action='pick' data-arg='de' style='left: 600px; top: 100px; width: 10px; "
-        "height: "
-        "10px'/>";
-    data.write("ui/screens/ptitle.rml",
-               "<rml>" + std::string(kPressScreenStyle) + "<body>" + body + "</body></rml>");
-    data.write("ui/screens/lang.rml",
-               "<rml>" + std::string(kPressScreenStyle) + "<body>" + body + "</body></rml>");
-  }
-  // Starts the UI on the folder's own files (the test's "lang" page, not the
-  // built-in one), 1 px per dp and the trace collected.
-  void startScreens() {
-    if (!std::filesystem::exists(uiDir() + "/hud/hud.rml"))
-      data.write("ui/hud/hud.rml",
-                 "<rml><head><style>body { pointer-events: none; }</style></head><body/></rml>");
-    useDiskFiles(ui);
-    ASSERT_TRUE(start(ui));
-    ui.impl().metrics.scale = 1;
-    ui.impl().context->SetDensityIndependentPixelRatio(1);
-    ui.setScreenLogHook([this](const std::string& line) { trace.push_back(line); });
-  }
-  void TearDown() override {
-    ui.shutdown();
-    UiFolderTest::TearDown();
-  }
-  bool show(const char* name) {
-    if (!ui.showScreen(name)) return false;
-    ui.impl().context->Update();
-    return true;
-  }
-  bool event(int id, float x, float y, int phase) { return ui.pointerEvent(id, x, y, phase); }
-  void tap(float x, float y, float releaseX, float releaseY, double heldMs = 50) {
-    event(0, x, y, 0);
-    ui.impl().nowMs += heldMs;
-    event(0, releaseX, releaseY, 2);
-    event(0, releaseX, releaseY, 1);
-  }
-  std::vector<std::pair<std::string, std::string>> drainActions() {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::string a, b;
-    while (ui.zuvScreenAction(a, b)) out.emplace_back(a, b);
-    return out;
-  }
-  std::string lastTrace() const { return trace.empty() ? std::string() : trace.back(); }
-
-  UiSystem ui;
-  std::vector<std::string> trace;
-};
 
 TEST_F(PressEngineTest, ScreenTapsClickFallBackOrGiveUp) {
   startScreens();
@@ -216,7 +141,7 @@ TEST_F(PressEngineTest, WindowListsScrollAndSwipe) {
              " .scroll { overflow: auto; height: 200px; } .hscroll { overflow: auto; width: 200px; "
              "white-space: nowrap; }</style></head><body>"
              "<div id='list' class='scroll' data-swipe='page' style='margin-top: 50px'>"
-             "<div data-drag='item:1' style='height: 600px'>x</div></div>"
+             "<div data-drag='item:1' style='height: 600px; width: 100px'>x</div></div>"
              "<div id='hlist' class='hscroll'><div style='display: inline-block; width: 900px; height: "
              "20px'>y</div></div></body></rml>");
   std::vector<std::unique_ptr<Window>> windows;
@@ -238,6 +163,16 @@ TEST_F(PressEngineTest, WindowListsScrollAndSwipe) {
   event(0, at.x + 50, at.y + 61, 2);
   EXPECT_EQ(list->GetScrollTop(), 39.0f);
   event(0, at.x + 50, at.y + 61, 1);
+  // A sideways move of 13 dp on the item drags it instead, unless it is steep.
+  list->SetScrollTop(0);
+  event(0, at.x + 50, at.y + 100, 0);
+  event(0, at.x + 63, at.y + 110.9f, 2);
+  EXPECT_EQ(ui.impl().press.mode, PressMode::Undecided);  // 13 <= 1.2 x 10.9, and 10.9 < 13 does not scroll
+  event(0, at.x + 63, at.y + 110.9f, 3);
+  event(0, at.x + 50, at.y + 100, 0);
+  event(0, at.x + 63, at.y + 107, 2);
+  EXPECT_EQ(ui.impl().press.mode, PressMode::Dragging);
+  event(0, at.x + 63, at.y + 107, 3);
 
   // A sideways move of 9 dp in the horizontal list scrolls it.
   const rml::Vector2f hat = hlist->GetAbsoluteOffset(rml::BoxArea::Border);

@@ -1,6 +1,9 @@
 #include "game/model/character/weapon_swap.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -135,6 +138,26 @@ void weaponSwapSave(Settings& settings, std::string_view key, const WeaponSwapSe
   if (records.size() > kSwapRecordsKept)
     records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(kSwapRecordsKept));
   settings.weaponSwap = serializeWeaponSwap(records);
+}
+
+namespace {
+
+std::optional<std::array<uint8_t, 4>> itemTypeIds(const InventoryModel& inventory, const ItemStack& item) {
+  if (item.typeIds) return item.typeIds;
+  if (std::optional<ItemInfo> info = itemInfoFor(inventory, item)) return info->typeIds;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool isWeaponItem(const InventoryModel& inventory, const ItemStack& item) {
+  const auto t = itemTypeIds(inventory, item);
+  return t && (*t)[0] == 3 && (*t)[1] == 1 && (*t)[2] == 6;
+}
+
+bool isShieldItem(const InventoryModel& inventory, const ItemStack& item) {
+  const auto t = itemTypeIds(inventory, item);
+  return t && (*t)[0] == 3 && (*t)[1] == 1 && (*t)[2] == 4 && ((*t)[3] == 1 || (*t)[3] == 2);
 }
 
 bool pruneMissingSwapItems(SwapItemTracker& tracker, const std::string& key, WeaponSwapSets& sets,

@@ -12,6 +12,7 @@ namespace vantrel::game {
 
 struct Settings;
 class InventoryModel;
+struct ItemStack;
 
 // Canonical form of a `weaponSwap` settings text: pieces without ":" or with an
 // empty key (or a key above 64 bytes) are dropped, a key given twice keeps only
@@ -48,6 +49,11 @@ WeaponSwapSets weaponSwapLoad(const Settings& settings, std::string_view key);
 // Stores the sets of a key as the newest record (invalid codes stored empty);
 // nothing happens for an invalid key. Writing the file is the caller's.
 void weaponSwapSave(Settings& settings, std::string_view key, const WeaponSwapSets& sets);
+
+// Item classes by the stack's own type ids, else its catalog entry's: a
+// weapon is (3, 1, 6, any), a shield (3, 1, 4, 1 or 2). False without ids.
+bool isWeaponItem(const InventoryModel& inventory, const ItemStack& item);
+bool isShieldItem(const InventoryModel& inventory, const ItemStack& item);
 
 // Remembers, for one character key, which set codes have been carried since
 // the key was set and since when a carried code is missing.

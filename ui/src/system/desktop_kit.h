@@ -13,6 +13,7 @@
 namespace vantrel::rml {
 class Context;
 class Document;
+class Element;
 }  // namespace vantrel::rml
 
 namespace vantrel::pc {
@@ -24,6 +25,26 @@ class PcUiHost {
   virtual vantrel::rml::Context* pcContext() = 0;
   // Pixels per dp.
   virtual float pcScale() const = 0;
+  // Every desktop press, with the element under the cursor (null for none):
+  // closes the Overlay's menu, raises the pressed window and starts the
+  // character preview's rotate buttons.
+  virtual void pressed(vantrel::rml::Element* element) = 0;
+  // The end of a desktop press: a turning preview stops.
+  virtual void pressEnded() = 0;
+  // Starts moving the extended quick-slot bar, the unique tracker or a window
+  // (cursor in pixels); true when a move started.
+  virtual bool beginMove(vantrel::rml::Element* element, float x, float y) = 0;
+  // Follows the cursor during a move; (pressX, pressY) is where the press began.
+  virtual void moveTo(float x, float y, float pressX, float pressY) = 0;
+  // Ends a move and stores where the panel or window was put.
+  virtual void endMove() = 0;
+  // The payload of a desktop drag: the picked quick slot ("pq:" n) while it
+  // is valid, else the first open window's pending drag; empty for none.
+  virtual std::string pickPayload() = 0;
+  // The icon of the item a "bag:" or "bagsplit:" payload names; -1 otherwise.
+  virtual int payloadIcon(const std::string& payload) = 0;
+  // The quick-slot drop rules first, then the windows; true when taken.
+  virtual bool drop(const std::string& payload, const std::string& target) = 0;
 };
 
 }  // namespace vantrel::pc
@@ -61,6 +82,13 @@ class PcHud {
   // Forgets the language its texts were built for.
   virtual void clearLanguage() = 0;
   virtual void update(const HudData& data, const WindowHost& host, const PcHudFrame& frame) = 0;
+  // The extended quick-slot bar's and the unique tracker's laid-out boxes in
+  // dp; false while the HUD has not laid them out.
+  virtual bool quickSlotBarBox(float& x, float& y, float& width, float& height) const = 0;
+  virtual bool trackerBox(float& x, float& y, float& width, float& height) const = 0;
+  // The live top-left corner (dp) of a panel being moved; (-1, -1) ends it.
+  virtual void setQuickSlotBarLive(float x, float y) = 0;
+  virtual void setTrackerLive(float x, float y) = 0;
 };
 
 // The desktop layout's mouse and key router.

@@ -7,6 +7,11 @@ ImbueFeed& imbueFeed() {
   return feed;
 }
 
+DollPreviewState& dollPreviewState() {
+  static DollPreviewState state;
+  return state;
+}
+
 WeaponSwapFeed& weaponSwapFeed() {
   static WeaponSwapFeed feed;
   return feed;

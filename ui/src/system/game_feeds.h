@@ -1,5 +1,6 @@
 // Process-wide feeds through which windows reach the world scene: the imbue
-// window's list, choice and hooks, and the weapon swap's character key. Each
+// window's list, choice and hooks, the weapon swap's character key and the
+// character preview's turning, which the doll renderer applies. Each
 // is created on first use; the scene fills the hooks once the game windows
 // are attached and empties them when it goes.
 #pragma once
@@ -35,7 +36,17 @@ struct WeaponSwapFeed {
   std::string describeText() const { return describe ? describe() : std::string(); }
 };
 
+// The off-screen preview of the own character: the press engine and the
+// desktop hooks turn it, the doll renderer reads it every frame.
+struct DollPreviewState {
+  float angle = 0;      // radians, in (-pi, pi]
+  float spinSpeed = 0;  // radians per second; the renderer keeps turning by it
+  bool dragging = false;
+  int rotateDirection = 0;  // -1, 0, +1 while a rotate button is held
+};
+
 ImbueFeed& imbueFeed();
+DollPreviewState& dollPreviewState();
 WeaponSwapFeed& weaponSwapFeed();
 
 }  // namespace vantrel::ui

@@ -1,7 +1,12 @@
 // The UI's input routing answers and the world label list. The routing takes
 // nothing until the input router is in: every input falls through to the
-// world.
+// world. The wheel scrolls the pre-game screen's lists and, when the scene
+// asks, the RML list under the cursor.
+#include <cmath>
+
+#include "rml/context.h"
 #include "ui/src/system/ui_system.h"
+#include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel::ui {
 
@@ -14,7 +19,25 @@ bool UiSystem::mouseButton(int, float, float, bool, int) {
 bool UiSystem::mouseWheel(float, float, float) {
   return false;
 }
-bool UiSystem::screenWheel(float, float, float) {
+bool UiSystem::screenWheel(float steps, float x, float y) {
+  Impl& m = *impl_;
+  return m.context && m.screenShown() && m.screenLayer.scrollAt(steps, x, y);
+}
+
+bool UiSystem::scrollAt(float notches, float x, float y) {
+  Impl& m = *impl_;
+  if (!m.context || notches == 0 || !std::isfinite(notches)) return false;
+  const float step = (m.scale > 0 && std::isfinite(m.scale) ? m.scale : 1.0f) * 60 * notches;
+  for (rml::Element* e = m.context->GetElementAtPoint({x, y}); e; e = e->GetParentNode()) {
+    if (e->IsClassSet("scroll") && e->GetScrollHeight() > e->GetClientHeight() + 1) {
+      e->SetScrollTop(e->GetScrollTop() - step);
+      return true;
+    }
+    if (e->IsClassSet("hscroll") && e->GetScrollWidth() > e->GetClientWidth() + 1) {
+      e->SetScrollLeft(e->GetScrollLeft() - step);
+      return true;
+    }
+  }
   return false;
 }
 bool UiSystem::keyEvent(const char*, bool, bool, int, const KeyContext&) {

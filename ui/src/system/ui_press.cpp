@@ -9,13 +9,19 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <numbers>
 
 #include "core/text.h"
+#include "game/state/game_state.h"
 #include "rml/context.h"
 #include "ui/src/integration/world_map_state.h"
+#include "ui/src/system/game_feeds.h"
+#include "ui/src/system/ui_press_util.h"
 #include "ui/src/system/ui_system_impl.h"
 
 namespace vantrel::ui {
+
+using namespace pressutil;
 
 namespace {
 
@@ -34,39 +40,15 @@ constexpr float kFallbackDriftDp = 16;
 constexpr float kDiagonal = 0.7071f;
 constexpr float kPinchDeadBandDp = 8;
 constexpr double kMapZoomStep = 1.45;  // finger distance factor per world map zoom step
-
-float distance(float ax, float ay, float bx, float by) {
-  return std::hypot(ax - bx, ay - by);
-}
-
-int rounded(float v) {
-  return saturatingCast<int>(std::lround(double(v)));
-}
-
-rml::Element* nearestWithAttribute(rml::Element* element, const char* name) {
-  for (rml::Element* e = element; e; e = e->GetParentNode())
-    if (e->HasAttribute(name)) return e;
-  return nullptr;
-}
-
-std::string attributeOf(const rml::Element* element, const char* name) {
-  const std::string* value = element ? element->findAttribute(name) : nullptr;
-  return value ? *value : std::string();
-}
+constexpr float kTrackerMoveDp = 8;
+constexpr float kDragStartDp = 12;
+constexpr float kDragRatio = 1.2f;
+constexpr float kDollRadPerDp = 0.012f;
+constexpr double kDollCoastMs = 80;
+constexpr float kDollCoastSpeed = 0.5f;
 
 bool isScrollbarTag(const std::string& tag) {
   return tag == "scrollbarvertical" || tag == "scrollbarhorizontal";
-}
-
-// "skill:" + n, n read by the saturating parser; -1 for anything else.
-int skillNumber(const std::string& action) {
-  if (action.rfind("skill:", 0) != 0) return -1;
-  const PrefixInt n = parseIntPrefix(std::string_view(action).substr(6));
-  return n.end > 0 ? n.value : -1;
-}
-
-bool slotFilled(const HudSkillSlot& slot) {
-  return !slot.label.empty() || slot.icon >= 0 || slot.skillId != 0 || slot.itemRefId != 0;
 }
 
 }  // namespace
@@ -256,6 +238,8 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
 
   // 8.6 A press outside the Overlay closes its menu.
   if (overlay && overlay->menuOpen && (!document || document != overlay->document)) overlay->openMenu(false);
+  // 8.7 and 8.9 The HUD's target menus, buff tip and minimap menu close at a press elsewhere.
+  pressClosesHudPanels(hover, document);
 
   // 9. A press in no document: a near miss beside a HUD button is swallowed.
   if (!document) {
@@ -289,6 +273,10 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
   // 8.11 A window's press: scroll, drag, swipe and move targets.
   if (window && document != hudDocument) {
     press.ownerWindow = window;
+    // A scrub bar: the thumb follows the finger; the track pages at once.
+    std::string pageAction;
+    if (scrubPress(hover, y, press.scrub, pageAction) && !pageAction.empty())
+      actionToOwner(press.scrub.element.get(), pageAction);
     bool scrollStop = false, haveScroll = false, haveDrag = false, haveSwipe = false, haveMove = false;
     for (rml::Element* e = hover; e && e != document; e = e->GetParentNode()) {
       if (isScrollbarTag(e->GetTagName())) scrollStop = true;
@@ -311,15 +299,9 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
         window->beginMove(attributeOf(e, "data-winmove"));
       }
     }
-    Bounds r;
-    if (!haveMove && isMovable(window) && windowRect(window, r) && y >= r.y && y - r.y < kTitleBandDp * dp) {
-      bool blocked = false;
-      for (rml::Element* e = hover; e && e != document; e = e->GetParentNode())
-        blocked = blocked || e->HasAttribute("data-action") || e->HasAttribute("data-drag");
-      if (!blocked) {
-        press.movingWindow = window;
-        press.titleDrag = true;
-      }
+    if (!haveMove && inTitleBand(window, hover, y)) {
+      press.movingWindow = window;
+      press.titleDrag = true;
     }
   }
 
@@ -329,14 +311,24 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
     for (rml::Element* e = hover; e && e != document; e = e->GetParentNode()) {
       const std::string action = attributeOf(e, "data-action");
       const int n = skillNumber(action);
+      if (e->GetId() == "uniq" && !press.trackerPress) {
+        press.trackerPress = true;
+        const rml::Vector2f at = e->GetAbsoluteOffset(rml::BoxArea::Border);
+        press.trackerGrabX = (x - at.x) / dp;
+        press.trackerGrabY = (y - at.y) / dp;
+      }
+      if (e->GetId() == "portrait" && hud.berserkReady) press.portraitPress = true;
       if (n >= 0) {
+        // While the skills window is open a held slot is dragged into it;
+        // otherwise its hold opens the slot configuration.
         press.skillPress = true;
         if (n < int(hud.pageSlots.size()) && slotFilled(hud.pageSlots[size_t(n)])) {
-          if (findWindow(WindowId::Skills) && findWindow(WindowId::Skills)->isOpen()) {
-            press.slotConfigIndex = n;
+          const Window* skills = findWindow(WindowId::Skills);
+          if (skills && skills->isOpen()) {
+            press.slotIndex = n;
             press.skillPress = false;
           } else {
-            press.slotIndex = n;
+            press.slotConfigIndex = n;
           }
         }
       } else if (action == "page") {
@@ -355,19 +347,39 @@ bool UiSystem::Impl::startPress(int id, float x, float y) {
   for (rml::Element* e = hover; e && e != document; e = e->GetParentNode()) {
     if (e->GetTagName() == "worldmapview") press.mapPress = true;
     const std::string action = attributeOf(e, "data-action");
-    if (action == "mall:rot:1" || action == "mall:rot:-1" || action == "bag:rotate:l" ||
-        action == "bag:rotate:r")
+    if (!press.rotatePress && (action == "mall:rot:1" || action == "mall:rot:-1" ||
+                               action == "bag:rotate:l" || action == "bag:rotate:r")) {
       press.rotatePress = true;
-    if (e->GetTagName() == "fitview") {
+      DollPreviewState& doll = dollPreviewState();
+      doll.rotateDirection = action == "mall:rot:1" || action == "bag:rotate:l" ? 1 : -1;
+      doll.spinSpeed = 0;
+    }
+    if (!press.talkPress && e->HasAttribute("data-ptt") && game && !game->partyVoice.pushToTalkHeld) {
+      press.talkPress = true;
+      game->partyVoice.pushToTalkHeld = true;
+    }
+    if (!press.dollPress && e->GetTagName() == "fitview") {
       press.dollPress = true;
       press.dollLastX = x;
       press.dollLastTime = nowMs;
+      DollPreviewState& doll = dollPreviewState();
+      doll.dragging = true;
+      doll.spinSpeed = 0;
     }
   }
 
   // 8.14 The engine's button goes down.
   context->ProcessMouseButtonDown(0, 0);
   if (press.mapPress) worldMapPointerDown(x, y, kTapSlopDp);
+  return true;
+}
+
+bool UiSystem::Impl::inTitleBand(Window* window, rml::Element* element, float y) const {
+  Bounds r;
+  if (!isMovable(window) || !windowRect(window, r) || y < r.y || y - r.y >= kTitleBandDp * dpRatioForInput())
+    return false;
+  for (rml::Element* e = element; e && e != window->document; e = e->GetParentNode())
+    if (e->HasAttribute("data-action") || e->HasAttribute("data-drag")) return false;
   return true;
 }
 
@@ -380,8 +392,35 @@ void UiSystem::Impl::movePress(float x, float y) {
   press.lastMoveTime = nowMs;
   const float dx = x - press.startX, dy = y - press.startY;
   const float moved = std::hypot(dx, dy);
+  // A scrubbed thumb takes every move.
+  if (press.scrub.active) {
+    const std::string action = scrubValue(press.scrub, y);
+    if (!action.empty() && press.scrub.element.get()) actionToOwner(press.scrub.element.get(), action);
+    return;
+  }
   switch (press.mode) {
     case PressMode::Undecided: {
+      // 1. The open page peek follows the finger.
+      if (press.peekOpen) {
+        hudView.peekMove(x, y);
+        return;
+      }
+      // 2. The unique tracker moves once the finger left an 8 dp circle.
+      if (press.trackerPress) {
+        if (!press.trackerMoving) {
+          if (moved < kTrackerMoveDp * dp) return;
+          context->ProcessMouseLeave();
+          press.trackerMoving = true;
+        }
+        const float w = std::max(hudView.layout.width, 1.0f), h = std::max(hudView.layout.height, 1.0f);
+        hudView.uniqueUserPos[0] =
+            saturatingCast<int32_t>(std::lround((x / dp - press.trackerGrabX) / w * 1000));
+        hudView.uniqueUserPos[1] =
+            saturatingCast<int32_t>(std::lround((y / dp - press.trackerGrabY) / h * 1000));
+        hudView.plateDirty = true;
+        hudRefresh = true;
+        return;
+      }
       rml::Element* drag = press.dragSource.get();
       if (!press.holdCancelled && (press.slotIndex >= 0 || (drag && drag->HasAttribute("data-holdms"))) &&
           moved > kHoldCancelDp * dp)
@@ -411,10 +450,38 @@ void UiSystem::Impl::movePress(float x, float y) {
           return;
         }
       }
-      if (press.mapPress)
+      // 7. A drag by movement: 12 dp any way for `data-dragmove`, else
+      // sideways unless a horizontal list takes the move.
+      if (drag && drag->HasAttribute("data-dragmove")) {
+        if (moved > kDragStartDp * dp) {
+          beginDrag();
+          movePress(x, y);
+          return;
+        }
+      } else if (drag && !drag->HasAttribute("data-holdms") && std::fabs(dx) > kDragStartDp * dp &&
+                 std::fabs(dx) > kDragRatio * std::fabs(dy) &&
+                 (!press.scrollContainer.get() || !press.scrollHorizontal)) {
+        beginDrag();
+        movePress(x, y);
+        return;
+      }
+      // 8. The doll spins, the map pans, or the engine hovers.
+      if (press.dollPress) {
+        DollPreviewState& doll = dollPreviewState();
+        const float d = (x - press.dollLastX) / dp;
+        float angle = doll.angle + kDollRadPerDp * d;
+        angle = std::remainder(angle, 2 * std::numbers::pi_v<float>);
+        if (angle <= -std::numbers::pi_v<float>) angle = std::numbers::pi_v<float>;
+        doll.angle = angle;
+        const double seconds = std::max(nowMs - press.dollLastTime, 1.0) / 1000;
+        doll.spinSpeed = float(0.7 * (kDollRadPerDp * d / seconds) + 0.3 * doll.spinSpeed);
+        press.dollLastX = x;
+        press.dollLastTime = nowMs;
+      } else if (press.mapPress) {
         worldMapPointerMove(x, y);
-      else
+      } else {
         context->ProcessMouseMove(rounded(x), rounded(y), 0);
+      }
       return;
     }
     case PressMode::Scrolling:
@@ -441,6 +508,7 @@ void UiSystem::Impl::movePress(float x, float y) {
       updateWindowPinch();
       return;
     case PressMode::Dragging:
+      followDrag(x, y);
       return;
   }
 }
@@ -450,6 +518,12 @@ void UiSystem::Impl::releasePress(float x, float y, bool cancelled) {
   press.x = x;
   press.y = y;
   const float dx = x - press.startX, dy = y - press.startY;
+  // 1. A scrubbed thumb ends without a tap.
+  if (press.scrub.active) {
+    context->ProcessMouseLeave();
+    endPress();
+    return;
+  }
   // 2. The swipe.
   rml::Element* swipe = press.swipeElement.get();
   if (!cancelled && swipe && (press.mode == PressMode::Undecided || press.mode == PressMode::Scrolling) &&
@@ -465,7 +539,7 @@ void UiSystem::Impl::releasePress(float x, float y, bool cancelled) {
   // 3. By mode.
   switch (press.mode) {
     case PressMode::Undecided:
-      deliverTap(x, y, cancelled);
+      if (!hudRelease(x, y, cancelled)) deliverTap(x, y, cancelled);
       break;
     case PressMode::ScalingWindow:
       // The first finger lifted first: the second one's remaining events are swallowed.
@@ -474,8 +548,10 @@ void UiSystem::Impl::releasePress(float x, float y, bool cancelled) {
       context->ProcessMouseLeave();
       break;
     case PressMode::Scrolling:
-    case PressMode::Dragging:
       context->ProcessMouseLeave();
+      break;
+    case PressMode::Dragging:
+      releaseDrag(x, y, cancelled);
       break;
     case PressMode::MovingWindow:
       if (press.titleDrag) saveWindowPosition(press.movingWindow);
@@ -505,8 +581,20 @@ void UiSystem::Impl::endPress() {
     for (const auto& window : roster)
       if (window->document && window->isOpen()) window->dragStopped();
   if (rml::Element* source = press.dragSource.get()) source->SetClass("dragsrc", false);
+  setDropTarget(nullptr);
+  if (overlay) overlay->hideGhost();  // a ghost flying back hides itself
   if (press.mapPress) worldMapPointerRelease();
   endMapPinch();
+  DollPreviewState& doll = dollPreviewState();
+  if (press.rotatePress) doll.rotateDirection = 0;
+  if (press.talkPress && game) game->partyVoice.pushToTalkHeld = false;
+  if (press.dollPress) {
+    // The doll coasts only when the finger was still moving as it lifted.
+    doll.dragging = false;
+    if (!(nowMs - press.dollLastTime <= kDollCoastMs && std::fabs(doll.spinSpeed) >= kDollCoastSpeed))
+      doll.spinSpeed = 0;
+  }
+  if (press.peekOpen) hudView.cancelPeek();
   press = PressState{};
   primaryPointer = -1;
   hudView.press(nullptr, nowMs);
@@ -725,6 +813,8 @@ void UiSystem::Impl::cancelPointerState() {
   endWindowPinch();
   endMapPinch();
   chatDismissPointer = -1;
+  desktopMovingWindow = nullptr;
+  movingQuickSlotBar = movingTracker = false;
 }
 
 }  // namespace vantrel::ui

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "core/text.h"
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
 #include "game/model/character/skill_tree.h"
@@ -127,6 +128,9 @@ bool UiSystem::hudViewAction(std::string_view word) {
     view.toggleUniqueTracker();
   } else if (word.starts_with("target:")) {
     view.targetWord(word.substr(7));
+  } else if (word.starts_with("state:")) {
+    const PrefixInt n = parseIntPrefix(word.substr(6));
+    if (n.found) impl_->toggleStateTip(n.value);
   } else {
     return false;
   }
@@ -451,7 +455,8 @@ bool UiSystem::overlayMenuOpen() const {
   return impl_->overlay ? impl_->overlay->menuOpen : impl_->menuOpen;
 }
 
-void UiSystem::showZoneBanner(const std::string& title, const std::string& subtitle, const std::string& detail) {
+void UiSystem::showZoneBanner(const std::string& title, const std::string& subtitle,
+                              const std::string& detail) {
   if (impl_->overlay) impl_->overlay->showRegionView(title, subtitle, detail);
 }
 

@@ -364,7 +364,12 @@ class UiSystem {
   bool mouseMove(float x, float y, uint8_t buttons, int modifiers);  // true: over the UI
   bool mouseButton(int button, float x, float y, bool up, int modifiers);
   bool mouseWheel(float steps, float x, float y);
+  // The pre-game screen's "scroll" list under the point moves 60 dp per notch.
   bool screenWheel(float steps, float x, float y);
+  // The RML list under the point ("scroll" up and down, "hscroll" sideways)
+  // moves 60 dp per notch when it overflows by more than 1 px; false when
+  // none does (the camera may zoom instead).
+  bool scrollAt(float notches, float x, float y);
   bool keyEvent(const char* name, bool down, bool repeat, int modifiers, const KeyContext& context);
   bool textFieldKey(const char* name);
   bool namedKey(const char* name);

@@ -45,6 +45,7 @@
 #include "ui/src/system/ui_fonts.h"
 #include "ui/src/system/ui_hooks.h"
 #include "ui/src/system/ui_layout.h"
+#include "ui/src/system/ui_press_scrub.h"
 #include "ui/src/system/ui_system.h"
 
 namespace vantrel::game {
@@ -163,6 +164,7 @@ struct PressState {
   int lastDropVerdict = 0;
   int buffIndex = -1;
   bool buffHoldFired = false;
+  ScrubState scrub;
   std::string hoverDescription;  // pre-game screens: what the press landed on
 };
 
@@ -476,6 +478,62 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   // Ends the press as cancelled, both pinches and the desktop move; called
   // before the window roster goes.
   void cancelPointerState();
+
+  // ---- Drag and drop ----
+  int pickedQuickSlot = -1;  // the desktop HUD's picked quick slot, -1 none
+  // The element under a point, never the drag ghost.
+  rml::Element* elementAt(float x, float y) const;
+  // Turns the press into a drag of its `data-drag` source.
+  void beginDrag();
+  // Turns a held HUD skill slot into a drag of that quick slot.
+  void beginSlotDrag();
+  // A move while dragging: ghost, hover actions, drop target and verdict.
+  void followDrag(float x, float y);
+  void setDropTarget(rml::Element* element);
+  void checkDrop();
+  // The release of a drag (cancelled: nothing is delivered).
+  void releaseDrag(float x, float y, bool cancelled);
+  // Offers a payload to the weapon swap ("wswap:" n) or the open windows.
+  bool deliverDrop(const std::string& payload, const std::string& target);
+  // Places the pending pick (a picked desktop quick slot, else the first
+  // window's pending drag) on the drop target at the point.
+  bool dropAt(float x, float y);
+  // The desktop quick-slot drop rules; false when the pair is not theirs.
+  bool dropOnQuickSlot(const std::string& payload, const std::string& target);
+  // A bag or equipment weapon or shield dropped on weapon swap set n.
+  bool assignWeaponSwap(const std::string& payload, int n);
+  std::string pickPayload() override;
+  int payloadIcon(const std::string& payload) override;
+  bool drop(const std::string& payload, const std::string& target) override;
+
+  // ---- Holds and HUD gestures ----
+  // The HUD rules of an undecided release; false when the tap follows.
+  bool hudRelease(float x, float y, bool cancelled);
+  // A HUD page flip: the names show again and the HUD refreshes.
+  void markPageFlip();
+  void hudVerb(const std::string& verb);
+  void weaponSwapTap(int n);
+  void editWeaponSwap(int n);
+  void showBuffTip(int index);
+  // A "state:" tap: shows the state's tip, or hides it when it shows already.
+  void toggleStateTip(int index);
+  // The press-start closes of the HUD's target menus, buff tip and minimap menu.
+  void pressClosesHudPanels(rml::Element* hover, const rml::Document* document);
+  // The top 34 dp of a movable window, with no `data-action` or `data-drag`
+  // element between the pressed element and the document.
+  bool inTitleBand(Window* window, rml::Element* element, float y) const;
+
+  // ---- The desktop router's press and move hooks ----
+  bool movingQuickSlotBar = false;
+  bool movingTracker = false;
+  float desktopGrabX = 0, desktopGrabY = 0;  // dp
+  Window* desktopMovingWindow = nullptr;
+  bool previewTurning = false;
+  void pressed(rml::Element* element) override;
+  void pressEnded() override;
+  bool beginMove(rml::Element* element, float x, float y) override;
+  void moveTo(float x, float y, float pressX, float pressY) override;
+  void endMove() override;
   // A screen trace line (formatted into 300 characters).
   void screenTrace(const char* format, ...);
   float dpRatioForInput() const { return std::max(metrics.scale > 0 ? metrics.scale : dpScale(), 0.01f); }

@@ -48,7 +48,6 @@ void UiSystem::Impl::npcSessionRule() {}
 void UiSystem::Impl::shopRule() {}
 void UiSystem::Impl::tradeBagRule() {}
 void UiSystem::Impl::coverCheck() {}
-void UiSystem::Impl::updateTouch() {}
 void UiSystem::Impl::updatePlacements() {}
 void UiSystem::Impl::flowsWindowRules() {}
 void UiSystem::Impl::partyFindAndCollectionRules() {}
