@@ -41,11 +41,18 @@ void WorldScene::allyContext(AllyContext& out) const {
 }
 
 void WorldScene::syncSiegeBlockers() {
+  // One pass builds the key and keeps the structures; the shapes are made
+  // only when the key differs from the last rebuild's.
+  struct Structure {
+    const RemoteEntities::Info* entity;
+    bool blocker;
+    int kind;
+    bool alive;
+    double yaw;
+    std::vector<std::pair<float, float>> outline;
+  };
+  std::vector<Structure> structures;
   std::string key;
-  std::vector<vantrel::world::ObjectShape> blockers;
-  std::vector<vantrel::world::ObjectShape> passages;
-  std::vector<vantrel::world::ObjectShape> defends;
-  std::vector<SiegeDefendPoint> points;
   const std::vector<SiegeStructure>& table = siegeTable ? *siegeTable : siegeStructureTable();
 
   remoteEntities.forEach([&](const RemoteEntities::Info& e) {
@@ -74,36 +81,7 @@ void WorldScene::syncSiegeBlockers() {
     key += piece;
     key += e.codeName;
     key += '|';
-
-    vantrel::world::ObjectShape shape;
-    shape.regionX = static_cast<int>(e.regionId & 0xFF);
-    shape.regionZ = static_cast<int>((e.regionId >> 8) & 0xFF);
-    shape.x = static_cast<float>(e.x);
-    shape.y = static_cast<float>(e.y);
-    shape.z = static_cast<float>(e.z);
-    shape.yaw = static_cast<float>(yaw);
-    shape.minY = kShapeBelow;
-    shape.maxY = kShapeAbove;
-    const float halfWidth = bandHalfWidth(outline);
-    if (blocker) {
-      const double worldX = shape.regionX * static_cast<double>(kRegionUnits) + e.x;
-      const double worldZ = shape.regionZ * static_cast<double>(kRegionUnits) + e.z;
-      SiegeGateBand zone;
-      if (siegeGateBand(e.codeName, k, s, alive ? 1 : 0, worldX, worldZ, zone, table)) {
-        vantrel::world::ObjectShape defend = shape;
-        defend.name = "siege-defend";
-        defend.outline = band(zone.halfWidth, zone.nearOffset, zone.farOffset);
-        defends.push_back(std::move(defend));
-        points.push_back(SiegeDefendPoint{e.x, e.z, std::sin(-yaw), std::cos(-yaw), zone.direction});
-      }
-      shape.name = "siege-struct";
-      shape.outline = std::move(outline);
-      blockers.push_back(std::move(shape));
-    } else {
-      shape.name = "siege-passage";
-      shape.outline = band(halfWidth, -80.0f, 80.0f);
-      passages.push_back(std::move(shape));
-    }
+    structures.push_back(Structure{&e, blocker, k, alive, yaw, std::move(outline)});
   });
 
   AllyContext allies;
@@ -114,6 +92,45 @@ void WorldScene::syncSiegeBlockers() {
   key += std::to_string(lastRegionX) + "," + std::to_string(lastRegionZ);
   if (key == lastSiegeKey) return;
   lastSiegeKey = std::move(key);
+
+  std::vector<vantrel::world::ObjectShape> blockers;
+  std::vector<vantrel::world::ObjectShape> passages;
+  std::vector<vantrel::world::ObjectShape> defends;
+  std::vector<SiegeDefendPoint> points;
+  for (Structure& structure : structures) {
+    const RemoteEntities::Info& e = *structure.entity;
+    vantrel::world::ObjectShape shape;
+    shape.regionX = static_cast<int>(e.regionId & 0xFF);
+    shape.regionZ = static_cast<int>((e.regionId >> 8) & 0xFF);
+    shape.x = static_cast<float>(e.x);
+    shape.y = static_cast<float>(e.y);
+    shape.z = static_cast<float>(e.z);
+    shape.yaw = static_cast<float>(structure.yaw);
+    shape.minY = kShapeBelow;
+    shape.maxY = kShapeAbove;
+    const float halfWidth = bandHalfWidth(structure.outline);
+    if (!structure.blocker) {
+      shape.name = "siege-passage";
+      shape.outline = band(halfWidth, -80.0f, 80.0f);
+      passages.push_back(std::move(shape));
+      continue;
+    }
+    const double worldX = shape.regionX * static_cast<double>(kRegionUnits) + e.x;
+    const double worldZ = shape.regionZ * static_cast<double>(kRegionUnits) + e.z;
+    SiegeGateBand zone;
+    if (siegeGateBand(e.codeName, structure.kind, e.structState, structure.alive ? 1 : 0, worldX, worldZ,
+                      zone, table)) {
+      vantrel::world::ObjectShape defend = shape;
+      defend.name = "siege-defend";
+      defend.outline = band(zone.halfWidth, zone.nearOffset, zone.farOffset);
+      defends.push_back(std::move(defend));
+      points.push_back(
+          SiegeDefendPoint{e.x, e.z, std::sin(-structure.yaw), std::cos(-structure.yaw), zone.direction});
+    }
+    shape.name = "siege-struct";
+    shape.outline = std::move(structure.outline);
+    blockers.push_back(std::move(shape));
+  }
   siegeDefendPoints = std::move(points);
   siegeBlockers = vantrel::world::MapProject::buildNavShapes(blockers, lastRegionX, lastRegionZ);
   siegePassages = vantrel::world::MapProject::buildNavShapes(passages, lastRegionX, lastRegionZ);
