@@ -12,6 +12,21 @@
 
 namespace vantrel_app {
 
+namespace {
+
+// An effect placed at a point with a uniform scale.
+vantrel::render::EffectTransform placedAt(double x, double y, double z, float scale = 1.0f) {
+  vantrel::render::EffectTransform at{};
+  at[0] = at[5] = at[10] = scale;
+  at[12] = static_cast<float>(x);
+  at[13] = static_cast<float>(y);
+  at[14] = static_cast<float>(z);
+  at[15] = 1.0f;
+  return at;
+}
+
+}  // namespace
+
 void WorldScene::updateEventCues(double now) {
   const WorldFlows::EventBomb& bomb = worldFlows.eventBomb;
   if (bomb.active && bomb.counter != bombCounterSeen) {
@@ -37,12 +52,7 @@ void WorldScene::updateEventCues(double now) {
     y = info->y;
     z = info->z;
   }
-  vantrel::render::EffectTransform at{};
-  at[0] = at[5] = at[10] = at[15] = 1.0f;
-  at[12] = static_cast<float>(x);
-  at[13] = static_cast<float>(y);
-  at[14] = static_cast<float>(z);
-  flagFx = effects.play("SKILL_EVENT_FLAG_GET", at, {});
+  flagFx = effects.play("SKILL_EVENT_FLAG_GET", placedAt(x, y, z), {});
   flagFxAt = now + 0.5;
 }
 void WorldScene::updateFestivalMount() {
@@ -71,12 +81,7 @@ void WorldScene::updateFestivalMount() {
   if (!first && !third) return;
   const std::string& name = third ? festival.effects[2] : second ? festival.effects[1] : festival.effects[0];
   if (name.empty()) return;
-  vantrel::render::EffectTransform at{};
-  at[0] = at[5] = at[10] = at[15] = 1.0f;
-  at[12] = x;
-  at[13] = y;
-  at[14] = z;
-  festivalFx = fxDirector.effects.play(name, at, {});
+  festivalFx = fxDirector.effects.play(name, placedAt(x, y, z), {});
 }
 void WorldScene::updateCompanion() {}
 void WorldScene::syncDungeonRoom() {}
@@ -106,12 +111,8 @@ void WorldScene::updateBeginnerMark() {
   }
   // Over the own character, scaled with its actor.
   const float s = actorScale(ownActorId);
-  vantrel::render::EffectTransform transform{};
-  transform[0] = transform[5] = transform[10] = 1.5f * s;
-  transform[12] = static_cast<float>(localPlayer.x);
-  transform[13] = static_cast<float>(localPlayer.y) + 38.0f * s;
-  transform[14] = static_cast<float>(localPlayer.z);
-  transform[15] = 1.0f;
+  const vantrel::render::EffectTransform transform =
+      placedAt(localPlayer.x, localPlayer.y + 38.0 * s, localPlayer.z, 1.5f * s);
   if (beginnerMarkFx == 0 || !effects.isAlive(beginnerMarkFx)) {
     beginnerMarkFx = effects.play("system/system_helpermark", transform, {});
   } else {

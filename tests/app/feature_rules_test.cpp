@@ -261,12 +261,17 @@ TEST(BeginnerMark, ShownUpToLevel19AndMovedWithTheCharacter) {
 namespace vantrel_app {
 namespace {
 
+// The scene's effects ready to play.
+void readyEffects(WorldScene& scene) {
+  scene.fxDirector.effects.setReady(true);
+  scene.fxReady = true;
+  scene.fxDirector.ready = true;
+}
+
 TEST(EventCues, BombSoundAndTheFlagCarriersEffect) {
   WorldScene scene;
   vantrel::render::EffectSystem& effects = scene.fxDirector.effects;
-  effects.setReady(true);
-  scene.fxReady = true;
-  scene.fxDirector.ready = true;
+  readyEffects(scene);
   for (int64_t id : {7, 8}) {
     RemoteEntities::Info& e = scene.remoteEntities.entities[id];
     e.id = id;
@@ -321,9 +326,7 @@ namespace {
 TEST(FestivalMount, PropFollowsTheRiderAndTheEffectRequestsAreTaken) {
   WorldScene scene;
   vantrel::render::EffectSystem& effects = scene.fxDirector.effects;
-  effects.setReady(true);
-  scene.fxReady = true;
-  scene.fxDirector.ready = true;
+  readyEffects(scene);
   scene.actorsReady = true;
   scene.inWorld = true;
   scene.localPlayer.x = 10.0;
