@@ -65,6 +65,10 @@ class NavWorld {
   // Until the navigation meshes are read, the surface comes from `surface`.
   float heightAt(float x, float z) const { return surface ? surface(x, z) : std::numeric_limits<float>::quiet_NaN(); }
   std::function<float(float x, float z)> surface;
+  // The height to stand on at (x, z) for something at height y, looking at
+  // most `step` up; NaN where there is none. Until the navigation meshes are
+  // read there is one surface, so it is the walkable height.
+  float standHeight(float x, float z, float /*y*/, float /*step*/) const { return heightAt(x, z); }
   bool isDungeon() const { return dungeon; }
   // The map project's hidden world objects (region key, object id).
   void setObjectHidden(int regionKey, int objectId, bool hidden);

@@ -153,6 +153,13 @@ void LocalPlayer::step(const Frame& frame, int, double, std::vector<MoveMessage>
 
 void LocalPlayer::walkTo(double tx, double tz, double targetId, std::vector<MoveMessage>& out) {
   if (nav == nullptr) return;
+  double targetY = y;
+  if (moveValidator) {
+    double ground = y;
+    const int verdict = moveValidator(x, z, tx, tz, ground);
+    if (verdict == 2) return;
+    if (verdict == 1) targetY = ground;
+  }
   MoveMessage move;
   int32_t region = 0;
   double lx = 0.0, lz = 0.0;
@@ -160,7 +167,7 @@ void LocalPlayer::walkTo(double tx, double tz, double targetId, std::vector<Move
   move.intent.regionId = region;
   move.intent.destinationX = lx;
   move.intent.destinationZ = lz;
-  move.intent.destinationY = y;
+  move.intent.destinationY = targetY;
   if (targetId > 0) move.intent.pursuitTargetId = targetId;
   out.push_back(std::move(move));
   ++moveCounter;

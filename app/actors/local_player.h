@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,12 @@ class LocalPlayer {
   // `alpha`; the movement requests it makes are appended to `moves`.
   void step(const Frame& frame, int ticks, double alpha, std::vector<MoveMessage>& moves);
   // A path to (x, z); the movement requests go to `out` (none without a
-  // navigation world to walk on).
+  // navigation world to walk on, or when the move check refuses it).
   void walkTo(double x, double z, double targetId, std::vector<MoveMessage>& out);
+  // The check of a move from (x0, z0) to (x1, z1) in the character's own
+  // units: 0 no objection, 1 allowed with the ground height at the target
+  // written to `y`, 2 refused. Empty: every move goes.
+  std::function<int(double x0, double z0, double x1, double z1, double& y)> moveValidator;
   // Turns towards a point.
   void facePoint(double px, double pz);
   // A world point as a region id ((z cell << 8) | x cell of the 1920-unit

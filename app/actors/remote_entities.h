@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/session/world_feed.h"
+#include "core/text.h"
 
 namespace vantrel::render {
 class ActorRenderer;
@@ -34,14 +35,14 @@ class RemoteEntities {
     int64_t ownerId = 0;                // the owning character of a pet, transport or companion, 0 for none
     std::vector<std::string> statuses;  // the running status names
     std::map<std::string, std::string> debuffs;  // debuff name -> its effect
-    double hp = NAN;                    // the hit points last reported, NaN when unknown
+    double hp = NAN;                             // the hit points last reported, NaN when unknown
     double maxHp = 0;
-    uint32_t regionId = 0;              // the region of the position (region-local x, z)
+    uint32_t regionId = 0;  // the region of the position (region-local x, z)
     // What the world labels read of a character (players) or a pet.
     double guildId = 0;
-    int freePvp = 0;   // free battle team 1..5
-    int jobType = 0;   // 1..3 while a job suit is worn
-    int pkState = 0;   // 1 and 2: player killer
+    int freePvp = 0;  // free battle team 1..5
+    int jobType = 0;  // 1..3 while a job suit is worn
+    int pkState = 0;  // 1 and 2: player killer
     bool marked = false;
     std::string title;
     int charScale = 2;  // character scale 0..4
@@ -52,9 +53,12 @@ class RemoteEntities {
     bool jobSuitRunning = false;
     bool jobSuitOn = false;
     double jobSuitStartMs = 0, jobSuitDurationMs = 0;
-    bool riding = false;                // a player on a transport
-    std::string transportCode;          // the ridden transport's code name
-    int64_t transportId = 0;            // the ridden transport's entity, 0 none
+    bool riding = false;        // a player on a transport
+    std::string transportCode;  // the ridden transport's code name
+    int64_t transportId = 0;    // the ridden transport's entity, 0 none
+    double y = 0;               // height of the position
+    double heading = 0;         // facing, radians
+    int structState = 0;        // state flags of a siege structure
   };
 
   // Callbacks of the world scene: an entity left the table; a monster code
@@ -100,7 +104,10 @@ class RemoteEntities {
       if (actor.refCharId) info.refId = static_cast<uint32_t>(*actor.refCharId);
       info.regionId = static_cast<uint32_t>(actor.regionId);
       info.x = actor.x;
+      info.y = actor.y;
       info.z = actor.z;
+      info.heading = actor.heading;
+      if (actor.structState) info.structState = vantrel::saturatingCast<int>(*actor.structState);
       if (actor.hp) {
         info.hp = *actor.hp;
         info.dead = *actor.hp <= 0.0;

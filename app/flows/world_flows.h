@@ -135,7 +135,12 @@ class WorldFlows {
   bool stallOpen = false;
   bool deathNoticeUp = false;
   void startQuestAutoWalk(int) {}
-  void requestExchange(int64_t) {}
+  // An exchange with a player farther than 30 units: the flows walk to 15
+  // units of it and send the request on arrival. The target waiting for it.
+  void requestExchange(int64_t id) { exchangeApproachTarget = id; }
+  int64_t exchangeApproachTarget = 0;
+  // The models the windows and the chat commands read (exchange, stall, ...).
+  vantrel::game::FlowModels models;
 
   // ---- The world frame's calls ----
   // What a tap on the world resolved to.
@@ -286,6 +291,39 @@ class WorldFlows {
   GateFlow gates;
   vantrel::game::TeleportGates teleportGates;
   vantrel::game::BattleMatchState battleMatch;
+  // The event bomb: while active, each new counter value is one explosion.
+  struct EventBomb {
+    bool active = false;
+    int32_t counter = 0;
+  };
+  EventBomb eventBomb;
+  // The festival: the own character rides the festival mount (its model is
+  // raised by the height offset), and the three effect requests with their
+  // effect names, taken by the scene each frame.
+  struct Festival {
+    bool riding = false;
+    double heightOffset = 0.0;
+    bool requests[3] = {false, false, false};
+    std::string effects[3];
+  };
+  Festival festival;
+  // The teleport gates as buildings: name, default and own model path, the
+  // 16-bit region code, the region-local position and angle, the model's
+  // scale, shift along its angle and downward, and whether it has a model of
+  // its own.
+  struct TeleportGate {
+    std::string name;
+    std::string defaultModel;
+    std::string ownModel;
+    int regionCode = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double angle = 0.0;
+    double modelScale = 1.0;
+    double offset = 0.0;
+    double heightOffset = 0.0;
+    bool ownModelFlag = false;
+  };
+  std::vector<TeleportGate> teleportGateList;
 
   // ---- What the world labels read ----
   // Quest state by NPC code name (1 going, 3 ready to hand in, other non-zero

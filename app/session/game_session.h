@@ -216,6 +216,8 @@ class GameSession {
   std::string language;
   // The character model id of the character in play, once a world entry told it.
   std::optional<double> selectedModelId;
+  // The session's mode: 16 while the session plays a battle royale match.
+  int32_t modeValue = 0;
   bool devMode = false;
   std::thread worker;
   std::unique_ptr<vantrel::net::RealtimeClient> client;

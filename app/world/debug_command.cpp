@@ -17,6 +17,7 @@
 #include "app/session/session_codes.h"
 #include "app/world/debug_command_rules.h"
 #include "app/world/world_scene.h"
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/log.h"
 #include "core/props.h"
@@ -202,9 +203,7 @@ void WorldScene::debugOpenWindow(const std::string& word) {
 }
 
 void WorldScene::debugBattleRoyaleDemo(int n) {
-  const double serverNow = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::system_clock::now().time_since_epoch())
-                                                   .count());
+  const double serverNow = vantrel::wallClockMs();
   char text[1024];
   if (n < 1) {
     std::snprintf(

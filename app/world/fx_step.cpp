@@ -57,6 +57,7 @@ void WorldScene::updateFx(float dt, double) {
     fxOwnZ = localPlayer.z;
     fxStepped = true;
   }
+  updateBeginnerMark();
 
   // The ambient pulse, twice a second, over the world objects within 560 units.
   if (inWorld) {

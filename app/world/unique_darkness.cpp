@@ -11,7 +11,7 @@ void WorldScene::updateUniqueDarkness(float dt) {
   features::DarknessInputs in;
   in.dt = dt;
   in.moduleOn = vantrel::assets::RemoteConfigService::instance().moduleEnabled("uniqueDark", false);
-  in.outsideWall = outsideZone;
+  in.outsideWall = brOutside;
   in.suppression = darknessSuppression;
   if (in.moduleOn && !in.outsideWall && in.suppression == 0) {
     double x = 0.0, y = 0.0, z = 0.0;

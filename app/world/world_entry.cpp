@@ -273,7 +273,7 @@ void WorldScene::loadingScreenStep(double t) {
   bool ready = false;
   if (!transferRunning) {
     // The actor renderer reports no pending model loads yet: the actors never hold the screen.
-    ready = worldGpuReady && worldRenderer.isReady() && !caveLoadPending && (!inCave || caveRendered) &&
+    ready = worldGpuReady && worldRenderer.isReady() && !caveRenderPending && (!inCave || caveRendered) &&
             elapsed > 0.4;
     if (ready && !regionsReadyMarked) {
       regionsReadyMarked = true;
@@ -532,7 +532,7 @@ bool WorldScene::enterRegion(uint32_t regionId) {
     caveId = cave;
     caveRegionId = regionId & 0xFFFF;
     inCave = true;
-    caveLoadPending = true;
+    caveRenderPending = true;
     caveRendered = false;
     caveNavLoaded = false;
     caveNav = vantrel::nav::NavWorld();
@@ -541,17 +541,17 @@ bool WorldScene::enterRegion(uint32_t regionId) {
     ensureCaveNav();
     boundNav = nullptr;
     walkNav = &activeNav();
-    if (worldGpuReady) requestCaveRender();
+    if (worldGpuReady) checkCaveRendered();
     logPrint(kLogInfo, kEntryTag, "cave %d entered (regionId 0x%x)", cave, regionId);
     return true;
   }
-  if (!inCave && !caveLoadPending) return false;
+  if (!inCave && !caveRenderPending) return false;
   if (worldGpuReady) {
     // Only the cave's world data goes; the field stays loaded.
     if (worldRenderer.isInitialized()) worldRenderer.leaveDungeon();
     worldRenderer.setResidencyPaused(false);
   }
-  caveLoadPending = false;
+  caveRenderPending = false;
   caveRendered = false;
   caveRegionId = 0;
   caveNavLoaded = false;
@@ -563,17 +563,18 @@ bool WorldScene::enterRegion(uint32_t regionId) {
   return true;
 }
 
-void WorldScene::requestCaveRender() {
-  const int cave = static_cast<int>(caveRegionId & 0x7FFF);
-  if (worldRenderer.hasDungeon(cave)) {
-    worldRenderer.loadDungeon(cave);
-    caveLoadPending = false;
+void WorldScene::checkCaveRendered() {
+  caveCheckAt = now();
+  if (!worldGpuReady || !caveRenderPending) return;
+  if (worldRenderer.hasDungeon(caveId) && worldRenderer.loadDungeon(caveId)) {
+    caveRenderPending = false;
     caveRendered = true;
-    logPrint(kLogInfo, kEntryTag, "cave %d rendered", cave);
+    logPrint(kLogInfo, kEntryTag, "cave %d rendered", caveId);
     return;
   }
-  if (assetBoot.phase.load() != AssetBoot::Ready || !assetBoot.store) return;
-  const std::string group = "dungeon/" + std::to_string(caveRegionId);
+  if (!assetBoot.store || assetBoot.phase.load() != AssetBoot::Ready) return;
+  // The cave's download group is named by its region code (the cave bit set).
+  const std::string group = "dungeon/" + std::to_string(caveId | 0x8000);
   if (assetBoot.store->missingBytes(group) > 0)
     assetBoot.store->requestGroup(group, vantrel::assets::Priority::Interactive);
 }
@@ -686,7 +687,7 @@ void WorldScene::leaveWorld(bool refreshRoster) {
   inWorld = false;
   seenEntrySerial = 0;
   handoffPending = false;
-  if (inCave || caveLoadPending) enterRegion(0);
+  if (inCave || caveRenderPending) enterRegion(0);
   gameState.reset();
   if (uiStarted)
     while (ui.closeTopWindow()) {

@@ -343,6 +343,7 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
     caveRebindPending = false;
     ensureCaveNav();
   }
+  if (inCave) checkCaveRendered();
   if (storedAmbientMode >= 0) worldRenderer.setAmbientMode(storedAmbientMode, storedAmbientLevel);
   worldLoadStage = 0;
   return 1;

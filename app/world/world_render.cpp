@@ -167,7 +167,7 @@ void WorldScene::drawScreenOverlays(uint32_t width, uint32_t height) {
     }
   }
   // 2. The zone warning and darkness grids.
-  const bool zoneWarning = outsideZone;
+  const bool zoneWarning = brOutside;
   if (phase != WorldPhase::InWorld || (!zoneWarning && !(darknessLevel > 0.0f))) return;
   const double t = now();
   const float pulse = zoneWarningPulse(t);

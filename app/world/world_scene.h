@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "app/actors/local_player.h"
 #include "app/actors/remote_entities.h"
 #include "app/actors/world_actors.h"
+#include "app/combat/siege_structures.h"
 #include "app/boot/asset_boot.h"
 #include "app/combat/combat_controller.h"
 #include "app/desktop/frame_cap_governor.h"
@@ -316,9 +318,8 @@ class WorldScene final : public Scene {
   std::string musicOverride;
   double battleRoyaleMusicAskedAt = -1e9;
   // The battle royale match as the session's flows see it (the "brdemo" debug
-  // documents go to it too), and the view flag.
+  // documents go to it too); the view's state is with the view's steps.
   vantrel::game::BattleRoyaleModel battleRoyaleModel;
-  bool battleRoyaleView = false;
   // The closures of the load whose bodies come with the wiring of the scene's
   // settings, HUD, flows and channel feed.
   void applyViewSettings();
@@ -925,14 +926,22 @@ class WorldScene final : public Scene {
   const vantrel::nav::NavWorld& activeNav() const;
   void noteAwaitedGroup(const std::string& group, int64_t missingBytes);
   void syncWeaponSwap(double now);
-  // Whether the weapon bar feature is on (remote configuration "weaponBar").
-  bool weaponBarOn() const;
+  // The weapon bar switch: off on the desktop layout and outside the world;
+  // otherwise the remote module "weaponBar" (default off), read at most once
+  // a second.
+  bool weaponBarOn();
+  double weaponBarReadAt = -1.0;
+  bool weaponBarCached = false;
   void releaseCombatEvents();
   // The session's message and sent-intent observers: move answers, world-map
   // players and item-use sounds reach scene code; drop intents are noted.
   void installServerMessageHooks();
-  // Shows the cave when the world holds its data, else asks for its asset group.
-  void requestCaveRender();
+  // While a cave waits to be shown: shows it once the world renderer holds
+  // its data ("cave %d rendered"), else asks for its download group. The
+  // world loader, the region change and the world step (at most once a
+  // second) call it.
+  void checkCaveRendered();
+  double caveCheckAt = -1e9;
 
   // The channel chosen on the server page (0: none).
   int32_t serverPageChannel = 0;
@@ -963,7 +972,7 @@ class WorldScene final : public Scene {
   // The world entry and the cave state.
   uint32_t seenEntrySerial = 0;
   bool handoffPending = false;
-  bool caveLoadPending = false;
+  bool caveRenderPending = false;
   bool caveRendered = false;
   uint32_t caveRegionId = 0;
   int ambientMode = 0;
@@ -1160,8 +1169,6 @@ class WorldScene final : public Scene {
   void drawBotSleepDim(uint32_t width, uint32_t height);
   void applyPointLights();
   void drawZoneWall(double seconds, float centreX, float centreZ, float radius, bool pulsing);
-  // The own character is outside the battle royale zone; the darkness level.
-  bool outsideZone = false;
   float darknessLevel = 0.0f;
   // Unique darkness (unique_darkness.cpp): the state, and a value that keeps
   // the darkness off while non-zero.
@@ -1175,6 +1182,10 @@ class WorldScene final : public Scene {
   // Equipment wear: checked every 0.25 s against the slots low at the last check.
   float wearTimer = 0.0f;
   std::map<int, int> wearLowSlots;
+  // Gameplay tips: one a minute in the world while the switch is on.
+  float tipTimer = 0.0f;
+  bool tipsOn = true;
+  std::mt19937 tipRandom{std::random_device{}()};
   // What the debug overlay shows of the subsystems that keep the counts.
   struct OverlayCounters {
     double authorityError = 0.0;
@@ -1341,19 +1352,120 @@ class WorldScene final : public Scene {
   // the features (sound, event cues, festival mount, companion, dungeon room,
   // siege blockers, battle royale, unique darkness, gate models, tips, wear).
   void soundStep(float dt, bool background);
-  void updateEventCues();
+  // The event bomb's sound on each new counter value, and the flag effect
+  // over the battle match's flag carrier, started again every 0.5 s.
+  void updateEventCues(double now);
+  int32_t bombCounterSeen = 0;
+  int64_t flagCarrier = 0;
+  double flagFxAt = 0.0;
+  uint32_t flagFx = 0;
+  // The festival mount's prop under the own character and its effects.
   void updateFestivalMount();
+  int festivalProp = 0;
+  uint32_t festivalFx = 0;  // the effect last played for a request
   void updateCompanion();
+  // The beginner mark over the own character up to level 19 (the effects
+  // step); the effect handle, 0 none.
+  void updateBeginnerMark();
+  uint32_t beginnerMarkFx = 0;
   void syncDungeonRoom();
-  void syncSiegeBlockers();
-  void updateBattleRoyale(double now);
   void updateUniqueDarkness(float dt);
+  // Every 0.5 s once the world renderer is ready: the gate buildings with a
+  // model are placed once, and each placement's height is settled once the
+  // ground under it is known.
   void updateGateModels();
+  struct GatePlacement {
+    std::string modelPath;
+    int regionX = 0, regionZ = 0;
+    int dungeonId = 0;
+    int regionCode = 0;
+    float scale = 1.0f;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double angle = 0.0;
+    double modelScale = 1.0, offset = 0.0, heightOffset = 0.0;
+    bool offsetOn = false;
+    bool resolved = false;
+    float renderX = 0.0f, renderY = 0.0f, renderZ = 0.0f, renderAngle = 0.0f;
+  };
+  // The render position for a height (shifted along the angle and down by
+  // the model scale when the gate has its own model).
+  static void placeGate(GatePlacement& gate, double height);
+  // The gates the scene's gate-model list gives a model value (gate name,
+  // value); "0" and empty values give none.
+  std::vector<std::pair<std::string, std::string>> gateModelList;
+  std::vector<GatePlacement> gatePlacements;
+  bool gatesBuilt = false;
+  double gateModelsAt = -1e9;
   void tipStep(float dt);
   void wearSoundStep(float dt);
   // A pointer press: remembered for bot sleep; true when it only woke the
   // scene from bot sleep (the press is not passed on).
   bool wakeFromBotSleep();
+
+  // ---- Siege blockers (siege_blockers.cpp) ----
+  // The party, the own guild (0 none) and the guilds of its union.
+  struct AllyContext {
+    std::vector<int32_t> party;
+    int32_t ownGuildId = 0;
+    std::vector<int32_t> guilds;
+  };
+  void allyContext(AllyContext& out) const;
+  // The siege structures among the remote entities as blockers, passages and
+  // defend areas; the lists are rebuilt only when the siege key changes.
+  void syncSiegeBlockers();
+  // Where a gate's defenders stand: its position, sine and cosine of minus its
+  // yaw, and the side of the defend area.
+  struct SiegeDefendPoint {
+    double x = 0.0, z = 0.0;
+    double sinYaw = 0.0, cosYaw = 1.0;
+    float side = 0.0f;
+  };
+  // The structure footprints (the process-wide table unless a test sets one).
+  const std::vector<SiegeStructure>* siegeTable = nullptr;
+  std::string lastSiegeKey;
+  std::vector<vantrel::world::NavShape> siegeBlockers;
+  std::vector<vantrel::world::NavShape> siegePassages;
+  std::vector<vantrel::world::NavShape> siegeDefendAreas;
+  std::vector<SiegeDefendPoint> siegeDefendPoints;
+  bool ownSideAllied = false;
+  int siegeRebuilds = 0;
+
+  // ---- The battle royale view (battle_royale_view.cpp) ----
+  // Once per foreground frame: the view flag, the once-per-match settings
+  // reset, the movement check, the loot orb and the zone wall.
+  void updateBattleRoyale(double now);
+  // A move of the own character in scene units: 0 no objection (outside the
+  // arena, in a cave, no ground), 1 allowed with the ground height in `y`, 2
+  // refused (it would leave the arena).
+  int battleRoyaleMoveCheck(double x0, double z0, double x1, double z1, double& y) const;
+  // The wall step: draws the zone wall this frame at a scene-local centre
+  // (pulsing while the zone shrinks) and remembers it; phase 0 retires it.
+  void battleRoyaleWall(double now, float centreX, float centreZ, float radius, int phase, bool pulsing);
+  // The world position of the scene's origin (its region cell times 1920).
+  void sceneOrigin(double& x, double& z) const;
+  struct BattleRoyaleWall {
+    float x = 0.0f, z = 0.0f, radius = 0.0f;  // radius 0: none drawn
+  };
+  bool brView = false;
+  bool brCleared = false;
+  // The own character is outside the battle royale zone.
+  bool brOutside = false;
+  double brWallLogAt = -1e9;
+  BattleRoyaleWall brWall;
+
+  // ---- The exchange and stall chat commands (exchange_stall_commands.cpp) ----
+  // The chat input's command hook: true when the line was one of the
+  // commands ("/exchange", "/offer ", "/confirmexchange", "/cancelexchange",
+  // "/stall", "/buystall ", "/s "), false to send it as chat.
+  bool exchangeStallCommand(const std::string& line);
+  std::function<bool(const std::string&)> chatCommandHandler();
+  // The stall slot a "/buystall " number names (the number less one); -1
+  // unless the whole rest is a whole number from 1 that fits a slot.
+  static int32_t stallSlotOfBuyCommand(std::string_view rest);
+  // The current target when it is another player (0 otherwise).
+  int64_t commandTargetPlayer(TargetInfo& info);
+  // The notice of a text key while the UI runs.
+  void commandNotice(const std::string& key);
 
  private:
   ActionHooks makeActionHooks();

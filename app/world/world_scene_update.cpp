@@ -220,7 +220,7 @@ void WorldScene::update(float dtSeconds) {
     placeholderLine(t);
     updateZoneBanner();
     if (actorsReady && inWorld && phase == WorldPhase::InWorld) {
-      updateEventCues();
+      updateEventCues(t);
       updateFestivalMount();
     }
     updateFx(dtSeconds, t);

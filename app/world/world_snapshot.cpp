@@ -473,8 +473,14 @@ int64_t WorldScene::acquireAttackTarget() {
   return chosen ? chosen->id : 0;
 }
 
-bool WorldScene::weaponBarOn() const {
-  return vantrel::assets::RemoteConfigService::instance().moduleEnabled("weaponBar");
+bool WorldScene::weaponBarOn() {
+  if (ui.isPc() || phase != WorldPhase::InWorld) return false;
+  const double t = now();
+  if (weaponBarReadAt < 0.0 || t - weaponBarReadAt >= 1.0) {
+    weaponBarReadAt = t;
+    weaponBarCached = vantrel::assets::RemoteConfigService::instance().moduleEnabled("weaponBar", false);
+  }
+  return weaponBarCached;
 }
 
 void WorldScene::syncWeaponSwap(double t) {

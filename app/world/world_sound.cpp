@@ -63,7 +63,7 @@ SoundFrame WorldScene::buildSoundFrame(float dt, bool fromBackground) {
   // The match music is a download of its own: play it once complete, ask for
   // it at most every 2 s meanwhile (the normal music plays until then).
   vantrel::assets::AssetStore* store = assetBoot.store.get();
-  if (battleRoyaleView && battleRoyaleModel.musicRunning && store != nullptr) {
+  if (brView && battleRoyaleModel.musicRunning && store != nullptr) {
     // A group the release does not list has no missing bytes either; it is
     // not complete, so it never replaces the music.
     if (store->hasGroup(kBattleRoyaleMusicGroup) && store->missingBytes(kBattleRoyaleMusicGroup) == 0) {

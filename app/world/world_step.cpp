@@ -127,8 +127,9 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     worldFlows.notePickupConnection(session.serverHellos);
   }
 
-  // 7. Navigation.
+  // 7. Navigation, and the cave waiting for its data.
   syncNavBinding(t);
+  if (caveRenderPending && t - caveCheckAt >= 1.0) checkCaveRendered();
 
   // 8. Siege blockers, the target and the own position for the remote entities.
   syncSiegeBlockers();

@@ -118,6 +118,8 @@ VANTREL_INTENT_MESSAGES(VANTREL_INTENT_CODE)
 inline constexpr uint16_t QuickSlotUpdateIntent = 0x00B7;
 // Its payload is always the empty object "{}"; it has no record.
 inline constexpr uint16_t ReturnCastCancelIntent = 0x0063;
+// The running exchange is cancelled; its payload is always "{}" (no record).
+inline constexpr uint16_t ExchangeCancelIntent = 0x0048;
 // Free-form {"action": ...}; intents::dailyLoginStatus builds the status request.
 inline constexpr uint16_t DailyLoginIntent = 0x00F1;
 }  // namespace code

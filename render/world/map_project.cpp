@@ -4,6 +4,24 @@
 
 namespace vantrel::world {
 
+namespace {
+
+// A polygon of an object's own frame turned by its yaw, scaled and moved to
+// its position.
+Footprint placeOutline(const std::vector<std::pair<float, float>>& outline, float atX, float atY, float atZ,
+                       float yaw, float scale, float minY, float maxY) {
+  Footprint footprint;
+  const float c = std::cos(yaw) * scale;
+  const float s = std::sin(yaw) * scale;
+  footprint.polygon.reserve(outline.size());
+  for (const auto& [x, z] : outline) footprint.polygon.emplace_back(atX + c * x + s * z, atZ - s * x + c * z);
+  footprint.minY = atY + minY * scale;
+  footprint.maxY = atY + maxY * scale;
+  return footprint;
+}
+
+}  // namespace
+
 MapProject::Placement MapProject::placement(const ProjectInstance& instance, int originX, int originZ) {
   Placement p;
   p.regionX = instance.regionX;
@@ -60,17 +78,23 @@ std::vector<Footprint> MapProject::blockedFootprints(int originX, int originZ) c
   std::vector<Footprint> out;
   for (const ProjectInstance* instance : addedObjects()) {
     const Placement p = placement(*instance, originX, originZ);
-    const float c = std::cos(instance->yaw) * instance->scale;
-    const float s = std::sin(instance->yaw) * instance->scale;
-    for (const BlockedPart& part : instance->blocked) {
-      Footprint footprint;
-      for (const auto& [x, z] : part.polygon) {
-        footprint.polygon.emplace_back(p.world[0] + c * x + s * z, p.world[2] - s * x + c * z);
-      }
-      footprint.minY = p.world[1] + part.minY * instance->scale;
-      footprint.maxY = p.world[1] + part.maxY * instance->scale;
-      out.push_back(std::move(footprint));
-    }
+    for (const BlockedPart& part : instance->blocked)
+      out.push_back(placeOutline(part.polygon, p.world[0], p.world[1], p.world[2], instance->yaw,
+                                 instance->scale, part.minY, part.maxY));
+  }
+  return out;
+}
+
+std::vector<NavShape> MapProject::buildNavShapes(const std::vector<ObjectShape>& objects, int regionX,
+                                                 int regionZ) {
+  std::vector<NavShape> out;
+  out.reserve(objects.size());
+  for (const ObjectShape& object : objects) {
+    if (object.outline.size() < 3) continue;
+    const float x = static_cast<float>(object.regionX - regionX) * kRegionUnits + object.x;
+    const float z = static_cast<float>(object.regionZ - regionZ) * kRegionUnits + object.z;
+    out.push_back(NavShape{object.name, placeOutline(object.outline, x, object.y, z, object.yaw, object.scale,
+                                                     object.minY, object.maxY)});
   }
   return out;
 }

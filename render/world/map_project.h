@@ -96,6 +96,28 @@ struct Footprint {
   float maxY = 0.0f;
 };
 
+// The shape of one object for the navigation: a name ("siege-struct", ...),
+// the region cell and the region-local position, the yaw and scale, the
+// vertical range around the position and the outline in the object's own
+// frame (x across, z along its axis).
+struct ObjectShape {
+  std::string name;
+  int regionX = 0;
+  int regionZ = 0;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  float yaw = 0.0f;
+  float scale = 1.0f;
+  float minY = 0.0f;
+  float maxY = 0.0f;
+  std::vector<std::pair<float, float>> outline;
+};
+
+// A navigation polygon made of an object shape, in world units.
+struct NavShape {
+  std::string name;
+  Footprint footprint;
+};
+
 struct MapProject {
   struct Placement {
     int regionX = 0;
@@ -120,6 +142,11 @@ struct MapProject {
   std::vector<RegionDeclaration> declaredRegions(const std::function<bool(int x, int z)>& hasClientNav,
                                                  size_t& outside) const;
   std::vector<Footprint> blockedFootprints(int originX, int originZ) const;
+  // The object shapes as navigation polygons in world units relative to the
+  // region cell (regionX, regionZ); an outline of fewer than three points
+  // gives no polygon.
+  static std::vector<NavShape> buildNavShapes(const std::vector<ObjectShape>& objects, int regionX,
+                                              int regionZ);
 
   int64_t revision = -1;  // -1 until a project is delivered
   // The revision the game client applies; a document without one gives it

@@ -59,6 +59,7 @@ struct ExtraModel {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float yaw = 0.0f;
   float scale = 1.0f;
+  int dungeonId = 0;  // a model inside a dungeon: its 16-bit code; 0 in the field
 };
 
 // A world object hidden by the map project.

@@ -1,11 +1,15 @@
 #include "app/world/feature_rules.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/world/world_scene.h"
+#include "core/file_write.h"
 #include "core/json.h"
 
 namespace vantrel_app {
@@ -121,7 +125,7 @@ TEST(UniqueDarkness, SceneFindsTheNearestLiveUnique) {
   scene.updateUniqueDarkness(4.0f);
   EXPECT_FALSE(scene.uniqueDarkness.dark);
   EXPECT_FLOAT_EQ(scene.darknessLevel, 0.0f);
-  scene.outsideZone = true;
+  scene.brOutside = true;
   scene.updateUniqueDarkness(3.0f);
   EXPECT_EQ(scene.uniqueDarkness.mode, features::kDarkOutsideWall);
   EXPECT_FLOAT_EQ(scene.darknessLevel, 1.0f);
@@ -173,6 +177,211 @@ TEST(WearSoundStep, ChecksEveryQuarterSecondInOrder) {
             (std::vector<std::string>{"SND_EQDANGER", "SND_EQBREAK"}));
   scene.wearSoundStep(0.3f);  // nothing new
   EXPECT_EQ(scene.sound.cues().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(TipStep, OneTipAMinuteInTheWorldWhileSwitchedOn) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vantrel-tipstep-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "ui" / "startup");
+  ASSERT_TRUE(
+      vantrel::writeFileAtomic(dir / "ui" / "startup" / "msgtips_en.txt", "3\t1\t10\tRest to heal.\n"));
+  WorldScene scene;
+  scene.dataDir = dir.string();
+  scene.inWorld = true;
+  scene.uiStarted = true;
+  scene.gameState.character.level = 5;
+  scene.tipStep(59.9f);
+  EXPECT_TRUE(scene.hudBridge.notices.empty()) << "not in the first 60 s";
+  scene.tipStep(0.2f);
+  ASSERT_EQ(scene.hudBridge.notices.size(), 1u);
+  EXPECT_EQ(scene.hudBridge.notices[0].text, "Rest to heal.");
+  EXPECT_EQ(scene.hudBridge.notices[0].color, 0xBACFF2);
+
+  scene.tipsOn = false;
+  scene.tipStep(60.0f);
+  EXPECT_EQ(scene.hudBridge.notices.size(), 1u) << "the switch is off";
+  scene.tipsOn = true;
+  scene.gameState.character.level = 20;
+  scene.tipStep(60.0f);
+  EXPECT_EQ(scene.hudBridge.notices.size(), 1u) << "no line for level 20";
+  scene.uiStarted = false;
+  scene.gameState.character.level = 5;
+  scene.tipStep(120.0f);
+  EXPECT_EQ(scene.hudBridge.notices.size(), 1u) << "no tips without the UI";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(BeginnerMark, ShownUpToLevel19AndMovedWithTheCharacter) {
+  WorldScene scene;
+  vantrel::render::EffectSystem& effects = scene.fxDirector.effects;
+  effects.setReady(true);
+  scene.phase = WorldPhase::InWorld;
+  scene.inWorld = true;
+  scene.gameState.character.level = 19;
+  scene.localPlayer.y = 10.0;
+  scene.updateBeginnerMark();
+  const uint32_t mark = scene.beginnerMarkFx;
+  ASSERT_NE(mark, 0u);
+  EXPECT_TRUE(effects.isAlive(mark));
+  scene.localPlayer.x = 50.0;
+  scene.updateBeginnerMark();
+  EXPECT_EQ(scene.beginnerMarkFx, mark) << "moved, not played again";
+  const vantrel::render::EffectSystem::Instance* instance = effects.instance(mark);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_FLOAT_EQ(instance->transform[12], 50.0f);
+  EXPECT_FLOAT_EQ(instance->transform[13], 48.0f);
+  EXPECT_FLOAT_EQ(instance->transform[0], 1.5f);
+
+  scene.gameState.character.level = 20;
+  scene.updateBeginnerMark();
+  EXPECT_EQ(scene.beginnerMarkFx, 0u);
+  EXPECT_FALSE(effects.isAlive(mark));
+
+  scene.gameState.character.level = 3;
+  scene.settings.showBeginnerMark = false;
+  scene.updateBeginnerMark();
+  EXPECT_EQ(scene.beginnerMarkFx, 0u) << "the setting is off";
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+// The scene's effects ready to play.
+void readyEffects(WorldScene& scene) {
+  scene.fxDirector.effects.setReady(true);
+  scene.fxReady = true;
+  scene.fxDirector.ready = true;
+}
+
+TEST(EventCues, BombSoundAndTheFlagCarriersEffect) {
+  WorldScene scene;
+  vantrel::render::EffectSystem& effects = scene.fxDirector.effects;
+  readyEffects(scene);
+  for (int64_t id : {7, 8}) {
+    RemoteEntities::Info& e = scene.remoteEntities.entities[id];
+    e.id = id;
+    e.kind = "player";
+    e.x = 100.0 * id;
+  }
+  WorldFlows::EventBomb& bomb = scene.worldFlows.eventBomb;
+  bomb.active = true;
+  bomb.counter = 1;
+  scene.updateEventCues(10.0);
+  scene.updateEventCues(10.1);
+  bomb.counter = 2;
+  scene.updateEventCues(10.2);
+  bomb.active = false;
+  bomb.counter = 3;
+  scene.updateEventCues(10.3);
+  EXPECT_EQ(std::vector<std::string>(scene.sound.cues().begin(), scene.sound.cues().end()),
+            (std::vector<std::string>{"common/event_halloween_bomb.wav", "common/event_halloween_bomb.wav"}));
+
+  vantrel::game::BattleMatchState& match = scene.worldFlows.battleMatch;
+  match.active = true;
+  match.flagCarrierId = 7;
+  scene.updateEventCues(20.0);
+  const uint32_t first = scene.flagFx;
+  ASSERT_NE(first, 0u);
+  scene.updateEventCues(20.4);
+  EXPECT_EQ(scene.flagFx, first) << "within 0.5 s";
+  scene.updateEventCues(20.5);
+  const uint32_t again = scene.flagFx;
+  EXPECT_NE(again, first) << "a steady carrier gets it again every 0.5 s";
+
+  match.flagCarrierId = 8;
+  scene.updateEventCues(20.6);
+  EXPECT_FALSE(effects.isAlive(again)) << "the old carrier's effect stops";
+  ASSERT_NE(scene.flagFx, 0u);
+  ASSERT_NE(effects.instance(scene.flagFx), nullptr);
+  EXPECT_FLOAT_EQ(effects.instance(scene.flagFx)->transform[12], 800.0f) << "started on the new one at once";
+
+  const uint32_t last = scene.flagFx;
+  match.active = false;
+  scene.updateEventCues(20.7);
+  EXPECT_FALSE(effects.isAlive(last));
+  EXPECT_EQ(scene.flagCarrier, 0);
+}
+
+}  // namespace
+}  // namespace vantrel_app
+
+namespace vantrel_app {
+namespace {
+
+TEST(FestivalMount, PropFollowsTheRiderAndTheEffectRequestsAreTaken) {
+  WorldScene scene;
+  vantrel::render::EffectSystem& effects = scene.fxDirector.effects;
+  readyEffects(scene);
+  scene.actorsReady = true;
+  scene.inWorld = true;
+  scene.localPlayer.x = 10.0;
+  scene.localPlayer.y = 2.0;
+  scene.localPlayer.z = 30.0;
+  scene.localPlayer.heading = std::acos(-1.0) / 2.0;
+  WorldFlows::Festival& festival = scene.worldFlows.festival;
+  festival.riding = true;
+  festival.heightOffset = 5.0;
+  scene.updateFestivalMount();
+  const int prop = scene.festivalProp;
+  ASSERT_NE(prop, 0);
+  const vantrel::render::Matrix4* m = scene.actorRenderer.propMatrix(prop);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR((*m)[0], 0.0f, 1e-6);   // cos h
+  EXPECT_NEAR((*m)[2], -1.0f, 1e-6);  // -sin h
+  EXPECT_NEAR((*m)[8], 1.0f, 1e-6);   // sin h
+  EXPECT_FLOAT_EQ((*m)[12], 10.0f);
+  EXPECT_FLOAT_EQ((*m)[13], 7.0f);
+  EXPECT_FLOAT_EQ((*m)[14], 30.0f);
+  scene.updateFestivalMount();
+  EXPECT_EQ(scene.festivalProp, prop) << "added once";
+
+  // Only the first or third request plays; the second alone is taken silently.
+  festival.effects[0] = "FX_FIRST";
+  festival.effects[1] = "FX_SECOND";
+  festival.effects[2] = "FX_THIRD";
+  struct Row {
+    bool a, b, c;
+    const char* played;
+  } rows[] = {{true, false, false, "FX_FIRST"},
+              {true, true, false, "FX_SECOND"},
+              {false, false, true, "FX_THIRD"},
+              {false, true, false, nullptr}};
+  for (const Row& r : rows) {
+    festival.requests[0] = r.a;
+    festival.requests[1] = r.b;
+    festival.requests[2] = r.c;
+    scene.festivalFx = 0;
+    scene.updateFestivalMount();
+    EXPECT_FALSE(festival.requests[0] || festival.requests[1] || festival.requests[2]);
+    if (r.played == nullptr) {
+      EXPECT_EQ(scene.festivalFx, 0u);
+      continue;
+    }
+    const vantrel::render::EffectSystem::Instance* played = effects.instance(scene.festivalFx);
+    ASSERT_NE(played, nullptr) << r.played;
+    EXPECT_EQ(played->name, r.played);
+    EXPECT_FLOAT_EQ(played->transform[13], 7.0f) << "at the height offset";
+  }
+
+  festival.riding = false;
+  scene.updateFestivalMount();
+  EXPECT_EQ(scene.festivalProp, 0);
+  EXPECT_EQ(scene.actorRenderer.propMatrix(prop), nullptr);
 }
 
 }  // namespace

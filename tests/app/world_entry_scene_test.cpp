@@ -562,18 +562,25 @@ TEST(WorldEntryScene, WeaponSwapSyncForgetsAGoneItemWhileTheWeaponBarIsOn) {
   s.syncWeaponSwap(rig.t + 5.0);
   EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||");
 
-  RemoteConfigService::instance().adoptForTesting(nullptr);  // the bar is on by default
+  // The bar on: the switch is read again once a second has passed.
+  auto barOn = std::make_shared<vantrel::assets::remoteconfig::Config>();
+  barOn->modules["weaponBar"].enabled = true;
+  RemoteConfigService::instance().adoptForTesting(barOn);
+  s.syncWeaponSwap(rig.t + 5.5);
+  EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||") << "the switch read off less than a second ago";
+  rig.t += 10.0;
   s.gameState.inventory.items = {sword, potion};
-  s.syncWeaponSwap(rig.t + 10.0);  // the sword is seen
+  s.syncWeaponSwap(rig.t);  // the sword is seen
   s.gameState.inventory.items = {potion};
-  s.syncWeaponSwap(rig.t + 10.1);  // within 0.25 s: skipped
-  s.syncWeaponSwap(rig.t + 10.3);  // missing since 10.3
-  s.syncWeaponSwap(rig.t + 11.7);
+  s.syncWeaponSwap(rig.t + 0.1);  // within 0.25 s: skipped
+  s.syncWeaponSwap(rig.t + 0.3);  // missing since 0.3
+  s.syncWeaponSwap(rig.t + 1.7);
   EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||") << "gone for less than 1.5 s";
-  s.syncWeaponSwap(rig.t + 11.8);  // within 0.25 s of the last look: skipped
+  s.syncWeaponSwap(rig.t + 1.8);  // within 0.25 s of the last look: skipped
   EXPECT_EQ(s.settings.weaponSwap, "Hero:SWORD|SHIELD||||||");
-  s.syncWeaponSwap(rig.t + 12.0);
+  s.syncWeaponSwap(rig.t + 2.0);
   EXPECT_EQ(s.settings.weaponSwap, "Hero:|SHIELD||||||") << "the never-seen shield stays";
+  RemoteConfigService::instance().adoptForTesting(nullptr);
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ struct WorldFilesRig {
     music.files = {{"audio/music/x.ogg", bytesOf(9, 1500), -1}};
     vantrel::test::GroupSpec arena{"audio/music/battle-royale", 1, "", true, std::nullopt, {}, {}};
     arena.files = {{"audio/music/battle-royale.ogg", bytesOf(10, 800), -1}};
-    spec.groups = {tiles, older, music, arena};
+    vantrel::test::GroupSpec cave{"dungeon/32771", 1, "", true, std::nullopt, {}, {}};
+    cave.files = {{"world/d_32771.vwpk", bytesOf(11, 600), -1}};
+    spec.groups = {tiles, older, music, arena, cave};
     release = vantrel::test::buildRelease(spec);
     musicBlob = vantrel::assets::fixture::chunkWires(release, "audio/music/x.ogg").at(0);
     arenaBlob = vantrel::assets::fixture::chunkWires(release, "audio/music/battle-royale.ogg").at(0);
@@ -227,7 +229,7 @@ TEST(BattleRoyaleMusic, AskedAtMostEveryTwoSecondsThenPlayed) {
   WorldFilesRig rig;
   WorldScene& scene = *rig.scene;
   scene.musicOverride = "";
-  scene.battleRoyaleView = true;
+  scene.brView = true;
   scene.battleRoyaleModel.musicRunning = true;
   scene.soundStep(0.016f, false);
   EXPECT_DOUBLE_EQ(scene.battleRoyaleMusicAskedAt, rig.t);
@@ -252,6 +254,42 @@ TEST(BattleRoyaleMusic, AskedAtMostEveryTwoSecondsThenPlayed) {
   scene.battleRoyaleModel.musicRunning = false;
   scene.soundStep(0.016f, false);
   EXPECT_EQ(scene.sound.frame().music, "");
+}
+
+TEST(CaveRender, AsksForTheCaveGroupUntilTheRendererHoldsTheCave) {
+  LogCapture log;
+  WorldFilesRig rig;
+  WorldScene& scene = *rig.scene;
+  scene.worldGpuReady = true;
+  ASSERT_GT(rig.store().missingBytes("dungeon/32771"), 0u);
+  // Entering cave 3 runs the check: the renderer does not hold the cave yet,
+  // so its group (the cave's region code) is asked for.
+  ASSERT_TRUE(scene.enterRegion(0x8003));
+  EXPECT_DOUBLE_EQ(scene.caveCheckAt, rig.t);
+  ASSERT_TRUE(waitFor([&] { return rig.store().missingBytes("dungeon/32771") == 0; }));
+  EXPECT_TRUE(scene.caveRenderPending);
+  EXPECT_FALSE(scene.caveRendered);
+  EXPECT_EQ(countLines(log.lines("VantrelWorld"), "cave 3 rendered"), 0u);
+
+  scene.worldRenderer.addDungeonForTesting(3);
+  rig.t += 1.0;
+  scene.checkCaveRendered();
+  EXPECT_TRUE(scene.caveRendered);
+  EXPECT_FALSE(scene.caveRenderPending);
+  EXPECT_TRUE(scene.worldRenderer.inDungeon());
+  scene.checkCaveRendered();  // nothing pending: no second line
+  EXPECT_EQ(countLines(log.lines("VantrelWorld"), "cave 3 rendered"), 1u);
+}
+
+TEST(CaveRender, NothingBeforeTheWorldIsLoaded) {
+  WorldFilesRig rig;
+  WorldScene& scene = *rig.scene;
+  scene.worldRenderer.addDungeonForTesting(3);
+  ASSERT_TRUE(scene.enterRegion(0x8003));
+  scene.checkCaveRendered();
+  EXPECT_TRUE(scene.caveRenderPending) << "the renderer holds the cave, but the world is not loaded";
+  EXPECT_FALSE(scene.caveRendered);
+  EXPECT_FALSE(scene.worldRenderer.inDungeon());
 }
 
 TEST(ZoneMusic, InstalledGroupNeitherLogsNorRetries) {

@@ -78,7 +78,7 @@ TEST(SoundFrameVolumes, ReachTheEngineWithTheFrameState) {
   EXPECT_FLOAT_EQ(f.heading, 1.25f);
   EXPECT_EQ(f.gameState, &scene.gameState);
   // Without an asset store the battle royale music is not asked for.
-  scene.battleRoyaleView = true;
+  scene.brView = true;
   scene.battleRoyaleModel.musicRunning = true;
   scene.soundStep(0.016f, false);
   EXPECT_EQ(scene.sound.frame().music, "event");

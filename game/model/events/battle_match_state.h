@@ -15,6 +15,7 @@ struct BattleMatchState {
   bool active = false;  // a match runs in the character's region
   int32_t ownTeam = 0;
   std::map<uint32_t, int32_t> teamOf;  // entity id -> team
+  int64_t flagCarrierId = 0;           // who carries the match's flag, 0 none
 
   // 2 for an enemy, 1 for a team mate, 0 for the own character or an entity
   // of unknown team during a match.

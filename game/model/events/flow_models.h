@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/json.h"
+#include "game/features/battle_royale.h"
 #include "game/intents/intent.h"
+#include "game/model/social/exchange_stall.h"
 #include "game/model/social/request_inbox.h"
 
 namespace vantrel::game {
@@ -43,34 +45,6 @@ struct DailyLoginModel {
   int32_t minLevel = 30;
 };
 
-struct BattleRoyaleModel {
-  bool matchRunning = false;
-  // A battle-royale state document and the server time it was read at; the
-  // match runs while the document holds a match object. The notice text the
-  // full model derives comes with the battle-royale view.
-  void applyState(const net::Json& document, double serverNowMs) {
-    state = document;
-    stateTimeMs = serverNowMs;
-    const net::Json* match = document.find("match");
-    matchRunning = match && match->type == net::Json::Type::Object;
-    ++statesApplied;
-  }
-  net::Json state;
-  double stateTimeMs = 0;
-  int statesApplied = 0;
-  bool musicRunning = false;  // the second match flag: the match music
-};
-
-struct ExchangeState {
-  bool active = false;
-};
-
-struct StallState {
-  bool viewingOther = false;  // another player's stall is open
-  bool ownOpen = false;
-  bool ownRunning = false;
-};
-
 struct PrisonState {
   bool jailed = false;
   int32_t jailTime = 0;
@@ -87,8 +61,8 @@ struct FlowModels {
   RequestInbox requests;
   DailyLoginModel dailyLogin;
   BattleRoyaleModel battleRoyale;
-  ExchangeState exchange;
-  StallState stall;
+  ExchangeModel exchange;
+  StallModel stall;
   PrisonState prison;
   FortressWarState fortressWar;
 };
