@@ -139,8 +139,6 @@ class WorldFlows {
   // units of it and send the request on arrival. The target waiting for it.
   void requestExchange(int64_t id) { exchangeApproachTarget = id; }
   int64_t exchangeApproachTarget = 0;
-  // The models the windows and the chat commands read (exchange, stall, ...).
-  vantrel::game::FlowModels models;
 
   // ---- The world frame's calls ----
   // What a tap on the world resolved to.
@@ -169,12 +167,13 @@ class WorldFlows {
     ++updates;
     flushModels();
   }
-  // The game models the flows own for the whole world scene; the interface
-  // reads them through its window host and queues its requests in them.
+  // The game models the flows own for the whole world scene (exchange,
+  // stall, requests, ...); the chat commands read them, the interface reads
+  // them through its window host and queues its requests in them.
   // FIXME: the scene installs them in the UI (`UiSystem::setFlows`) once the
   // request inbox has its window: with them installed, party invitations go
   // to the inbox instead of the confirmation questions.
-  vantrel::game::FlowModels flowModels;
+  vantrel::game::FlowModels models;
   // The game state the flows submit to; nothing is handed on without one.
   vantrel::game::GameState* gameState = nullptr;
   // Once per frame: the requests the interface queued go, in order, to the
@@ -182,7 +181,7 @@ class WorldFlows {
   // taken whole first, so a request queued while it runs waits a frame.
   void flushModels() {
     if (gameState == nullptr) return;
-    std::vector<vantrel::game::Intent> intents = std::exchange(flowModels.outgoingIntents, {});
+    std::vector<vantrel::game::Intent> intents = std::exchange(models.outgoingIntents, {});
     for (vantrel::game::Intent& intent : intents) gameState->submitIntent(std::move(intent));
   }
   // The event model's notice texts, taken whole.

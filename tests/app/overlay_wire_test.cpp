@@ -68,14 +68,14 @@ TEST_F(OverlayWire, MenuStatusInvitationAnswersAndSiteChoiceReachTheServer) {
 
   // The menu opened twice asks the daily-login status once; it waits in the
   // flows' models until their flush.
-  host.flows = &flows.flowModels;
+  host.flows = &flows.models;
   overlay->layout();
   overlay->openMenu(true);
   overlay->openMenu(true);
   loop->session.flushIntents();
-  EXPECT_EQ(flows.flowModels.outgoingIntents.size(), 1u);
+  EXPECT_EQ(flows.models.outgoingIntents.size(), 1u);
   flushAll();
-  EXPECT_TRUE(flows.flowModels.outgoingIntents.empty());
+  EXPECT_TRUE(flows.models.outgoingIntents.empty());
 
   // Without the flows' models the invitations are questions: one answered,
   // one left for its 30 s.
@@ -98,7 +98,7 @@ TEST_F(OverlayWire, MenuStatusInvitationAnswersAndSiteChoiceReachTheServer) {
   flushAll();
 
   // A fortress item waiting for its build site: the pick uses it on the structure.
-  host.flows = &flows.flowModels;
+  host.flows = &flows.models;
   vantrel::game::ItemStack item;
   item.slot = 20;
   item.codeName = "ITEM_FORT_MANUAL_BATTLECAMP";
@@ -127,9 +127,9 @@ TEST_F(OverlayWire, MenuStatusInvitationAnswersAndSiteChoiceReachTheServer) {
   site.set("zone", std::move(zone));
   vantrel::net::Json list = vantrel::net::Json::array();
   list.arrayValue.push_back(std::move(site));
-  flows.flowModels.fortressWar.hasStructures = true;
-  flows.flowModels.fortressWar.structures = vantrel::net::Json::object();
-  flows.flowModels.fortressWar.structures.set("structures", std::move(list));
+  flows.models.fortressWar.hasStructures = true;
+  flows.models.fortressWar.structures = vantrel::net::Json::object();
+  flows.models.fortressWar.structures.set("structures", std::move(list));
   frameAt(30200);
   ASSERT_EQ(host.confirmQueue.size(), 1u);
   host.confirmQueue.front().onPick(0);
@@ -161,14 +161,14 @@ TEST_F(OverlayWire, MenuStatusInvitationAnswersAndSiteChoiceReachTheServer) {
 TEST(WorldFlowsFlush, HandsTheQueuedRequestsToTheGameStateInOrder) {
   vantrel_app::WorldFlows flows;
   vantrel::game::GameState game;
-  vantrel::ui::queueIntent(flows.flowModels, {0x00F1, R"({"action":"status"})"});
-  vantrel::ui::queueIntent(flows.flowModels, {0x0042, R"({"inviterEntityId":7,"accept":true})"});
+  vantrel::ui::queueIntent(flows.models, {0x00F1, R"({"action":"status"})"});
+  vantrel::ui::queueIntent(flows.models, {0x0042, R"({"inviterEntityId":7,"accept":true})"});
   flows.flushModels();  // no game state yet: everything waits
-  EXPECT_EQ(flows.flowModels.outgoingIntents.size(), 2u);
+  EXPECT_EQ(flows.models.outgoingIntents.size(), 2u);
   EXPECT_TRUE(game.pending.empty());
   flows.gameState = &game;
   flows.flushModels();
-  EXPECT_TRUE(flows.flowModels.outgoingIntents.empty());
+  EXPECT_TRUE(flows.models.outgoingIntents.empty());
   const std::vector<vantrel::game::Intent> sent = game.takePendingIntents();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].code, 0x00F1);
