@@ -90,9 +90,9 @@ struct CombatAction {
   int type = Attack;
   double targetId = 0;
   double skillId = 0;
-  double x = 0, z = 0;               // the ground point or the approach goal
-  double approach[2] = {0, 0};       // the approach's two values
-  double approachTime = 0;           // 0 or less: none
+  double x = 0, z = 0;          // the ground point or the approach goal
+  double approach[2] = {0, 0};  // the approach's two values
+  double approachTime = 0;      // 0 or less: none
 };
 
 // What the controller sees of the own character in one frame.
@@ -240,7 +240,8 @@ class CombatController {
 
   // ---- The frame's combat step ----
   // Runs the controller's frame: the actions due now are appended to `actions`.
-  void update(const CombatContext& context, const CombatLookupHook& lookup, std::vector<CombatAction>& actions);
+  void update(const CombatContext& context, const CombatLookupHook& lookup,
+              std::vector<CombatAction>& actions);
   // Whether an action may be carried out now. Approaches and ground skills
   // always pass; attacks and skills need a target and no action lock.
   bool gateAction(const CombatAction& action, const CombatContext& context, const CombatLookupHook& lookup,
@@ -303,7 +304,19 @@ class CombatProjector {
     clockMs = ms;
     ++releaseSteps;
   }
-  void acceptBatch(const CombatBatch& batch) { acceptedSerials.push_back(batch.serial); }
+  void acceptBatch(const CombatBatch& batch, double nowMs) {
+    acceptedSerials.push_back(batch.serial);
+    lastIngestMs = nowMs;
+  }
+  // An "attack-started" event whose animation the attacker's entity held
+  // back has started at `startMs`: its attack is armed from then.
+  void armFromEvent(const CombatEvt& event, double startMs) { armed.emplace_back(event.attackId, startMs); }
+  // The attack will not be animated any further: its held hits go.
+  void abandon(double attackId) { abandoned.push_back(attackId); }
+  double batchTimeMs = 0.0;  // the received batch's time, written by the scene
+  double lastIngestMs = 0.0;
+  std::vector<std::pair<double, double>> armed;  // (attack id, start ms)
+  std::vector<double> abandoned;
   // An event the scene makes up (the own character's death or revival).
   void injectEvent(const CombatEvt& event) {
     injected.push_back(event);

@@ -177,6 +177,24 @@ void WorldScene::runDebugCommand(const std::string& line) {
   } else if (verb == "fxon") {
     fxDrawingEnabled = true;
     logPrint(kLogInfo, kCommandTag, "fx drawing on");
+  } else if (verb == "models") {
+    // The crowd stands in front of the camera, on the own character's ground.
+    spawnModelCrowd(extraActorIds, std::min(n, kMaxDebugActors), actorRenderer, static_cast<float>(ownX),
+                    static_cast<float>(ownY), static_cast<float>(ownZ), camYaw);
+    if (n > 0) logPrint(kLogInfo, kCommandTag, "model crowd: %zu actors", extraActorIds.size());
+  } else if (verb == "fxspam") {
+    if (!fxReady) {
+      logPrint(kLogInfo, kCommandTag, "fxspam: effect data missing");
+    } else if (n > 0) {
+      const int count = std::min(n, kMaxDebugActors);
+      debugSpawns.spawn(count, actorRenderer, fxDirector, ownId, static_cast<float>(ownX),
+                        static_cast<float>(ownY), static_cast<float>(ownZ));
+      fxFrameSamples.clear();
+      logPrint(kLogInfo, kCommandTag, "fxspam: %d synthetic casters", count);
+    } else {
+      debugSpawns.clear(actorRenderer, &fxDirector.skillFx);
+      logPrint(kLogInfo, kCommandTag, "fxspam stopped");
+    }
   }
 }
 

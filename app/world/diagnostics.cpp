@@ -44,4 +44,28 @@ void WorldScene::reportOwnDeathMissing(double t) {
   diedReports.push_back(record.text);
 }
 
+void WorldScene::fxPerfSample(float frameSeconds, double now) {
+  if (debugSpawns.empty()) return;
+  fxFrameSamples.push_back(frameSeconds);
+  if (now - lastFxPerfReport < 3.0) return;
+  lastFxPerfReport = now;
+  std::vector<float> samples = std::move(fxFrameSamples);
+  fxFrameSamples.clear();
+  diag::FxPerfFigures f;
+  if (!diag::fxPerfFigures(samples, f)) return;
+  const vantrel::render::EffectSystem::Stats fx = fxDirector.effects.stats();
+  logPrint(
+      kLogInfo, "VantrelWorld",
+      "FXPERF casters %zu fps %.1f avg %.2fms p95 %.2fms p99 %.2fms max %.2fms | fx live %u skillrecs %u "
+      "part %u inst %u ribbons %u draws %u tri %u overdraw %.2f est %.2f thinned %u hidden %u dropped %u "
+      "refused %u scale %.2f | upd %.2fms render %.2fms | tex %.1fMB mesh %.1fMB pending %u",
+      debugSpawns.casters.size(), f.fps, f.avgMs, f.p95Ms, f.p99Ms, f.maxMs, fx.liveInstances,
+      static_cast<unsigned>(fxDirector.skillFx.recordCount()), fx.liveNodes, fx.spritesDrawn, fx.stripDraws,
+      fx.drawCalls, fx.trianglesDrawn, static_cast<double>(fx.fillCost), static_cast<double>(fx.totalCost),
+      fx.reducedInstances, fx.droppedInstances, fx.droppedSprites, fx.refusedPlays,
+      static_cast<double>(fx.density), static_cast<double>(fx.updateMs), static_cast<double>(fx.renderMs),
+      static_cast<double>(fx.textureGpuBytes) / 1048576.0, static_cast<double>(fx.meshGpuBytes) / 1048576.0,
+      fx.preloadPending);
+}
+
 }  // namespace vantrel_app

@@ -1,5 +1,6 @@
 #include "app/world/diagnostics_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -206,6 +207,22 @@ DeathRecord ownDeathRecord(const std::deque<std::string>& lines, double now, dou
   out += s;
   out += '}';
   return r;
+}
+
+bool fxPerfFigures(std::vector<float>& frameSeconds, FxPerfFigures& out) {
+  const size_t n = frameSeconds.size();
+  if (n < 5) return false;
+  std::sort(frameSeconds.begin(), frameSeconds.end());
+  double sum = 0.0;
+  for (float s : frameSeconds) sum += s;
+  const double avg = sum / static_cast<double>(n);
+  out.frames = n;
+  out.fps = 1.0 / avg;
+  out.avgMs = avg * 1000.0;
+  out.p95Ms = frameSeconds[static_cast<size_t>(std::floor(n * 0.95))] * 1000.0;
+  out.p99Ms = frameSeconds[static_cast<size_t>(std::floor(n * 0.99))] * 1000.0;
+  out.maxMs = frameSeconds[n - 1] * 1000.0;
+  return true;
 }
 
 }  // namespace vantrel_app::diag

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/combat/combat_events.h"
 
@@ -40,5 +41,13 @@ struct DeathRecord {
 // `foregroundAt` and `lethalSince` are negative when unknown.
 DeathRecord ownDeathRecord(const std::deque<std::string>& lines, double now, double foregroundAt,
                            double lethalSince, bool heldWhileLethal, const DeathState& state);
+
+// The frame-time figures of one effect performance window (times in ms).
+struct FxPerfFigures {
+  size_t frames = 0;
+  double fps = 0, avgMs = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;
+};
+// Sorts the window's frame times (seconds); false with fewer than 5.
+bool fxPerfFigures(std::vector<float>& frameSeconds, FxPerfFigures& out);
 
 }  // namespace vantrel_app::diag

@@ -18,7 +18,7 @@ std::string fxProperty(const char* key) {
 
 }  // namespace
 
-void WorldScene::updateFx(float dt, double) {
+void WorldScene::updateFx(float dt, double now) {
   // Read once per process.
   static const bool debuffsOn = fxProperty("debug.vantrel.debufffx") != "0";
   static const bool harmonyOn = fxProperty("debug.vantrel.harmonyfx") == "1";
@@ -69,6 +69,13 @@ void WorldScene::updateFx(float dt, double) {
     }
   }
   if (fxDirector.animationsOn) fxDirector.tickAnimations(dt);
+
+  // The synthetic casters' frame (held while effects are still loading) and
+  // the effect performance window over it.
+  fxPerfSample(dt, now);
+  if (!debugSpawns.empty() && fxDirector.effects.stats().preloadPending == 0)
+    debugSpawns.step(dt, fxDirector.skillFx, actorRenderer, static_cast<float>(localPlayer.x),
+                     static_cast<float>(localPlayer.z));
 }
 
 bool WorldScene::actorGroundHeight(float x, float y, float z, int mode, float& out) {

@@ -1,7 +1,10 @@
 #include "app/world/item_tables.h"
 
+#include <cstdio>
+
 #include "core/file_bytes.h"
 #include "game/settings/number_text.h"
+#include "render/effects/effect_system.h"
 
 namespace vantrel_app {
 
@@ -129,6 +132,35 @@ bool ItemGlowTable::parse(std::string_view text) {
     rows_[std::string(fields[1])].push_back(std::move(row));
   });
   return !rows_.empty();
+}
+
+void ItemGlowTable::spawnGlow(ItemGlow& glow, vantrel::render::EffectSystem& effects) const {
+  const vantrel::render::EffectSystem::Stats before = effects.stats();
+  vantrel::render::EffectSystem::PlayParams params;
+  params.first = true;
+  params.second = true;
+  params.third = false;
+  params.value = 1.0f;
+  params.priority = 0;
+  vantrel::render::EffectTransform identity{};
+  identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
+  glow.handle = effects.play(glow.row.effect, identity, params);
+  if (glow.handle != 0) effects.setFloat(glow.handle, 0.0f);
+  if (!sink_) return;
+  const vantrel::render::EffectSystem::Stats after = effects.stats();
+  char scale[64];
+  std::snprintf(scale, sizeof scale, "%f", static_cast<double>(glow.row.scale));
+  std::string line = "glowdiag   spawn " + glow.row.effect;
+  line += " bone " + (glow.row.bone.empty() ? std::string("-") : glow.row.bone);
+  line += std::string(" scale ") + scale;
+  line += " enchant " + std::to_string(glow.enchant);
+  line += " prio " + std::to_string(params.priority);
+  line += " handle " + std::to_string(glow.handle);
+  line += " (refused +" + std::to_string(after.refusedPlays - before.refusedPlays);
+  line += " failed +" + std::to_string(after.failedPlays - before.failedPlays);
+  line += ", live effects " + std::to_string(after.liveInstances);
+  line += " particles " + std::to_string(after.liveNodes) + ")";
+  sink_(line);
 }
 
 }  // namespace vantrel_app

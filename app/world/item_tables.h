@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vantrel::render {
+class EffectSystem;
+}
+
 namespace vantrel_app {
 
 struct EquipEffectRow {
@@ -65,6 +69,14 @@ struct ItemGlowRow {
   int maxPlus = 0;
 };
 
+// One glow to show: its row, the glowing item's enchant level and, once
+// spawned, the effect's handle (0: none).
+struct ItemGlow {
+  ItemGlowRow row;
+  uint8_t enchant = 0;
+  uint32_t handle = 0;
+};
+
 class ItemGlowTable {
  public:
   using Rows = std::unordered_map<std::string, std::vector<ItemGlowRow>>;
@@ -76,6 +88,10 @@ class ItemGlowTable {
   bool parse(std::string_view text);
   void setDiagnosticSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
   const std::function<void(const std::string&)>& diagnosticSink() const { return sink_; }
+  // Plays the glow's effect (starting dark: the glow step raises it once the
+  // piece shows) and stores its handle, 0 when the play failed; with the
+  // diagnostic sink installed, hands it the "glowdiag   spawn" line.
+  void spawnGlow(ItemGlow& glow, vantrel::render::EffectSystem& effects) const;
   void setIdFilter(std::function<bool(uint32_t)> filter) { idFilter = std::move(filter); }
 
   const Rows& rows() const { return rows_; }

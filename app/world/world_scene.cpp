@@ -135,10 +135,8 @@ bool WorldScene::releaseGpu() {
   ownPresentation = ActorPresentation{};
   secondPresentation = ActorPresentation{};
   presentationCount = 0;
-  for (int id : debugSpawns.actorIds) actorRenderer.removeActor(id);
-  debugSpawns = DebugSpawns{};
-  for (int id : extraActorIds) actorRenderer.removeActor(id);
-  extraActorIds.clear();
+  debugSpawns.clear(actorRenderer, &fxDirector.skillFx);
+  removeActors(extraActorIds, actorRenderer);
   // 9. The UI.
   if (uiStarted) {
     ui.shutdown();

@@ -50,13 +50,12 @@
 #include "app/world/boot_screen.h"
 #include "app/world/caps_rules.h"
 #include "app/world/debug_switch_rules.h"
-#include "app/world/update_guard_rules.h"
 #include "app/world/effect_presenters.h"
-#include "app/world/feedback/ground_drops.h"
-#include "app/world/feedback/fortress_war_view.h"
-#include "app/world/feedback/hud_bridge.h"
 #include "app/world/feature_rules.h"
 #include "app/world/feedback/cartography_index.h"
+#include "app/world/feedback/fortress_war_view.h"
+#include "app/world/feedback/ground_drops.h"
+#include "app/world/feedback/hud_bridge.h"
 #include "app/world/feedback/map_downloads.h"
 #include "app/world/feedback/skill_lights.h"
 #include "app/world/feedback/sys_line.h"
@@ -66,12 +65,14 @@
 #include "app/world/scene_assist.h"
 #include "app/world/scene_post_chain.h"
 #include "app/world/scene_threads.h"
+#include "app/world/synthetic_casters.h"
+#include "app/world/update_guard_rules.h"
 #include "app/world/web_requests.h"
 #include "app/world/world_click_rules.h"
-#include "app/world/world_hud_rules.h"
-#include "app/world/world_label_rules.h"
 #include "app/world/world_entry_rules.h"
+#include "app/world/world_hud_rules.h"
 #include "app/world/world_input_state.h"
+#include "app/world/world_label_rules.h"
 #include "app/world/world_tables_prefetch.h"
 #include "assets/model_heights.h"
 #include "assets/pack_check.h"
@@ -142,12 +143,6 @@ class WorldScene final : public Scene {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
-  };
-
-  // Actors spawned by debug commands, with the index of the next one to reuse.
-  struct DebugSpawns {
-    std::vector<int> actorIds;
-    size_t next = 0;
   };
 
   // How world actors are spawned and which model a code name takes.
@@ -588,7 +583,8 @@ class WorldScene final : public Scene {
   float viewDistance = 5000.0f;
   EquipEffectPresenter equipEffects;
   ItemGlowPresenter glowEffects;
-  DebugSpawns debugSpawns;
+  // The synthetic casters of "fxspam" (the model crowd of "models" is `extraActorIds`).
+  SyntheticCasters debugSpawns;
   bool fxReady = false;
   ScenePostChain postChain;
   bool uiStarted = false;
@@ -778,6 +774,20 @@ class WorldScene final : public Scene {
   std::deque<std::string> ownEventLines;
   // The first frame after the scene last ran in the background; negative: never.
   double foregroundAt = -1.0;
+  // Hands the deferred attack starts (armed at their due time) and the
+  // abandoned attacks to the combat projector; both lists are empty after.
+  void flushDeferredProjectorInput(double now);
+  struct DeferredProjectorEvent {
+    CombatEvt event;
+    double dueMs = 0.0;  // when its attack animation started
+  };
+  std::vector<DeferredProjectorEvent> deferredProjectorEvents;
+  std::vector<double> abandonedAttackIds;
+  // While synthetic casters run: the frame times, and every 3 s the
+  // "FXPERF" line of their percentiles and the effect system's counters.
+  void fxPerfSample(float frameSeconds, double now);
+  std::vector<float> fxFrameSamples;
+  double lastFxPerfReport = 0.0;
 
   // ---- Background card and background mode ----
   // Keeps the platform's background service told: mode, labels, the
@@ -1126,7 +1136,8 @@ class WorldScene final : public Scene {
     int diagnosed = 0;  // LabelDiag lines this frame (at most 10)
   };
   void labelEntity(const RemoteEntities::Info& info, LabelPass& pass);
-  void pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, double x, double y, double z, float height);
+  void pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, double x, double y, double z,
+                       float height);
   void pushProgressLabel(std::vector<vantrel::ui::WorldLabel>& out, double x, double y, double z,
                          const std::string& caption, double progress, uint32_t colour);
   void jobSuitLabel(const RemoteEntities::Info& info, std::vector<vantrel::ui::WorldLabel>& out);
@@ -1338,7 +1349,7 @@ class WorldScene final : public Scene {
   // The desktop shell's tap mode (its integer setting).
   uint8_t tapMode = 0;
   // A combat batch: the projector's clock, the drop-own-died filter, the projector.
-  void onCombatBatch(CombatBatch batch);
+  void onCombatBatch(CombatBatch batch, double now);
   // The region cell and the streaming focus follow the own character.
   void followRegion();
   // The own character's position as the frame uses it.

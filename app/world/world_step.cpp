@@ -42,8 +42,9 @@ bool WorldScene::ownPosition(double& x, double& y, double& z) const {
   return inWorld;
 }
 
-void WorldScene::onCombatBatch(CombatBatch batch) {
+void WorldScene::onCombatBatch(CombatBatch batch, double now) {
   projector.setClock(batch.serverTick * 1000.0 / std::max(tickRate, 1.0));
+  projector.batchTimeMs = batch.receivedAt * 1000.0;
   recordOwnCombatEvents(batch, batch.receivedAt * 1000.0);
   const double ownEntity = static_cast<double>(ownId);
   for (const CombatEvt& e : batch.events)
@@ -57,7 +58,20 @@ void WorldScene::onCombatBatch(CombatBatch batch) {
     });
   }
   if (frameTrace) frameTrace("batch");
-  projector.acceptBatch(batch);
+  projector.acceptBatch(batch, now * 1000.0);
+  flushDeferredProjectorInput(now);
+}
+
+void WorldScene::flushDeferredProjectorInput(double now) {
+  std::vector<DeferredProjectorEvent> events = std::move(deferredProjectorEvents);
+  std::vector<double> attackIds = std::move(abandonedAttackIds);
+  deferredProjectorEvents.clear();
+  abandonedAttackIds.clear();
+  // An attack's hit points count from the start of its animation: the due
+  // time when known, else now.
+  for (const DeferredProjectorEvent& deferred : events)
+    projector.armFromEvent(deferred.event, std::isfinite(deferred.dueMs) ? deferred.dueMs : now * 1000.0);
+  for (double attackId : attackIds) projector.abandon(attackId);
 }
 
 void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
@@ -108,12 +122,12 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   std::vector<SnapshotMsg> snapshots = session.takeSnapshots();
   std::vector<CombatBatch> batches = session.takeCombatBatches();
   size_t nextBatch = 0;
-  const auto applyBatch = [this](CombatBatch& batch) {
+  const auto applyBatch = [this, t](CombatBatch& batch) {
     if (batch.serverHellos != lastConnectionCount) {
       lastConnectionCount = batch.serverHellos;
       worldFlows.notePickupConnection(batch.serverHellos);
     }
-    onCombatBatch(std::move(batch));
+    onCombatBatch(std::move(batch), t);
   };
   for (const SnapshotMsg& snapshot : snapshots) {
     while (nextBatch < batches.size() && batches[nextBatch].serial < snapshot.serial)
@@ -275,6 +289,7 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
 
   // 21. Remote entities and the projector's queue.
   releaseCombatEvents();
+  flushDeferredProjectorInput(t);
 
   // 22. Background: only the region prefetch and the streaming focus.
   if (background) {

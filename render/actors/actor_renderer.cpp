@@ -136,6 +136,55 @@ int ActorRenderer::spawnActor(const std::string& model) {
   return id;
 }
 
+int ActorRenderer::spawn(const ActorSpec& spec) {
+  const vantrel::actor::ActorTable* table = impl_->initialized ? actorTable() : nullptr;
+  if (table == nullptr) return 0;
+  const vantrel::actor::ModelRow* row =
+      spec.modelId != 0 ? table->findModel(static_cast<uint32_t>(spec.modelId)) : nullptr;
+  if (row == nullptr && !spec.modelName.empty()) row = table->findModelByName(spec.modelName);
+  if (row == nullptr) return 0;
+  const int id = spawnActor(row->name);
+  ActorInstance& a = impl_->actors[id];
+  a.scale = spec.scale * row->scalePercent / 100.0f;
+  a.bodyShape = spec.bodyShape;
+  for (const EquipRequest& item : spec.equipment)
+    if (!item.itemName.empty()) a.equipment.push_back(item.itemName);
+  return id;
+}
+
+int ActorRenderer::spawnDynamic(const std::string& package, const std::vector<std::string>& parts) {
+  if (!impl_->initialized || package.empty()) return 0;
+  const int id = spawnActor(package);
+  impl_->actors[id].equipment = parts;
+  return id;
+}
+
+void ActorRenderer::setTransform(int id, float x, float y, float z, float yaw) {
+  if (ActorInstance* a = actor(id)) {
+    a->x = x;
+    a->y = y;
+    a->z = z;
+    a->yaw = yaw;
+  }
+}
+
+void ActorRenderer::setPosture(int id, int posture) {
+  if (ActorInstance* a = actor(id)) a->posture = posture;
+}
+
+void ActorRenderer::setDead(int id, bool dead, bool, bool) {
+  if (ActorInstance* a = actor(id)) a->dead = dead;
+}
+
+#if VANTREL_TEST_HOOKS
+void ActorRenderer::setActorTableForTesting(vantrel::actor::ActorTable table) {
+  impl_->joinLoader();
+  std::lock_guard<std::mutex> lock(impl_->tableMutex);
+  impl_->table = std::make_unique<vantrel::actor::ActorTable>(std::move(table));
+  impl_->tableReady.store(true, std::memory_order_release);
+}
+#endif
+
 void ActorRenderer::removeActor(int id) {
   impl_->actors.erase(id);
 }

@@ -53,8 +53,8 @@ struct ActorInstance {
   float yaw = 0.0f;  // radians about the up axis
   float scale = 1.0f;
   float height = 0.0f;  // the model's height before scaling; 0 unknown
-  bool loaded = true;  // the actor's package is resident
-  int locomotion = 0;  // 0 stand, 1 walk, 2 run
+  bool loaded = true;   // the actor's package is resident
+  int locomotion = 0;   // 0 stand, 1 walk, 2 run
   int controllerLocomotion = 0;
   std::vector<uint32_t> clipKinds;  // the clip kinds its animation set has
   int64_t lastClip = -1;            // the last clip kind played, -1 none
@@ -67,6 +67,36 @@ struct ActorInstance {
   bool stanceHeld = false;
   int linkedActor = 0;  // mount or rider, 0 none
   std::map<std::string, Matrix4> bones;
+  // What it wears (item names of a spawn, part names of a dynamic spawn).
+  std::vector<std::string> equipment;
+  int bodyShape = -1;  // negative: none
+  int posture = 0;     // 0 standing
+  bool dead = false;
+};
+
+// One worn item of an actor spec.
+struct EquipRequest {
+  int32_t slot = 0;
+  int32_t itemId = 0;  // 0: none
+  std::string itemName;
+  int32_t extra = 0;
+};
+
+// What a caller fills to spawn an actor from the actor table.
+struct ActorSpec {
+  int32_t modelId = 0;    // model row id; 0 none
+  std::string modelName;  // model row name; empty none
+  int32_t race = -1;      // negative: no race, sex and variant lookup
+  char sex = 0;           // 0 reads as 'm'
+  int32_t variant = 0;
+  std::vector<EquipRequest> equipment;  // empty: the model's defaults
+  float scale = 1.0f;
+  int32_t bodyShape = -1;  // the height class; negative none
+  std::string animSet;
+  bool ruleFilter = false;
+  int32_t flags = 0;
+  int32_t solidBody = -1;
+  bool markMissing = false;
 };
 
 class ActorRenderer {
@@ -105,6 +135,18 @@ class ActorRenderer {
 
   // Actors.
   int spawnActor(const std::string& model);
+  // An actor of a model row (by id, else by name) wearing the spec's items;
+  // 0 unless the renderer is initialised, the table loaded and the row known.
+  int spawn(const ActorSpec& spec);
+  // An actor from a package file and part names, without the table; 0 unless
+  // the renderer is initialised and the package named.
+  int spawnDynamic(const std::string& package, const std::vector<std::string>& parts);
+  // Places an actor (yaw in radians about the up axis); unknown ids are ignored.
+  void setTransform(int id, float x, float y, float z, float yaw);
+  void setPosture(int id, int posture);
+  // The actor lies dead (or stands again); the two flags ask for the death
+  // clip and for holding its last frame.
+  void setDead(int id, bool dead, bool playClip, bool hold);
   // Removes an actor or a prop by id; unknown ids are ignored.
   void removeActor(int id);
   ActorInstance* actor(int id);
@@ -162,6 +204,11 @@ class ActorRenderer {
   // skeleton is not loaded.
   bool boneWorldPosition(int, const std::string&, float[3]) const { return false; }
 
+#if VANTREL_TEST_HOOKS
+  // Stands in for a loaded table until the table reader is in.
+  void setActorTableForTesting(vantrel::actor::ActorTable table);
+#endif
+
   // Called on the loader thread before the table file is read (tests hold
   // the reader here to see a slow disk); empty by default.
   std::function<void()> beforeTableRead;
@@ -175,7 +222,9 @@ class ActorRenderer {
     lastUpdateDt = dt;
   }
   // 0 stops drawing the actor, 1 draws it again.
-  void setShown(int id, int shown) { shownState[id] = shown; }
+  void setShown(int id, int shown) {
+    shownState[id] = shown;
+  }
   bool isShown(int id) const {
     auto it = shownState.find(id);
     return it == shownState.end() || it->second != 0;
@@ -186,7 +235,9 @@ class ActorRenderer {
     eye[2] = z;
   }
   // The brightness every actor is drawn with (the world's darkness), at least 0.
-  void setBrightness(float b) { brightness = b > 0.0f ? b : 0.0f; }
+  void setBrightness(float b) {
+    brightness = b > 0.0f ? b : 0.0f;
+  }
   float brightness = 1.0f;
   // The actor's scaled model height; 0 when unknown.
   float scaledHeight(int id) {
@@ -197,7 +248,9 @@ class ActorRenderer {
   std::function<bool(float x, float y, float z, int mode, float& out)> groundHeight;
   std::map<int, int> shownState;
   // Actors without a model are drawn as placeholders (a debug switch).
-  void setShowPlaceholders(bool on) { showPlaceholders = on; }
+  void setShowPlaceholders(bool on) {
+    showPlaceholders = on;
+  }
   bool showPlaceholders = false;
   float eye[3] = {0.0f, 0.0f, 0.0f};
   int updates = 0;

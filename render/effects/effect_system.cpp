@@ -100,6 +100,9 @@ void EffectSystem::clear() {
 EffectSystem::Stats EffectSystem::stats() const {
   Stats stats;
   stats.poolCpuBytes = static_cast<int64_t>(slots_.capacity() * sizeof(Instance));
+  for (const Instance& inst : slots_)
+    if (inst.used) ++stats.liveInstances;
+  stats.refusedPlays = static_cast<uint32_t>(refused_);
   return stats;
 }
 

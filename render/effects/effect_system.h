@@ -27,12 +27,34 @@ class EffectSystem {
     float value = 0.0f;
     bool optional = false;
     uint32_t seed = 0;  // 0 draws one
+    int priority = 0;   // 0 first; instances of a higher number give way under the budget
   };
 
+  // The system's counters. The byte counts are the memory reporters'; the
+  // rest are what the effect diagnostics print. Until the node simulation
+  // and the effect renderer are in, nothing is drawn or simulated, so their
+  // counters stay 0 and the quality scale stays 1.
   struct Stats {
     int64_t textureGpuBytes = 0;
     int64_t meshGpuBytes = 0;
     int64_t poolCpuBytes = 0;
+    uint32_t liveInstances = 0;  // live effect instances
+    uint32_t liveNodes = 0;      // live particles
+    uint32_t spritesDrawn = 0;   // drawn instances
+    uint32_t stripDraws = 0;     // ribbons
+    uint32_t drawCalls = 0;
+    uint32_t droppedSprites = 0;
+    uint32_t trianglesDrawn = 0;
+    float fillCost = 0.0f;  // overdraw estimate
+    float updateMs = 0.0f;
+    float renderMs = 0.0f;
+    uint32_t failedPlays = 0;       // cumulative
+    uint32_t refusedPlays = 0;      // cumulative
+    uint32_t reducedInstances = 0;  // thinned by the adaptive density
+    uint32_t droppedInstances = 0;  // hidden by the instance budget
+    float density = 1.0f;           // quality scale
+    float totalCost = 0.0f;         // cost estimate
+    uint32_t preloadPending = 0;    // effect loads not finished
   };
 
   // Ready once the effect data loaded; plays are refused before.

@@ -20,15 +20,18 @@ bool FxDirector::init(const std::string& root, bool) {
                        codesById);
   if (effects.ready() && !skillTableLoaded) {
     logPrint(kLogInfo, "VantrelFx",
-                      "skillfx.tsv missing: only system effects (level up, rings) are available");
+             "skillfx.tsv missing: only system effects (level up, rings) are available");
   }
   effectBackend.bind(effects.ready() ? &effects : nullptr);
+  skillFx.clear();
+  skillFx.bind(effects.ready() ? &effects : nullptr);
   ready = effects.ready();
   return ready;
 }
 
 void FxDirector::reset() {
   effects.clear();
+  skillFx.clear();
   ready = false;
 }
 

@@ -16,6 +16,7 @@
 #include "render/actors/actor_renderer.h"
 #include "render/effects/effect_backends.h"
 #include "render/effects/effect_system.h"
+#include "render/effects/skill_fx.h"
 #include "render/effects/skill_light_def.h"
 
 namespace vantrel_app {
@@ -138,7 +139,9 @@ class FxDirector {
   void setTarget(int64_t id) { targetEntity = id; }
   // (entity id, effect name) pairs of the frame.
   void applyStatusEffects(const std::vector<std::pair<int64_t, std::string>>& list) { statusEffects = list; }
-  void setDebuffEffects(std::vector<std::pair<int64_t, std::string>> list) { debuffEffects = std::move(list); }
+  void setDebuffEffects(std::vector<std::pair<int64_t, std::string>> list) {
+    debuffEffects = std::move(list);
+  }
   void setHarmony(bool on) { harmony = on; }
   void update() { ++updates; }
   // The ambient step over the world objects near a point.
@@ -184,6 +187,8 @@ class FxDirector {
 
   vantrel::render::EffectSystem effects;
   vantrel::render::EffectSystemBackend effectBackend;
+  // The skill presentation, bound to `effects` by `init`.
+  vantrel::fx::SkillFx skillFx;
   ActorProps actorProps;
   FxActorHooks actorHooks;
   std::function<bool(int64_t)> entityFilter;

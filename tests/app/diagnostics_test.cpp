@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/world/diagnostics_rules.h"
 #include "app/world/world_scene.h"
@@ -147,6 +150,83 @@ TEST(OwnDeathReport, SceneLogsConsoleAndAutomaticReport) {
   EXPECT_EQ(lines[0].rfind("own-death-missing: {\"afterResume\":false", 0), 0u);
   EXPECT_LT(lines[0].size(), whole.size());
   reporter.clearRecords();
+}
+
+TEST(FxPerf, PercentilesOfAWindow) {
+  diag::FxPerfFigures f;
+  std::vector<float> four = {0.01f, 0.02f, 0.03f, 0.04f};
+  EXPECT_FALSE(diag::fxPerfFigures(four, f));
+
+  // 100 frames of 1 to 100 ms, handed over out of order.
+  std::vector<float> frames;
+  for (int i = 100; i >= 1; --i) frames.push_back(static_cast<float>(i) / 1000.0f);
+  std::swap(frames[3], frames[60]);
+  ASSERT_TRUE(diag::fxPerfFigures(frames, f));
+  EXPECT_EQ(f.frames, 100u);
+  EXPECT_NEAR(f.avgMs, 50.5, 1e-3);
+  EXPECT_NEAR(f.fps, 1000.0 / 50.5, 1e-3);
+  EXPECT_NEAR(f.p95Ms, 96.0, 1e-3);  // sorted[95]
+  EXPECT_NEAR(f.p99Ms, 100.0, 1e-3);
+  EXPECT_NEAR(f.maxMs, 100.0, 1e-3);
+
+  // Five frames: both percentiles are the last.
+  std::vector<float> five = {0.02f, 0.01f, 0.05f, 0.03f, 0.04f};
+  ASSERT_TRUE(diag::fxPerfFigures(five, f));
+  EXPECT_NEAR(f.p95Ms, 50.0, 1e-3);
+  EXPECT_NEAR(f.p99Ms, 50.0, 1e-3);
+}
+
+TEST(FxPerf, ALineEveryThreeSecondsWhileCastersRun) {
+  LogCapture log;
+  WorldScene scene;
+  // No casters: nothing is sampled.
+  for (int i = 0; i < 10; ++i) scene.fxPerfSample(0.02f, 1.0 + i);
+  EXPECT_TRUE(scene.fxFrameSamples.empty());
+
+  scene.debugSpawns.casters.resize(8);
+  scene.lastFxPerfReport = 10.0;
+  // 2.9 s of frames: no line yet; at 13.0 s the window of 30 frames goes out.
+  for (int i = 1; i <= 29; ++i) scene.fxPerfSample(0.1f, 10.0 + i * 0.1);
+  EXPECT_EQ(scene.fxFrameSamples.size(), 29u);
+  scene.fxPerfSample(0.1f, 13.0001);
+  EXPECT_TRUE(scene.fxFrameSamples.empty());
+  // A window of fewer than 5 frames is dropped without a line.
+  for (const double now : {13.5, 14.0, 14.5, 16.5}) scene.fxPerfSample(1.0f, now);
+  EXPECT_TRUE(scene.fxFrameSamples.empty());
+
+  const auto lines = log.lines("VantrelWorld");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(
+      lines[0],
+      "FXPERF casters 8 fps 10.0 avg 100.00ms p95 100.00ms p99 100.00ms max 100.00ms | fx live 0 skillrecs 0 "
+      "part 0 inst 0 ribbons 0 draws 0 tri 0 overdraw 0.00 est 0.00 thinned 0 hidden 0 dropped 0 refused 0 "
+      "scale 1.00 | upd 0.00ms render 0.00ms | tex 0.0MB mesh 0.0MB pending 0");
+}
+
+TEST(ProjectorInput, DeferredStartsAndAbandonedAttacksAreHandedOnceAfterEachBatch) {
+  WorldScene scene;
+  CombatEvt started = diagEvent(ct::attackStarted, "attack-started", 5, 5, 6);
+  started.attackId = 31;
+  scene.deferredProjectorEvents.push_back({started, 1500.0});
+  started.attackId = 32;
+  scene.deferredProjectorEvents.push_back({started, std::nan("")});
+  scene.abandonedAttackIds = {33, 34};
+
+  vantrel::game::CombatBatch batch;
+  batch.receivedAt = 2.5;
+  batch.serial = 9;
+  scene.onCombatBatch(batch, 2.0);
+  EXPECT_EQ(scene.projector.batchTimeMs, 2500.0);
+  EXPECT_EQ(scene.projector.lastIngestMs, 2000.0);
+  EXPECT_EQ(scene.projector.acceptedSerials, std::vector<uint64_t>{9});
+  EXPECT_EQ(scene.projector.armed, (std::vector<std::pair<double, double>>{{31, 1500.0}, {32, 2000.0}}));
+  EXPECT_EQ(scene.projector.abandoned, (std::vector<double>{33, 34}));
+  EXPECT_TRUE(scene.deferredProjectorEvents.empty());
+  EXPECT_TRUE(scene.abandonedAttackIds.empty());
+  // The frame's own flush hands nothing twice.
+  scene.flushDeferredProjectorInput(3.0);
+  EXPECT_EQ(scene.projector.armed.size(), 2u);
+  EXPECT_EQ(scene.projector.abandoned.size(), 2u);
 }
 
 }  // namespace

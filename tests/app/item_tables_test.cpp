@@ -10,6 +10,7 @@
 
 #include "app/world/effect_presenters.h"
 #include "app/world/feedback/ground_drops.h"
+#include "render/effects/effect_system.h"
 
 using namespace vantrel_app;
 namespace fs = std::filesystem;
@@ -133,6 +134,59 @@ TEST(ItemGlowTableTest, Lines) {
   table.setDiagnosticSink([&seen](const std::string& line) { seen.push_back(line); });
   table.diagnosticSink()("x");
   EXPECT_EQ(seen, std::vector<std::string>{"x"});
+}
+
+TEST(ItemGlowTableTest, SpawnPlaysDarkAndWritesTheDiagnosticLine) {
+  vantrel::render::EffectSystem effects;
+  effects.setReady(true);
+  ItemGlowTable table;
+  std::vector<std::string> seen;
+  table.setDiagnosticSink([&seen](const std::string& line) { seen.push_back(line); });
+
+  ItemGlow glow;
+  glow.row.effect = "item/glow_red";
+  glow.row.scale = 1.5f;
+  glow.enchant = 7;
+  table.spawnGlow(glow, effects);
+  ASSERT_NE(glow.handle, 0u);
+  const vantrel::render::EffectSystem::Instance* inst = effects.instance(glow.handle);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->value, 0.0f);  // dark until the piece shows
+  EXPECT_TRUE(inst->params.first && inst->params.second && !inst->params.third);
+  EXPECT_EQ(inst->params.priority, 0);
+  EXPECT_EQ(inst->transform[0], 1.0f);
+  EXPECT_EQ(inst->transform[12], 0.0f);
+
+  // A second glow on a bone; then one the system refuses (no effect name).
+  ItemGlow onBone;
+  onBone.row.effect = "item/glow_blue";
+  onBone.row.bone = "Bip01 R Hand";
+  onBone.row.scale = 0.25f;
+  table.spawnGlow(onBone, effects);
+  ItemGlow refused;
+  refused.row.scale = 1.0f;
+  refused.handle = 99;  // a stale handle is overwritten
+  table.spawnGlow(refused, effects);
+  EXPECT_EQ(refused.handle, 0u);
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "glowdiag   spawn item/glow_red bone - scale 1.500000 enchant 7 prio 0 handle " +
+                         std::to_string(glow.handle) + " (refused +0 failed +0, live effects 1 particles 0)");
+  EXPECT_EQ(seen[1],
+            "glowdiag   spawn item/glow_blue bone Bip01 R Hand scale 0.250000 enchant 0 prio 0 handle " +
+                std::to_string(onBone.handle) + " (refused +0 failed +0, live effects 2 particles 0)");
+  EXPECT_EQ(seen[2],
+            "glowdiag   spawn  bone - scale 1.000000 enchant 0 prio 0 handle 0 (refused +1 failed +0, live "
+            "effects 2 "
+            "particles 0)");
+
+  // Without the sink the glow still plays, and nothing is written.
+  ItemGlowTable quiet;
+  ItemGlow silent;
+  silent.row.effect = "item/glow_red";
+  quiet.spawnGlow(silent, effects);
+  EXPECT_NE(silent.handle, 0u);
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(GroundDropTableTest, ModelsItemsAndEffects) {

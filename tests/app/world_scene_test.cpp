@@ -510,7 +510,8 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
     scene.ownActorId = 4;
     scene.previewPropId = 8;
     scene.extraActorIds = {1, 2};
-    scene.debugSpawns.actorIds = {3};
+    scene.debugSpawns.casters.push_back(SyntheticCaster{1000000000, 3});
+    scene.debugSpawns.poses[1000000000] = {};
     scene.presentedEntityIds = {5};
     scene.knownEntityIds = {6};
     scene.footprints.slot(0).texture = gfx::createTexture2D(4, 4, false, 1, gfx::TextureFormat::rgba8).idx;
@@ -532,7 +533,8 @@ TEST(WorldSceneLifecycle, ReleaseGpuTwiceNeverTouchesAReleasedHandle) {
     EXPECT_TRUE(scene.reenterWorld);
     EXPECT_TRUE(scene.caveRebindPending);
     EXPECT_TRUE(scene.questMarks.empty() && scene.keyedEffects.empty() && scene.extraActorIds.empty());
-    EXPECT_TRUE(scene.debugSpawns.actorIds.empty() && scene.presentedEntityIds.empty());
+    EXPECT_TRUE(scene.debugSpawns.empty() && scene.debugSpawns.poses.empty() &&
+                scene.presentedEntityIds.empty());
     EXPECT_EQ(scene.knownEntityIds.size(), 1u);  // only the first id set goes with the GPU state
     EXPECT_EQ(scene.extraMarkFx, 0u);
     EXPECT_EQ(scene.ownActorId, 0);
