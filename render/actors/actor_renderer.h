@@ -135,7 +135,7 @@ class ActorRenderer {
 
   // Actors.
   int spawnActor(const std::string& model);
-  // An actor of a model row (by id, else by name) wearing the spec's items;
+  // An actor of a model row (by id, else by name) wearing the items it lists;
   // 0 unless the renderer is initialised, the table loaded and the row known.
   int spawn(const ActorSpec& spec);
   // An actor from a package file and part names, without the table; 0 unless

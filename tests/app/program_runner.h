@@ -29,6 +29,14 @@ inline std::string readWholeFile(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Waits up to `seconds` for `text` to appear in the log file; whether it did.
+inline bool waitForLogLine(const std::filesystem::path& log, const std::string& text, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (readWholeFile(log).find(text) == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return readWholeFile(log).find(text) != std::string::npos;
+}
+
 // The environment of a test run of the program: HOME, the XDG data folder and
 // the runtime folder inside `root` (created here), so the per-user folder stays
 // inside the test's folder; silent and without leak checks.

@@ -157,10 +157,7 @@ TEST(WorldEntryProgram, HeldWKeyReachesTheScene) {
   ASSERT_GT(pid, 0);
   const fs::path logFile = data / "logs" / "vantrel.log";
   auto waitForLine = [&](const std::string& text, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (readWholeFile(logFile).find(text) == std::string::npos && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return readWholeFile(logFile).find(text) != std::string::npos;
+    return waitForLogLine(logFile, text, seconds);
   };
   EXPECT_TRUE(waitForLine("entered: world pos", 90)) << readWholeFile(logFile);
 
