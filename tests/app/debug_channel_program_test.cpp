@@ -15,10 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/app/bundled_release.h"
+#include "tests/app/dev_world_program.h"
 #include "tests/app/program_runner.h"
-#include "tests/support/dev_game_server.h"
-#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -32,29 +30,19 @@ size_t countOf(const std::string& text, const std::string& what) {
 }
 
 TEST(DebugChannelProgram, CommandsRunOnceCastersReportAndStateLinesAppear) {
-  const fs::path root = fs::path(::testing::TempDir()) / ("debug-channel-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
-  DevGameServer server;
-  BundledReleaseFolder bundle;
-  const fs::path data = root / "data";
-  writeWorldDataFolder(data);
-  ASSERT_TRUE(bundle.install(data));
-  for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
+  DevWorldProgram run("debug-channel");
+  ASSERT_TRUE(run.install());
+  const fs::path& root = run.root;
+  std::map<std::string, std::string>& env = run.env;
   const fs::path props = root / "debug.props";
   env["VANTREL_DEBUG_PROPS"] = props.string();
   env["VANTREL_DIAG"] = "1";
   // "attack" is there from the start: it may run only once the world is entered.
   std::ofstream(props) << "debug.vantrel.cmd=attack\n";
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--server", server.address(),
-                    "--prop", "debug.vantrel.bundled=1", "--quit-after", "150"},
-                   env);
+  const pid_t pid = spawnProgram(run.args({"--prop", "debug.vantrel.bundled=1", "--quit-after", "150"}), env);
   ASSERT_GT(pid, 0);
-  const fs::path logFile = data / "logs" / "vantrel.log";
-  auto waitForLine = [&](const std::string& text, int seconds) {
-    return waitForLogLine(logFile, text, seconds);
-  };
+  const fs::path logFile = run.logFile();
+  auto waitForLine = [&](const std::string& text, int seconds) { return run.waitForLine(text, seconds); };
   EXPECT_TRUE(waitForLine("entered: world pos", 90)) << readWholeFile(logFile);
   EXPECT_TRUE(waitForLine("debug command: attack", 20)) << readWholeFile(logFile);
 

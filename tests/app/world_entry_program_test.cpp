@@ -19,10 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/bundled_release.h"
+#include "tests/app/dev_world_program.h"
 #include "tests/app/program_runner.h"
-#include "tests/support/dev_game_server.h"
-#include "tests/support/world_data_folder.h"
 
 namespace {
 
@@ -33,21 +31,16 @@ constexpr uint16_t kEntryPingCode = 0x00F0;
 constexpr uint16_t kEntryErrorCode = 0xFFFF;
 
 TEST(WorldEntryProgram, DevelopmentLoginEntersTheWorldAndRemembersTheChannel) {
-  const fs::path root = fs::path(::testing::TempDir()) / ("world-entry-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
-  DevGameServer server;
-  BundledReleaseFolder bundle;
-  const fs::path data = root / "data";
-  writeWorldDataFolder(data);
-  ASSERT_TRUE(bundle.install(data));
-  for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
-  const pid_t pid = spawnProgram(
-      {"--data", data.string(), "--assets", bundle.host.baseUrl(), "--server", server.address(), "--prop",
-       "debug.vantrel.bundled=1", "--prop", "debug.vantrel.loadtimeline=1", "--quit-after", "120"},
-      env);
+  DevWorldProgram run("world-entry");
+  ASSERT_TRUE(run.install());
+  const fs::path& root = run.root;
+  const fs::path& data = run.data;
+  std::map<std::string, std::string>& env = run.env;
+  const pid_t pid = spawnProgram(run.args({"--prop", "debug.vantrel.bundled=1", "--prop",
+                                           "debug.vantrel.loadtimeline=1", "--quit-after", "120"}),
+                                 env);
   ASSERT_GT(pid, 0);
-  const fs::path logFile = data / "logs" / "vantrel.log";
+  const fs::path logFile = run.logFile();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   auto entered = [&] { return readWholeFile(logFile).find("combat: hp ") != std::string::npos; };
   while (!entered() && std::chrono::steady_clock::now() < until)
@@ -58,7 +51,7 @@ TEST(WorldEntryProgram, DevelopmentLoginEntersTheWorldAndRemembersTheChannel) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // The server then ends the session for good: the next ping is answered
   // with an error that no reconnection mends.
-  server.game().script(kEntryPingCode, [](const RealtimeFrame& ping) {
+  run.server.game().script(kEntryPingCode, [](const RealtimeFrame& ping) {
     return std::vector<std::pair<uint16_t, std::string>>{
         {kEntryErrorCode, errorText("CLIENT_UPDATE_REQUIRED", ping.sequence)}};
   });
@@ -137,28 +130,20 @@ struct WorldKeysDisplay {
 TEST(WorldEntryProgram, HeldWKeyReachesTheScene) {
   ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0)
       << "xdotool is missing (scripts/deps/app.txt)";
-  const fs::path root = fs::path(::testing::TempDir()) / ("world-keys-" + std::to_string(::getpid()));
-  fs::remove_all(root);
   const WorldKeysDisplay display;
   ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
-  std::map<std::string, std::string> env = isolatedProgramEnvironment(root);
+  DevWorldProgram run("world-keys");
+  ASSERT_TRUE(run.install());
+  const fs::path& root = run.root;
+  std::map<std::string, std::string>& env = run.env;
   env["DISPLAY"] = display.name;
-  DevGameServer server;
-  BundledReleaseFolder bundle;
-  const fs::path data = root / "data";
-  writeWorldDataFolder(data);
-  ASSERT_TRUE(bundle.install(data));
-  for (const auto& [key, value] : bundle.programEnvironment(root / "ca.pem")) env[key] = value;
-  const pid_t pid =
-      spawnProgram({"--data", data.string(), "--assets", bundle.host.baseUrl(), "--server", server.address(),
-                    "--ui", "pc", "--prop", "debug.vantrel.bundled=1", "--prop", "debug.vantrel.devui=1",
-                    "--prop", "debug.vantrel.focuslog=1", "--quit-after", "120"},
-                   env);
+  const pid_t pid = spawnProgram(
+      run.args({"--ui", "pc", "--prop", "debug.vantrel.bundled=1", "--prop", "debug.vantrel.devui=1",
+                "--prop", "debug.vantrel.focuslog=1", "--quit-after", "120"}),
+      env);
   ASSERT_GT(pid, 0);
-  const fs::path logFile = data / "logs" / "vantrel.log";
-  auto waitForLine = [&](const std::string& text, int seconds) {
-    return waitForLogLine(logFile, text, seconds);
-  };
+  const fs::path logFile = run.logFile();
+  auto waitForLine = [&](const std::string& text, int seconds) { return run.waitForLine(text, seconds); };
   EXPECT_TRUE(waitForLine("entered: world pos", 90)) << readWholeFile(logFile);
 
   // The window takes the X input focus (there is no window manager under
