@@ -216,7 +216,9 @@ TEST_F(DebugCommandFixture, GmfReadsOnlyInsideTheDataFolder) {
   for (const Row& r : rows) {
     std::string bytes;
     EXPECT_EQ(scene.readDebugCommandFile(r.path, bytes), r.read) << r.path;
-    if (r.read) EXPECT_EQ(bytes, "/notice hello") << r.path;
+    if (r.read) {
+      EXPECT_EQ(bytes, "/notice hello") << r.path;
+    }
   }
   // A large file gives its first 2048 bytes.
   std::ofstream(dir / "data" / "big.txt") << std::string(5000, 'g');
