@@ -72,7 +72,26 @@ bool GameCatalog::take(std::shared_ptr<const void> owner, const uint8_t* data, s
   // The indexes hold views into the old mapping and rows of the old table.
   codeNameIndex_.clear();
   buildIdIndex();
+  buildRowTexts();
   return true;
+}
+
+namespace {
+constexpr uint32_t kTextLengthMask = (1u << 30) - 1;
+constexpr uint32_t kPricedAtOneBit = 1u << 30;
+constexpr uint32_t kUntradeableBit = 1u << 31;
+}  // namespace
+
+void GameCatalog::buildRowTexts() {
+  rowTexts_.clear();
+  if (layout_.poolSize > kTextLengthMask) return;
+  const uint32_t count = layout_.items.count;
+  rowTexts_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::string_view code = poolText(packU32(row(layout_.items, kItemBytes, i) + 12));
+    rowTexts_[i] = uint32_t(code.size()) | (pricedAtOne(code) ? kPricedAtOneBit : 0) |
+                   (untradeable(code) ? kUntradeableBit : 0);
+  }
 }
 
 void GameCatalog::buildIdIndex() {
@@ -94,14 +113,6 @@ void GameCatalog::buildIdIndex() {
   rowById_.assign(size_t(span), 0);
   idBase_ = first;
   for (uint32_t i = 0; i < count; ++i) rowById_[packU32(row(layout_.items, kItemBytes, i)) - first] = i + 1;
-}
-
-int64_t GameCatalog::itemPosition(uint32_t id) const {
-  if (!rowById_.empty()) {
-    const uint32_t slot = id - idBase_;  // wraps below the base: out of range
-    return slot < rowById_.size() ? int64_t(rowById_[slot]) - 1 : -1;
-  }
-  return search(layout_.items, kItemBytes, id);
 }
 
 bool GameCatalog::load(const std::string& path) {
@@ -137,13 +148,23 @@ std::string_view GameCatalog::poolText(uint32_t offset) const {
   return {start, zero ? size_t(static_cast<const char*>(zero) - start) : room};
 }
 
-ItemInfo GameCatalog::itemAt(uint32_t position) const {
-  return itemAt(position, poolText(packU32(row(layout_.items, kItemBytes, position) + 12)));
+void GameCatalog::fillItem(uint32_t position, ItemInfo& info) const {
+  const uint32_t offset = packU32(row(layout_.items, kItemBytes, position) + 12);
+  if (position < rowTexts_.size()) {
+    const uint32_t text = rowTexts_[position];
+    const size_t length = text & kTextLengthMask;
+    const std::string_view codeName =
+        length ? std::string_view(reinterpret_cast<const char*>(data_ + layout_.poolOffset + offset), length)
+               : std::string_view();
+    return fillItem(position, codeName, text & kPricedAtOneBit, text & kUntradeableBit, info);
+  }
+  const std::string_view codeName = poolText(offset);
+  fillItem(position, codeName, pricedAtOne(codeName), untradeable(codeName), info);
 }
 
-ItemInfo GameCatalog::itemAt(uint32_t position, std::string_view codeName) const {
+void GameCatalog::fillItem(uint32_t position, std::string_view codeName, bool atOne, bool noTrade,
+                           ItemInfo& info) const {
   const uint8_t* r = row(layout_.items, kItemBytes, position);
-  ItemInfo info;
   info.id = packU32(r);
   info.nameIndex = packU32(r + 4);
   info.iconIndex = packU32(r + 8);
@@ -161,16 +182,21 @@ ItemInfo GameCatalog::itemAt(uint32_t position, std::string_view codeName) const
   }
   // FIXME: without a class table the block stays zero until the item class
   // rules of the character and item model (classifyItem) are there to fill it.
-  if (pricedAtOne(info.codeName)) info.price = 1;
-  if (untradeable(info.codeName)) info.traits[3] |= 1;
-  return info;
+  if (atOne) info.price = 1;
+  if (noTrade) info.traits[3] |= 1;
 }
 
 std::optional<ItemInfo> GameCatalog::itemById(uint32_t id) const {
-  if (!data_) return std::nullopt;
+  std::optional<ItemInfo> out;
+  if (!data_) return out;
   const int64_t position = itemPosition(id);
-  if (position >= 0) return itemAt(uint32_t(position));
-  return parent ? parent->itemById(id) : std::nullopt;
+  // One named result on every path, so it is built in the caller's storage.
+  if (position >= 0) {
+    fillItem(uint32_t(position), out.emplace());
+  } else if (parent) {
+    out = parent->itemById(id);
+  }
+  return out;
 }
 
 std::optional<ItemInfo> GameCatalog::itemByCodeName(std::string_view codeName) const {
@@ -189,7 +215,14 @@ std::optional<ItemInfo> GameCatalog::itemByCodeName(std::string_view codeName) c
   if (it != codeNameIndex_.end()) {
     const NamedItem& named = it->second;
     if (named.position >= 0) {
-      return named.ownRow ? itemAt(uint32_t(named.position), it->first) : itemAt(uint32_t(named.position));
+      std::optional<ItemInfo> out;
+      if (named.ownRow) {
+        const std::string_view code = it->first;
+        fillItem(uint32_t(named.position), code, pricedAtOne(code), untradeable(code), out.emplace());
+      } else {
+        fillItem(uint32_t(named.position), out.emplace());
+      }
+      return out;
     }
     return parent ? parent->itemById(it->second.id) : std::nullopt;
   }

@@ -138,12 +138,19 @@ class GameCatalog {
   // Position of the row whose first field equals key, or -1.
   int64_t search(const Table& table, size_t rowBytes, uint32_t key) const;
   std::string_view poolText(uint32_t offset) const;
-  ItemInfo itemAt(uint32_t position) const;
-  // The same, with the row's code name already read from the pool.
-  ItemInfo itemAt(uint32_t position, std::string_view codeName) const;
+  // Fills `info` with the record of an item row; the code name and its two
+  // name rules are read from the row texts kept at load, else from the pool.
+  void fillItem(uint32_t position, ItemInfo& info) const;
+  void fillItem(uint32_t position, std::string_view codeName, bool pricedAtOne, bool untradeable,
+                ItemInfo& info) const;
   // Row of the item with `id` as the binary search over the item table finds it, or -1.
-  int64_t itemPosition(uint32_t id) const;
+  int64_t itemPosition(uint32_t id) const {
+    if (rowById_.empty()) return search(layout_.items, kItemBytes, id);
+    const uint32_t slot = id - idBase_;  // wraps below the base: out of range
+    return slot < rowById_.size() ? int64_t(rowById_[slot]) - 1 : -1;
+  }
   void buildIdIndex();
+  void buildRowTexts();
 
   // Where the code name leads: the item's id and its row (-1 when the id's
   // search finds no row, so the parent is asked as for a lookup by id).
@@ -164,6 +171,11 @@ class GameCatalog {
   std::vector<uint32_t> rowById_;
   uint32_t idBase_ = 0;
   mutable std::unordered_map<std::string_view, NamedItem> codeNameIndex_;
+  // Per item row, read once at load: the code name's length (low 30 bits) and
+  // the two rules that depend on the name (bit 30 priced at one, bit 31 not
+  // tradeable), so a lookup builds its record without scanning the pool.
+  // Empty when the pool is too large for the packing; rows are then read as is.
+  std::vector<uint32_t> rowTexts_;
 };
 
 // Item type rules over the four type ids.
