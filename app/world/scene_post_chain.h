@@ -1,10 +1,11 @@
 // The post-process resources of the scene's render passes: the scaled scene
-// target, the two bloom targets and the programs and uniforms that draw them.
-// Every handle starts invalid and is created on first use.
+// target with the program that copies it to the back buffer, and the bloom
+// pass over it. Every handle starts invalid and is created on first use.
 #pragma once
 
 #include <cstdint>
 
+#include "app/world/bloom_pass.h"
 #include "gfx/gfx.h"
 
 namespace vantrel_app {
@@ -16,15 +17,9 @@ struct ScenePostChain {
   uint16_t sceneWidth = 0;
   uint16_t sceneHeight = 0;
   bool failed = false;  // the last scene target could not be made
-  gfx::FrameBufferHandle bloomTargets[2];
-  uint16_t bloomWidth = 0;
-  uint16_t bloomHeight = 0;
   gfx::ProgramHandle blitProgram;
-  gfx::ProgramHandle brightProgram;
-  gfx::ProgramHandle blurProgram;
-  gfx::UniformHandle bloomUniform;    // "u_bloom"
   gfx::UniformHandle textureSampler;  // "s_tex0"
-  bool bloomFailed = false;           // a bloom resource could not be made: off for the run
+  BloomPass bloom;
   // The view order state of the render passes.
   bool orderApplied = false;  // the scene-target order is in force
   int softOrder = -1;         // the soft-particle choice of the last order; -1 none yet
@@ -37,14 +32,12 @@ struct ScenePostChain {
   void releaseTarget();
   // Destroys every valid handle, marks them invalid and clears the flags and sizes.
   void release();
-  // Frame buffer, rectangle, orthographic 0..width x 0..height, depth 0..10.
-  static void setupView(uint16_t view, gfx::FrameBufferHandle frameBuffer, uint32_t width, uint32_t height);
   // A textured quad over (0, 0)..(width, height); nothing without 6 transient vertices.
   void drawQuad(uint16_t view, gfx::ProgramHandle program, gfx::TextureHandle texture, uint32_t width,
                 uint32_t height, uint32_t abgr, uint64_t state);
-  // The bloom chain on views view..view+3 (its targets a quarter of the scene
-  // target), composited onto the back buffer; false when it could not run.
-  bool bloom(uint16_t view, uint32_t width, uint32_t height, float intensity, uint8_t rendererKind);
+  // Bloom over the scene target on views view..view+3, composited onto the
+  // back buffer at width x height with the blit program.
+  void renderBloom(uint16_t view, uint32_t width, uint32_t height, float intensity, uint8_t rendererKind);
 };
 
 }  // namespace vantrel_app

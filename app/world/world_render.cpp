@@ -87,14 +87,14 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
       applyOrder(true, softParticles);
       postChain.orderApplied = true;
       if (gfx::isValid(postChain.blitProgram)) {
-        ScenePostChain::setupView(kViewBlit, gfx::FrameBufferHandle{}, width, height);
+        setupFullscreenView(kViewBlit, gfx::FrameBufferHandle{}, width, height);
         postChain.drawQuad(kViewBlit, postChain.blitProgram, postChain.sceneColor, width, height, 0xFFFFFFFF,
                            gfx::kStateWriteRgb | gfx::kStateWriteA);
       }
       if (bloomWanted) {
-        postChain.bloom(kViewBloomBright, width, height, float(settings.bloomIntensity) / 100.0f,
-                        context.rendererKind);
-        const int state = postChain.bloomFailed ? 2 : gfx::isValid(postChain.brightProgram) ? 1 : 0;
+        postChain.renderBloom(kViewBloomBright, width, height, float(settings.bloomIntensity) / 100.0f,
+                              context.rendererKind);
+        const int state = postChain.bloom.disabled ? 2 : gfx::isValid(postChain.bloom.brightProgram) ? 1 : 0;
         if (state != postChain.lastBloomState) {
           postChain.lastBloomState = state;
           ::logPrint(kLogInfo, "VantrelWorld", "bloom chain: %s",
@@ -144,7 +144,7 @@ void WorldScene::render(int view, uint32_t width, uint32_t height) {
 
 void WorldScene::drawScreenOverlays(uint32_t width, uint32_t height) {
   if (!gfx::isValid(program)) return;
-  ScenePostChain::setupView(kViewOverlays, gfx::FrameBufferHandle{}, width, height);
+  setupFullscreenView(kViewOverlays, gfx::FrameBufferHandle{}, width, height);
   const float w = float(width);
   const float h = float(height);
   // 1. Brightness.
@@ -210,7 +210,7 @@ void WorldScene::drawBotSleepDim(uint32_t width, uint32_t height) {
   gfx::TransientVertexBuffer tvb;
   gfx::allocTransientVertexBuffer(&tvb, 6, colorLayout);
   if (tvb.data == nullptr || tvb.numVertices < 6) return;
-  ScenePostChain::setupView(kViewBotSleepDim, gfx::FrameBufferHandle{}, width, height);
+  setupFullscreenView(kViewBotSleepDim, gfx::FrameBufferHandle{}, width, height);
   const float w = float(width);
   const float h = float(height);
   const uint32_t c = abgrOf(0, 0, 0, kBotSleepDimAlpha);

@@ -1,7 +1,8 @@
 // The world scene's render passes on the OpenGL renderer under the test X
 // server, read back as pixels: the brightness setting darkens and brightens
-// the world, the bot-sleep dim covers the frame, and a render scale of 0.5
-// draws the same picture through the scene target and the blit.
+// the world, the bot-sleep dim covers the frame, a render scale of 0.5
+// draws the same picture through the scene target and the blit, and bloom
+// brightens only around the bright parts of the picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -86,16 +87,20 @@ struct WorldGlRig {
       float x, y, z;
       uint32_t abgr;
     };
-    const uint32_t grey = 0xFF808080;
-    const Vertex quad[6] = {{-1, -1, 0.5f, grey}, {1, -1, 0.5f, grey}, {-1, 1, 0.5f, grey},
-                            {1, -1, 0.5f, grey},  {1, 1, 0.5f, grey},  {-1, 1, 0.5f, grey}};
-    gfx::TransientVertexBuffer tvb;
-    gfx::allocTransientVertexBuffer(&tvb, 6, scene.colorLayout);
-    std::memcpy(tvb.data, quad, sizeof quad);
-    gfx::setTransform(model);
-    gfx::setVertexBuffer(0, &tvb);
-    gfx::setState(gfx::kStateWriteRgb | gfx::kStateWriteA);
-    gfx::submit(kViewWorld, scene.program);
+    auto square = [&](float half, uint32_t abgr) {
+      const Vertex quad[6] = {{-half, -half, 0.5f, abgr}, {half, -half, 0.5f, abgr},
+                              {-half, half, 0.5f, abgr},  {half, -half, 0.5f, abgr},
+                              {half, half, 0.5f, abgr},   {-half, half, 0.5f, abgr}};
+      gfx::TransientVertexBuffer tvb;
+      gfx::allocTransientVertexBuffer(&tvb, 6, scene.colorLayout);
+      std::memcpy(tvb.data, quad, sizeof quad);
+      gfx::setTransform(model);
+      gfx::setVertexBuffer(0, &tvb);
+      gfx::setState(gfx::kStateWriteRgb | gfx::kStateWriteA);
+      gfx::submit(kViewWorld, scene.program);
+    };
+    square(1.0f, 0xFF808080);
+    if (whiteSpot) square(0.125f, 0xFFFFFFFF);  // the central 16 x 16 pixels
     gfx::requestScreenShot({}, "world");
     shots.pixels.clear();
     gfx::frame();
@@ -107,6 +112,7 @@ struct WorldGlRig {
     return pixels.size() > at ? pixels[at] : -1;
   }
   SDL_Window* window = nullptr;
+  bool whiteSpot = false;  // a white square in the middle of the grey picture
   WorldGlShots shots;
   bool ok = false;
   WorldScene scene;
@@ -157,4 +163,35 @@ TEST(WorldRenderGl, HalfScaleDrawsTheSamePictureThroughTheBlit) {
     worst = std::max(worst, std::abs(int(direct[i]) - int(scaled[i])));
   EXPECT_LE(worst, 2);
   EXPECT_NEAR(scaled[direct.size() / 2], 128, 2);
+}
+
+TEST(WorldRenderGl, BloomBrightensOnlyAroundBrightPixels) {
+  WorldGlRig rig;
+  if (rig.window == nullptr) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(rig.ok);
+  rig.whiteSpot = true;
+  const std::vector<uint8_t> plain = rig.frame();
+  rig.scene.settings.bloomIntensity = 100;
+  rig.frame();  // the first bloom frame makes the programs and targets
+  const std::vector<uint8_t> bloomed = rig.frame();
+  ASSERT_FALSE(rig.scene.postChain.bloom.disabled);
+  ASSERT_EQ(plain.size(), size_t(kGlFrameSize) * kGlFrameSize * 4);
+  ASSERT_EQ(bloomed.size(), plain.size());
+  auto red = [](const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
+    return int(pixels[(size_t(y) * kGlFrameSize + x) * 4]);
+  };
+  const uint32_t mid = kGlFrameSize / 2;
+  EXPECT_NEAR(red(plain, mid, mid), 255, 1);
+  EXPECT_NEAR(red(plain, mid + 12, mid), 128, 2);
+  // Just outside the white square the glow adds light; far from it the grey
+  // (below the bright-pass threshold) stays as it was.
+  EXPECT_GT(red(bloomed, mid + 12, mid), red(plain, mid + 12, mid) + 5);
+  EXPECT_GT(red(bloomed, mid, mid + 12), red(plain, mid, mid + 12) + 5);
+  for (auto [x, y] : {std::pair<uint32_t, uint32_t>{2, 2}, {kGlFrameSize - 3, 2}, {2, kGlFrameSize - 3}})
+    EXPECT_NEAR(red(bloomed, x, y), red(plain, x, y), 1) << x << "," << y;
+  // Bloom only adds: no pixel is darker than without it.
+  int darkest = 0;
+  for (size_t i = 0; i < plain.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) darkest = std::min(darkest, int(bloomed[i + c]) - int(plain[i + c]));
+  EXPECT_GE(darkest, -1);
 }
