@@ -126,6 +126,7 @@ bool UiSystem::hudViewAction(std::string_view word) {
     view.pageSwitched();
   } else if (word == "unique") {
     view.toggleUniqueTracker();
+    impl_->saveUniqueTrackerPlacement();
   } else if (word.starts_with("target:")) {
     view.targetWord(word.substr(7));
   } else if (word.starts_with("state:")) {
