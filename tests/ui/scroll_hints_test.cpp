@@ -1,12 +1,13 @@
 // Scroll hints over "scroll" and "hscroll" areas: when they appear, which edges
 // they mark, their sizes in dp, the horizontal thumb, and the memo that keeps
 // an unchanged area from being rewritten.
+#include "ui/src/framework/scroll_hints.h"
+
 #include <gtest/gtest.h>
 
 #include "rml/context.h"
 #include "rml/dom/document.h"
 #include "rml/style/property.h"
-#include "ui/src/framework/scroll_hints.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui::test {
@@ -131,7 +132,7 @@ TEST_F(ScrollHintsTest, HiddenHintsComeBackWhenTheAreaOverflowsAgain) {
   updateScrollHints(document, 1, 0);
   ASSERT_NE(hint(), nullptr);
   const std::string drawn = key();
-  EXPECT_EQ(drawn, "10,20,700,300,10,0,900");
+  EXPECT_EQ(drawn, "15,5,690,300,10,0,900");  // inside the frame's padding box
 
   areaElement()->GetChild(0)->SetProperty("height", "100px");
   context->Update();
@@ -165,7 +166,7 @@ TEST_F(ScrollHintsTest, AnUnchangedAreaIsWrittenOnceAndOnlyEveryThirdTick) {
   EXPECT_TRUE(shown(hint()->GetChild(1)));
   updateScrollHints(document, 1, 6);
   EXPECT_FALSE(shown(hint()->GetChild(1)));
-  EXPECT_FLOAT_EQ(length(hint(), "left"), 10);
+  EXPECT_FLOAT_EQ(length(hint(), "left"), 15);
 }
 
 TEST_F(ScrollHintsTest, HorizontalAreasShowATrackAndThumb) {
@@ -181,7 +182,7 @@ TEST_F(ScrollHintsTest, HorizontalAreasShowATrackAndThumb) {
   EXPECT_FLOAT_EQ(length(track, "top"), 55);
   EXPECT_FLOAT_EQ(length(track->GetChild(0), "width"), 98.5f);
   EXPECT_FLOAT_EQ(length(track->GetChild(0), "left"), 147.8f);  // 147.75 to one decimal
-  EXPECT_FLOAT_EQ(length(h->GetChild(0), "width"), 22);  // fades run across
+  EXPECT_FLOAT_EQ(length(h->GetChild(0), "width"), 22);         // fades run across
   EXPECT_FLOAT_EQ(length(h->GetChild(3), "left"), 4.5f);
   EXPECT_FLOAT_EQ(length(h->GetChild(4), "right"), 4.5f);
   // Both classes: treated as vertical (listed twice, no track).

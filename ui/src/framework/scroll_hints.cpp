@@ -127,9 +127,10 @@ void updateArea(rml::Element& area, float d) {
     left = at.x - origin.x;
     top = at.y - origin.y;
   }
-  const std::string key = mem::fixedText(left, 0) + "," + mem::fixedText(top, 0) + "," + mem::fixedText(width, 0) +
-                          "," + mem::fixedText(height, 0) + "," + (atStart ? "1" : "0") + (atEnd ? "1" : "0") +
-                          "," + mem::fixedText(pos, 0) + "," + mem::fixedText(size, 0);
+  const std::string key = mem::fixedText(left, 0) + "," + mem::fixedText(top, 0) + "," +
+                          mem::fixedText(width, 0) + "," + mem::fixedText(height, 0) + "," +
+                          (atStart ? "1" : "0") + (atEnd ? "1" : "0") + "," + mem::fixedText(pos, 0) + "," +
+                          mem::fixedText(size, 0);
   const std::string* drawn = hint->findAttribute("data-k");
   if (drawn && *drawn == key) return;
   hint->SetAttribute("data-k", key);
