@@ -604,6 +604,10 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   bool windowBeingMoved(const Window* window) const;
   // Touch layout: only floating windows are open, the front one can be moved.
   bool toolsWantedNow() const;
+  // Named RGBA images for the scene and the windows; see UiSystem::setDynamicImage.
+  bool setDynamicImage(const std::string& name, int width, int height, std::span<const uint8_t> rgba);
+  // Later events of a press the world handles: the chat closes after a tap outside it.
+  void outsidePress(int id, float x, float y, int phase);
   int lastSurfaceWidth = 0;  // the surface size the placement upkeep last saw
   int lastSurfaceHeight = 0;
 
