@@ -586,7 +586,7 @@ void WorldScene::touchPointer(int id, float x, float y, int phaseOfEvent) {
     if (ends) touch.uiOwned.erase(id);
     return;
   } else {
-    ui.gestureTrack(id, x, y, phaseOfEvent);
+    ui.worldPointerEvent(id, x, y, phaseOfEvent);
   }
   // 7. The world.
   if (!inWorldNow) return;

@@ -60,8 +60,8 @@ void WorldScene::updateAerialTiles() {
     const uint32_t side = vantrel::world::WorldRenderer::kAerialTileSide;
     ++textureCounter;
     const std::string name = "aerial" + std::to_string(textureCounter);
-    if (pixels.size() >= size_t{side} * side * 4 && ui.registerTexture(name, side, side, pixels.data())) {
-      ui.setMinimapTileOverride(x, z, name);
+    if (ui.setDynamicImage(name, int(side), int(side), pixels)) {
+      ui.setMinimapTile(x, z, name);
       aerialTiles[key] = name;
       logPrint(kLogInfo, kWebTag, "aerial minimap tile %s ready", key.c_str());
     }
@@ -81,7 +81,7 @@ void WorldScene::updateCartography() {
           cartographyTiles.erase(shown);
         }
         int x = 0, z = 0;
-        if (std::sscanf(key.c_str(), "%d,%d", &x, &z) == 2) ui.setMinimapTileOverride(x, z, "");
+        if (std::sscanf(key.c_str(), "%d,%d", &x, &z) == 2) ui.setMinimapTile(x, z, "");
       }
     } else if (result.kind == 1) {
       int x = 0, z = 0;
@@ -89,13 +89,13 @@ void WorldScene::updateCartography() {
       ++textureCounter;
       const std::string name = "cartography" + std::to_string(textureCounter);
       int width = 0, height = 0;
-      if (!ui.registerEncodedTexture(name, reinterpret_cast<const uint8_t*>(result.body.data()),
-                                     result.body.size(), width, height)) {
+      if (!ui.setDynamicImageEncoded(name, reinterpret_cast<const uint8_t*>(result.body.data()),
+                                     result.body.size(), &width, &height)) {
         cartographyIndex.markFailed(result.key, result.signature);
         continue;
       }
       if (cartographyIndex.accept(result.key, result.signature, width, height)) {
-        ui.setMinimapTileOverride(x, z, name);
+        ui.setMinimapTile(x, z, name);
         auto previous = cartographyTiles.find(result.key);
         if (previous != cartographyTiles.end() && previous->second != name)
           ui.releaseTexture(previous->second);

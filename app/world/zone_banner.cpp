@@ -45,7 +45,7 @@ void WorldScene::updateZoneBanner() {
       fortressTowns, zoneBannerKey, area ? area->text1 : std::string(), area ? area->text2 : std::string(),
       area ? area->text3 : std::string(), worldFlows.fortressList, guildLine);
   ++zoneBannersShown;
-  ui.showZoneBanner(lastZoneBanner.title, lastZoneBanner.subtitle, lastZoneBanner.extra);
+  ui.showRegionView(lastZoneBanner.title, lastZoneBanner.subtitle, lastZoneBanner.extra);
 }
 
 }  // namespace vantrel_app

@@ -27,7 +27,9 @@ Element::~Element() {
   if (document_ && document_ != this) document_->unregisterHooks(this);
 }
 
-Context* Element::GetContext() const { return document_ ? document_->context_ : nullptr; }
+Context* Element::GetContext() const {
+  return document_ ? document_->context_ : nullptr;
+}
 
 Element* Element::GetChild(int index) const {
   if (index < 0 || index >= GetNumChildren()) return nullptr;
@@ -60,12 +62,15 @@ void Element::setOwnerDocument(Document* document) {
     if (bar) bar->setOwnerDocument(document);
 }
 
-Element* Element::AppendChild(std::unique_ptr<Element> child) { return InsertBefore(std::move(child), nullptr); }
+Element* Element::AppendChild(std::unique_ptr<Element> child) {
+  return InsertBefore(std::move(child), nullptr);
+}
 
 Element* Element::InsertBefore(std::unique_ptr<Element> child, Element* adjacent) {
   if (!child) return nullptr;
   Element* raw = child.get();
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == adjacent; });
+  auto it =
+      std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == adjacent; });
   raw->parent_ = this;
   children_.insert(it, std::move(child));
   raw->setOwnerDocument(document_);
@@ -137,7 +142,8 @@ const std::string* Element::findAttribute(std::string_view name) const {
 }
 
 void Element::SetAttribute(const std::string& name, const std::string& value) {
-  auto it = std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& a) { return a.first == name; });
+  auto it =
+      std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& a) { return a.first == name; });
   if (it != attributes_.end()) {
     if (it->second == value) return;
     it->second = value;
@@ -148,7 +154,8 @@ void Element::SetAttribute(const std::string& name, const std::string& value) {
 }
 
 void Element::RemoveAttribute(const std::string& name) {
-  auto it = std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& a) { return a.first == name; });
+  auto it =
+      std::find_if(attributes_.begin(), attributes_.end(), [&](const auto& a) { return a.first == name; });
   if (it == attributes_.end()) return;
   attributes_.erase(it);
   attributeChanged(name);
@@ -181,13 +188,18 @@ void Element::attributeChanged(const std::string& name) {
 void Element::SetClass(const std::string& name, bool on) {
   auto it = std::find(classes_.begin(), classes_.end(), name);
   if (on == (it != classes_.end())) return;
-  if (on) classes_.push_back(name);
-  else classes_.erase(it);
+  if (on)
+    classes_.push_back(name);
+  else
+    classes_.erase(it);
   // Keep the attribute in step without re-parsing it.
   std::string joined = GetClassNames();
-  auto attr = std::find_if(attributes_.begin(), attributes_.end(), [](const auto& a) { return a.first == "class"; });
-  if (attr != attributes_.end()) attr->second = joined;
-  else attributes_.emplace_back("class", joined);
+  auto attr =
+      std::find_if(attributes_.begin(), attributes_.end(), [](const auto& a) { return a.first == "class"; });
+  if (attr != attributes_.end())
+    attr->second = joined;
+  else
+    attributes_.emplace_back("class", joined);
   markStyleDirty();
   OnAttributeChange({"class"});
 }
@@ -231,7 +243,8 @@ bool Element::SetProperty(const std::string& name, const std::string& value) {
   }
   bool changed = false;
   for (Declaration& d : parsed) {
-    auto it = std::find_if(inlineStyle_.begin(), inlineStyle_.end(), [&](const auto& x) { return x.id == d.id; });
+    auto it =
+        std::find_if(inlineStyle_.begin(), inlineStyle_.end(), [&](const auto& x) { return x.id == d.id; });
     if (it != inlineStyle_.end()) {
       if (it->value == d.value) continue;
       it->value = std::move(d.value);
@@ -249,11 +262,13 @@ void Element::RemoveProperty(const std::string& name) {
   std::string error;
   // Parse a placeholder to learn which longhands a shorthand covers.
   std::vector<PropertyId> ids;
-  if (auto id = findProperty(name)) ids.push_back(*id);
+  if (auto id = findProperty(name))
+    ids.push_back(*id);
   else if (parseProperty(name, "0", parsed, error) || parseProperty(name, "0 0 0", parsed, error))
     for (const auto& d : parsed) ids.push_back(d.id);
   size_t before = inlineStyle_.size();
-  std::erase_if(inlineStyle_, [&](const Declaration& d) { return std::find(ids.begin(), ids.end(), d.id) != ids.end(); });
+  std::erase_if(inlineStyle_,
+                [&](const Declaration& d) { return std::find(ids.begin(), ids.end(), d.id) != ids.end(); });
   if (inlineStyle_.size() != before) markStyleDirty();
 }
 
@@ -270,7 +285,9 @@ ElementMotion& Element::ensureMotion() {
   return *motion_;
 }
 
-void Element::dropMotion() { motion_.reset(); }
+void Element::dropMotion() {
+  motion_.reset();
+}
 
 void Element::markStyleDirty() {
   if (document_) document_->notePaintChange();
@@ -309,6 +326,26 @@ Vector2f Element::GetAbsoluteOffset(BoxArea area) const {
   return {at.x + r.x, at.y + r.y};
 }
 
+Element* Element::GetOffsetParent() const {
+  if (!parent_ || GetOwnerDocument() == this) return nullptr;
+  if (!style_.isOutOfFlow()) return parent_;
+  // The box was placed against the padding box of this element (see the
+  // absolute formatting context): a positioned ancestor or the document.
+  Element* e = parent_;
+  while (e->parent_ && !e->style_.isPositioned() && e->GetOwnerDocument() != e) e = e->parent_;
+  return e;
+}
+
+Vector2f Element::relativeOffset() const {
+  Vector2f at = GetAbsoluteOffset(BoxArea::Border);
+  if (const Element* p = GetOffsetParent()) {
+    Vector2f from = p->GetAbsoluteOffset(BoxArea::Border);
+    at.x -= from.x;
+    at.y -= from.y;
+  }
+  return at;
+}
+
 bool Element::Project(Vector2f& point) const {
   const std::optional<Affine> inverse = elementTransform(*this).inverse();
   if (!inverse) return false;
@@ -332,11 +369,16 @@ bool Element::IsVisible() const {
 
 bool Element::isScrollContainer() const {
   Overflow x = style_.box.overflowX, y = style_.box.overflowY;
-  return !isText_ && (x == Overflow::Auto || x == Overflow::Scroll || y == Overflow::Auto || y == Overflow::Scroll);
+  return !isText_ &&
+         (x == Overflow::Auto || x == Overflow::Scroll || y == Overflow::Auto || y == Overflow::Scroll);
 }
 
-float Element::GetScrollWidth() const { return std::max(box_.scrollSize.x, GetClientWidth()); }
-float Element::GetScrollHeight() const { return std::max(box_.scrollSize.y, GetClientHeight()); }
+float Element::GetScrollWidth() const {
+  return std::max(box_.scrollSize.x, GetClientWidth());
+}
+float Element::GetScrollHeight() const {
+  return std::max(box_.scrollSize.y, GetClientHeight());
+}
 
 void Element::SetScrollTop(float value) {
   float limit = std::max(0.f, GetScrollHeight() - GetClientHeight());
@@ -366,10 +408,14 @@ void Element::ScrollIntoView() {
     float top = at.y - pAt.y + p->box_.scroll.y, left = at.x - pAt.x + p->box_.scroll.x;
     float h = box_.size.y, w = box_.size.x;
     float viewH = p->GetClientHeight(), viewW = p->GetClientWidth();
-    if (top < p->box_.scroll.y) p->SetScrollTop(top);
-    else if (top + h > p->box_.scroll.y + viewH) p->SetScrollTop(std::min(top, top + h - viewH));
-    if (left < p->box_.scroll.x) p->SetScrollLeft(left);
-    else if (left + w > p->box_.scroll.x + viewW) p->SetScrollLeft(std::min(left, left + w - viewW));
+    if (top < p->box_.scroll.y)
+      p->SetScrollTop(top);
+    else if (top + h > p->box_.scroll.y + viewH)
+      p->SetScrollTop(std::min(top, top + h - viewH));
+    if (left < p->box_.scroll.x)
+      p->SetScrollLeft(left);
+    else if (left + w > p->box_.scroll.x + viewW)
+      p->SetScrollLeft(std::min(left, left + w - viewW));
   }
   (void)child;
 }
@@ -426,8 +472,10 @@ std::vector<Selector> parseGroup(std::string_view text) {
   for (std::string_view one : splitTopLevel(text, ',')) {
     Selector s;
     std::string error;
-    if (parseSelector(one, s, error)) out.push_back(std::move(s));
-    else logMessage(LogType::Warning, "query selector '%.*s': %s", int(one.size()), one.data(), error.c_str());
+    if (parseSelector(one, s, error))
+      out.push_back(std::move(s));
+    else
+      logMessage(LogType::Warning, "query selector '%.*s': %s", int(one.size()), one.data(), error.c_str());
   }
   return out;
 }
@@ -437,7 +485,8 @@ std::vector<Selector> parseGroup(std::string_view text) {
 Element* Element::GetElementById(std::string_view id) {
   if (id_ == id && !id.empty()) return this;
   ElementList out;
-  collect(*this, [&](const Element& e) { return e.GetId() == id; }, out, true);
+  collect(
+      *this, [&](const Element& e) { return e.GetId() == id; }, out, true);
   return out.empty() ? nullptr : out.front();
 }
 
@@ -445,9 +494,13 @@ Element* Element::QuerySelector(std::string_view selector) {
   auto group = parseGroup(selector);
   ElementList out;
   if (group.empty()) return nullptr;
-  collect(*this, [&](const Element& e) {
-    return std::any_of(group.begin(), group.end(), [&](const Selector& s) { return matchesSelector(s, e); });
-  }, out, true);
+  collect(
+      *this,
+      [&](const Element& e) {
+        return std::any_of(group.begin(), group.end(),
+                           [&](const Selector& s) { return matchesSelector(s, e); });
+      },
+      out, true);
   return out.empty() ? nullptr : out.front();
 }
 
@@ -455,21 +508,27 @@ ElementList Element::QuerySelectorAll(std::string_view selector) {
   auto group = parseGroup(selector);
   ElementList out;
   if (group.empty()) return out;
-  collect(*this, [&](const Element& e) {
-    return std::any_of(group.begin(), group.end(), [&](const Selector& s) { return matchesSelector(s, e); });
-  }, out, false);
+  collect(
+      *this,
+      [&](const Element& e) {
+        return std::any_of(group.begin(), group.end(),
+                           [&](const Selector& s) { return matchesSelector(s, e); });
+      },
+      out, false);
   return out;
 }
 
 ElementList Element::GetElementsByClassName(std::string_view name) {
   ElementList out;
-  collect(*this, [&](const Element& e) { return e.IsClassSet(name); }, out, false);
+  collect(
+      *this, [&](const Element& e) { return e.IsClassSet(name); }, out, false);
   return out;
 }
 
 ElementList Element::GetElementsByTagName(std::string_view tag) {
   ElementList out;
-  collect(*this, [&](const Element& e) { return e.GetTagName() == tag; }, out, false);
+  collect(
+      *this, [&](const Element& e) { return e.GetTagName() == tag; }, out, false);
   return out;
 }
 
@@ -567,11 +626,20 @@ std::string EncodeRml(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

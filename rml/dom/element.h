@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "rml/events/event.h"
-#include "rml/observer_ptr.h"
 #include "rml/layout/box.h"
+#include "rml/observer_ptr.h"
 #include "rml/style/computed_style.h"
 #include "rml/style/selector.h"
 
@@ -26,7 +26,7 @@ struct DisplayList;
 using ElementList = std::vector<Element*>;
 
 class Element {
-public:
+ public:
   explicit Element(std::string tag);
   virtual ~Element();
   Element(const Element&) = delete;
@@ -101,6 +101,15 @@ public:
   float GetClientHeight() const { return box_.area(BoxArea::Padding).height; }
   float GetOffsetWidth() const { return box_.size.x; }
   float GetOffsetHeight() const { return box_.size.y; }
+  // The element this one's offset is measured from: for an absolute or fixed
+  // box its containing block's element (the nearest positioned ancestor, else
+  // the document), for a box in the flow its parent; null for a document or a
+  // detached element.
+  Element* GetOffsetParent() const;
+  // Border-box position relative to the offset parent's border box, after the
+  // scrolling of the boxes between them and before any transform.
+  float GetOffsetLeft() const { return relativeOffset().x; }
+  float GetOffsetTop() const { return relativeOffset().y; }
   // Projects a point in the context's coordinates into this element's own
   // plane, undoing every transform of its ancestors and itself, so the result
   // compares with GetAbsoluteOffset. False (point untouched) when that
@@ -156,7 +165,9 @@ public:
   virtual void OnRender() {}
   virtual void OnUpdate() {}
   virtual void OnResize() {}
-  virtual void OnAttributeChange(const std::vector<std::string>& changedAttributes) { (void)changedAttributes; }
+  virtual void OnAttributeChange(const std::vector<std::string>& changedAttributes) {
+    (void)changedAttributes;
+  }
   virtual void ProcessDefaultAction(Event& event) { (void)event; }
 
   // --- replaced content (form controls)
@@ -217,20 +228,21 @@ public:
   void dispatchListeners(Event& event, bool capturePhase);
   void setOwnerDocument(Document* document);
 
-protected:
+ protected:
   void setIsText() { isText_ = true; }
   // Destroys every child now (a derived destructor calls it while its own
   // members still exist).
   void destroyChildren() { children_.clear(); }
   Document* document_ = nullptr;
 
-private:
+ private:
   struct Listener {
     std::string type;
     EventListener* listener;
     bool capture;
   };
   void attributeChanged(const std::string& name);
+  Vector2f relativeOffset() const;
   void parseClassAttribute(const std::string& value);
 
   std::string tag_;
@@ -258,12 +270,12 @@ private:
 
 // A run of text; its text is kept decoded (entities resolved).
 class ElementText : public Element {
-public:
+ public:
   ElementText() : Element("#text") { setIsText(); }
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);
 
-private:
+ private:
   std::string text_;
 };
 

@@ -32,6 +32,7 @@ class RecordingWindow : public Window {
   void onHidden() override { calls.push_back("onHidden"); }
   void applyTexts() override { calls.push_back("applyTexts"); }
   bool placesItself() const override { return selfPlacing; }
+  bool transientPlacement() const override { return transient; }
   bool action(const std::string& verb, rml::Element* element) override {
     calls.push_back("action " + verb + (element ? " element" : " none"));
     return true;
@@ -40,6 +41,7 @@ class RecordingWindow : public Window {
 
   std::vector<std::string> calls;
   bool selfPlacing = false;
+  bool transient = false;
 };
 
 class WindowEngineTest : public ::testing::Test {

@@ -461,5 +461,222 @@ TEST_F(WindowManagerTest, WindowRectNeedsVisibleContent) {
   EXPECT_FALSE(elementInDocument(nullptr));
 }
 
+// Placement over frames: stored positions, the desktop's wait for layout,
+// resizing, resets and transient windows.
+class WindowPlacementTest : public WindowManagerTest {
+ protected:
+  void attachSized(bool desktop, std::vector<ManagedBox> boxes, int width, int height) {
+    attach(desktop, boxes, width, height);
+    m().settings.load(folder.file("settings.cfg"));
+  }
+  void storePosition(const std::string& name, int x, int y) {
+    game::Settings copy = m().settings.current();
+    copy.setWindowPos(name, x, y);
+    m().settings.update(copy);
+  }
+  void frame() {
+    context->Update();
+    m().updatePlacements();
+  }
+  Bounds rect(int id) {
+    Bounds r;
+    EXPECT_TRUE(m().windowRect(win(id), r));
+    return r;
+  }
+  void resize(int width, int height) {
+    ui->setViewport(width, height, 0, 0, 0, 0, 1);
+    context->SetDimensions({width, height});
+  }
+};
+
+TEST_F(WindowPlacementTest, StoredPositionOnTheThirdDesktopFrameAndTheFirstTouchFrame) {
+  for (bool desktop : {true, false}) {
+    SCOPED_TRACE(desktop ? "desktop" : "touch");
+    attachSized(desktop, {{WindowId::SurvivalPrize, 100, 100, 200, 150}}, 1920, 1080);
+    storePosition("survivalArena", 500, 250);
+    open(48);
+    const int placedOn = desktop ? 3 : 1;
+    for (int n = 1; n <= 3; ++n) {
+      frame();
+      EXPECT_EQ(m().placements[48].placed, n >= placedOn) << n;
+    }
+    const Bounds r = rect(48);
+    EXPECT_FLOAT_EQ(r.x, 960);
+    EXPECT_FLOAT_EQ(r.y, 270);
+    EXPECT_TRUE(m().placements[48].saved);
+    // Closing forgets the placement; the next opening counts again.
+    m().closeWindow(WindowId::SurvivalPrize);
+    frame();
+    EXPECT_FALSE(m().placements[48].placed);
+    EXPECT_EQ(m().placements[48].openFrames, 0);
+  }
+  // A stored position never applies before the surface has a size.
+  attachSized(false, {{WindowId::SurvivalPrize, 100, 100, 200, 150}}, 0, 0);
+  storePosition("survivalArena", 500, 250);
+  open(48);
+  frame();
+  EXPECT_FALSE(m().placements[48].placed);
+}
+
+TEST_F(WindowPlacementTest, DesktopPlacesPendingWindowsOnceLaidOut) {
+  attachSized(true, {{WindowId::SurvivalPrize, 100, 100, 200, 150}}, 1000, 500);
+  storePosition("survivalArena", 100, 100);
+  open(48);
+  context->Update();
+  EXPECT_TRUE(m().placePending());
+  EXPECT_TRUE(m().placements[48].placed);
+  EXPECT_FLOAT_EQ(rect(48).x, 100);
+  // Placed windows and the window being moved are left to the upkeep.
+  EXPECT_FALSE(m().placePending());
+  m().placements[48].placed = false;
+  m().desktopMovingWindow = win(48);
+  EXPECT_FALSE(m().placePending());
+  EXPECT_FALSE(m().placements[48].placed);
+  m().desktopMovingWindow = nullptr;
+  // The touch layout places in its upkeep only.
+  attachSized(false, {{WindowId::SurvivalPrize, 100, 100, 200, 150}}, 1000, 500);
+  open(48);
+  context->Update();
+  EXPECT_FALSE(m().placePending());
+  EXPECT_FALSE(m().placements[48].placed);
+}
+
+TEST_F(WindowPlacementTest, ResizeReplacesStoredAndClampsMovedWindowsOnly) {
+  attachSized(true,
+              {{WindowId::SurvivalPrize, 100, 100, 200, 150},
+               {WindowId::Shop, 100, 100, 200, 150},
+               {WindowId::Quests, 50, 300, 100, 100}},
+              1000, 500);
+  storePosition("survivalArena", 500, 250);
+  for (int id : {48, 4, 9}) open(id);
+  for (int id : {48, 4, 9}) ASSERT_TRUE(opened(id)) << id;
+  for (int n = 0; n < 3; ++n) frame();
+  m().beginTitleDrag(win(4), 150, 120);
+  m().titleDragTo(win(4), 5150, 120);  // to the right edge, 60 dp stay on screen
+  EXPECT_FLOAT_EQ(rect(4).x, 940);
+  frame();
+  EXPECT_FLOAT_EQ(rect(4).x, 940);  // no resize: nothing pulled back
+
+  resize(600, 300);
+  frame();
+  EXPECT_FLOAT_EQ(rect(48).x, 300);  // 500 thousandths of the new width
+  EXPECT_FLOAT_EQ(rect(48).y, 75);
+  EXPECT_FLOAT_EQ(rect(4).x, 400);  // pulled back whole
+  EXPECT_FLOAT_EQ(rect(4).y, 100);
+  EXPECT_FLOAT_EQ(rect(9).x, 50);  // at its layout position: not touched
+  EXPECT_FLOAT_EQ(rect(9).y, 300);
+  EXPECT_TRUE(m().placements[9].appliedTransform.empty());
+}
+
+TEST_F(WindowPlacementTest, ResetKeepsTheRevisionAndOutsideChangesReplace) {
+  attachSized(false,
+              {{WindowId::SurvivalPrize, 100, 100, 200, 150}, {WindowId::FreePvpPanel, 400, 100, 200, 150}},
+              1000, 500);
+  storePosition("survivalArena", 100, 100);
+  storePosition("freePvp", 500, 500);
+  open(48);
+  open(53);
+  frame();
+  EXPECT_FLOAT_EQ(rect(53).x, 500);
+  m().placements[53].offsetX += 30;  // moved but not stored yet
+  const int changes = m().settings.changeCount();
+
+  m().resetPlacement(win(48));
+  EXPECT_EQ(m().settings.changeCount(), changes + 1);
+  int x = 0, y = 0;
+  EXPECT_FALSE(m().settings.current().windowPosOf("survivalArena", &x, &y));
+  EXPECT_TRUE(m().settings.current().windowPosOf("freePvp", &x, &y));
+  EXPECT_FALSE(m().placements[48].saved);
+  EXPECT_FALSE(m().placements[48].userPlaced);
+  frame();
+  EXPECT_FLOAT_EQ(rect(53).x, 530);  // the reset did not re-place the others
+  // A window without a stored position resets without a settings change.
+  m().resetPlacement(win(48));
+  EXPECT_EQ(m().settings.changeCount(), changes + 1);
+
+  // A change from elsewhere (a server sync) re-places every open window once.
+  game::Settings other = m().settings.current();
+  other.allowPvp = !other.allowPvp;
+  m().settings.update(other);
+  frame();
+  EXPECT_FLOAT_EQ(rect(53).x, 500);
+}
+
+TEST_F(WindowPlacementTest, DesktopTransientWindowsDropTheirPlacement) {
+  attachSized(true, {{WindowId::SurvivalPrize, 100, 100, 200, 150}}, 1000, 500);
+  storePosition("survivalArena", 300, 300);
+  rec(48)->transient = true;
+  open(48);
+  for (int n = 0; n < 3; ++n) frame();
+  EXPECT_FLOAT_EQ(rect(48).x, 100);  // never given the stored position
+  EXPECT_TRUE(m().placements[48].placed);
+
+  rec(48)->transient = false;
+  frame();
+  EXPECT_FLOAT_EQ(rect(48).x, 300);
+  EXPECT_TRUE(m().placements[48].userPlaced);
+
+  // Turning transient drops the offsets and the user flag at once.
+  rec(48)->transient = true;
+  frame();
+  EXPECT_FLOAT_EQ(rect(48).x, 100);
+  EXPECT_FALSE(m().placements[48].userPlaced);
+  EXPECT_TRUE(m().placements[48].appliedTransform.empty());
+}
+
+TEST_F(WindowPlacementTest, WindowToolsOnlyOverFloatingWindows) {
+  struct Case {
+    const char* title;
+    bool desktop;
+    std::vector<int> open;
+    bool tools;
+  } cases[] = {
+      {"a floating window", false, {53}, true},
+      {"two floating windows", false, {53, 63}, true},
+      {"the bag open too", false, {53, 0}, false},
+      {"the quick-slot window open", false, {53, 61}, false},
+      {"the siege window in front", false, {53, 58}, false},
+      {"nothing open", false, {}, false},
+      {"desktop", true, {53}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    attachSized(c.desktop,
+                {{WindowId::FreePvpPanel, 100, 100, 200, 150},
+                 {WindowId::SeasonalEvent, 100, 100, 200, 150},
+                 {WindowId::Bag, 100, 100, 200, 150},
+                 {WindowId::QuickSlot, 100, 100, 200, 150},
+                 {WindowId::Siege, 100, 100, 200, 150}},
+                1000, 500);
+    rec(58)->selfPlacing = true;
+    for (int id : c.open) open(id);
+    for (int id : c.open) ASSERT_TRUE(opened(id)) << id;
+    m().host.toolsWanted = !c.tools;
+    frame();
+    EXPECT_EQ(m().host.toolsWanted, c.tools);
+  }
+}
+
+TEST_F(WindowPlacementTest, UniqueTrackerStoresFoldAndPositionWhenChanged) {
+  attachSized(false, {}, 1000, 500);
+  const int start = m().settings.changeCount();
+  m().saveUniqueTrackerPlacement();  // automatic position, same fold state
+  EXPECT_EQ(m().settings.changeCount(), start);
+  m().hudView.uniqueCollapsed = !m().settings.current().uniqueCollapsed;
+  m().saveUniqueTrackerPlacement();
+  EXPECT_EQ(m().settings.current().uniqueCollapsed, m().hudView.uniqueCollapsed);
+  m().hudView.uniqueUserPos = {120, 340};
+  m().saveUniqueTrackerPlacement();
+  int x = 0, y = 0;
+  ASSERT_TRUE(m().settings.current().windowPosOf("uniqueTracker", &x, &y));
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 340);
+  EXPECT_EQ(m().settings.changeCount(), start + 2);
+  m().saveUniqueTrackerPlacement();  // unchanged: nothing stored
+  EXPECT_EQ(m().settings.changeCount(), start + 2);
+  // The UI's own saves are no outside change.
+  EXPECT_EQ(m().settingsChangesSeen, m().settings.changeCount());
+}
+
 }  // namespace
 }  // namespace vantrel::ui::test

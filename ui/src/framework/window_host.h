@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,7 +174,8 @@ struct WindowHost {
   std::function<void(WindowId)> toggleWindow;
   std::function<bool(WindowId)> isWindowOpen;
   std::function<void(const std::string& text)> systemNotice;
-  std::function<void(const std::string& name, int width, int height, const unsigned char* rgba)>
+  // Registers RGBA pixels under a name (see UiSystem::setDynamicImage).
+  std::function<bool(const std::string& name, int width, int height, std::span<const uint8_t> rgba)>
       setDynamicImage;
   std::function<void(const std::string& code)> setLanguage;
   std::function<void(WindowId)> raiseWindow;

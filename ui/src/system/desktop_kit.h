@@ -4,6 +4,7 @@
 // Without a kit the desktop pieces are absent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,8 @@ class PcInputRouter {
   virtual ~PcInputRouter() = default;
   virtual void attach(rml::Context* context) = 0;
   virtual void updateTooltip(int widthPx, int heightPx) = 0;
+  // A typed character; true when the focused control took it.
+  virtual bool textInput(uint32_t codepoint) = 0;
 };
 
 class DesktopKit {

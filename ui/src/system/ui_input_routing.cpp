@@ -49,7 +49,6 @@ bool UiSystem::textFieldKey(const char*) {
 bool UiSystem::namedKey(const char*) {
   return false;
 }
-void UiSystem::gestureTrack(int, float, float, int) {}
 bool UiSystem::screenPointer(int, float, float, int) {
   return false;
 }

@@ -115,12 +115,8 @@ bool UiSystem::Impl::pointerRoute(int id, float x, float y, int phase) {
         chatDismissY = y;
       }
     }
-  } else if (id == chatDismissPointer) {
-    const float moved = distance(x, y, chatDismissX, chatDismissY);
-    if (moved > kTapSlopDp * dp || ends) {
-      chatDismissPointer = -1;
-      if (phase == 1 && moved <= kTapSlopDp * dp) closeWindow(WindowId::Chat);
-    }
+  } else {
+    outsidePress(id, x, y, phase);
   }
 
   // 2. Later events of a secondary press.
@@ -801,6 +797,21 @@ void UiSystem::Impl::endMapPinch() {
   if (!mapPinch.active) return;
   mapPinch = MapPinch{};
   worldMapLockPan(false, 0);
+}
+
+void UiSystem::Impl::outsidePress(int id, float x, float y, int phase) {
+  if (id != chatDismissPointer) return;
+  const float slop = kTapSlopDp * dpRatioForInput();
+  const float moved = distance(x, y, chatDismissX, chatDismissY);
+  if (moved <= slop && phase != 1 && phase != 3) return;
+  chatDismissPointer = -1;
+  if (phase == 1 && moved <= slop) closeWindow(WindowId::Chat);
+}
+
+void UiSystem::worldPointerEvent(int pointerId, float x, float y, int phase) {
+  Impl& m = *impl_;
+  if (!m.context || !m.hudDocument || phase == 0 || m.uiHidden) return;
+  m.outsidePress(pointerId, x, y, phase);
 }
 
 void UiSystem::Impl::cancelPointerState() {

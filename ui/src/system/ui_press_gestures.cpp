@@ -133,12 +133,7 @@ bool UiSystem::Impl::hudRelease(float x, float y, bool cancelled) {
   // 1. The tracker was moved: keep where it was put.
   if (press.trackerMoving) {
     context->ProcessMouseLeave();
-    if (!cancelled) {
-      game::Settings copy = settings.current();
-      copy.setWindowPos("uniqueTracker", hudView.uniqueUserPos[0], hudView.uniqueUserPos[1]);
-      settings.update(copy);
-      settingsChangesSeen = settings.changeCount();
-    }
+    if (!cancelled) saveUniqueTrackerPlacement();
     return true;
   }
   // 2. The slot configuration opened.

@@ -70,7 +70,9 @@ void UiSystem::Impl::fillHost(rml::Context* context) {
     if (notices.size() > kNoticesKept) notices.erase(notices.begin());
     if (overlay) overlay->systemNotice(text);
   };
-  host.setDynamicImage = [](const std::string&, int, int, const unsigned char*) {};
+  host.setDynamicImage = [this](const std::string& name, int w, int h, std::span<const uint8_t> rgba) {
+    return setDynamicImage(name, w, h, rgba);
+  };
   host.setLanguage = [this](const std::string& code) {
     language = code;
     host.language = code;
@@ -126,6 +128,7 @@ bool UiSystem::hudViewAction(std::string_view word) {
     view.pageSwitched();
   } else if (word == "unique") {
     view.toggleUniqueTracker();
+    impl_->saveUniqueTrackerPlacement();
   } else if (word.starts_with("target:")) {
     view.targetWord(word.substr(7));
   } else if (word.starts_with("state:")) {
@@ -455,9 +458,26 @@ bool UiSystem::overlayMenuOpen() const {
   return impl_->overlay ? impl_->overlay->menuOpen : impl_->menuOpen;
 }
 
-void UiSystem::showZoneBanner(const std::string& title, const std::string& subtitle,
-                              const std::string& detail) {
-  if (impl_->overlay) impl_->overlay->showRegionView(title, subtitle, detail);
+void UiSystem::showRegionView(const std::string& name, const std::string& explanation,
+                              const std::string& level) {
+  if (impl_->overlay) impl_->overlay->showRegionView(name, explanation, level);
+}
+
+void UiSystem::setBuffOrbitAnchor(float x, float y, bool onScreen, bool targetKnown, bool targetFlag,
+                                  float distance, bool rangeFlag) {
+  BuffOrbitRecord& orbit = impl_->host.buffOrbit;
+  if (!orbit.active) return;
+  orbit.anchorX = x;
+  orbit.anchorY = y;
+  orbit.onScreen = onScreen;
+  orbit.targetKnown = targetKnown;
+  orbit.targetFlags[0] = targetFlag;
+  orbit.targetFlags[1] = rangeFlag;
+  orbit.distance = distance;
+}
+
+bool UiSystem::pcTextInput(uint32_t codepoint) {
+  return impl_->pcLayout && impl_->pcInputRouter && impl_->pcInputRouter->textInput(codepoint);
 }
 
 void UiSystem::showMenu(bool open) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -248,15 +249,29 @@ class UiSystem {
   bool ensureImageTexture(const std::string& name, const std::string& path);
   void releaseTexture(const std::string& name);
   bool hasTexture(const std::string& name) const;
-  // Named textures the game makes at run time (minimap tiles): from RGBA
-  // pixels (width x height x 4 bytes), or from an encoded PNG or JPEG picture
-  // (its size comes back). False when the picture is refused or does not decode.
-  bool registerTexture(const std::string& name, uint32_t width, uint32_t height, const uint8_t* rgba);
-  bool registerEncodedTexture(const std::string& name, const uint8_t* bytes, size_t size, int& width,
-                              int& height);
-  // Shows the named texture as the minimap image of region (x, z); an empty
-  // name removes the override.
-  void setMinimapTileOverride(int regionX, int regionZ, const std::string& name);
+  // Services for the world scene.
+  // Named images made at run time (minimap and cartography tiles): RGBA
+  // pixels of width x height, each side 1..4096, refused when `rgba` holds
+  // fewer than width x height x 4 bytes; or an encoded PNG or JPEG picture
+  // whose size is written to `width` and `height` (when not null). False when
+  // the picture is refused or does not decode.
+  bool setDynamicImage(const std::string& name, int width, int height, std::span<const uint8_t> rgba);
+  bool setDynamicImageEncoded(const std::string& name, const uint8_t* data, size_t size, int* width,
+                              int* height);
+  // Shows the named image as minimap tile (x, y), each 0..255 (others are
+  // ignored); an empty name removes the tile's image.
+  void setMinimapTile(int x, int y, const std::string& imageName);
+  // The buff orbit target's screen anchor (dp) and state, stored for the buff
+  // orbit window while it shows a target; nothing otherwise.
+  void setBuffOrbitAnchor(float x, float y, bool onScreen, bool targetKnown, bool targetFlag, float distance,
+                          bool rangeFlag);
+  // The banner of a newly entered region, shown by the overlay.
+  void showRegionView(const std::string& name, const std::string& explanation, const std::string& level);
+  // Desktop layout: a typed character for the input router; true when taken.
+  bool pcTextInput(uint32_t codepoint);
+  // Later events (phase 1 release, 2 move, 3 cancel) of a press the world
+  // handles: a tap outside the open chat closes it.
+  void worldPointerEvent(int pointerId, float x, float y, int phase);
   // Opens the HD item icon pack ("game/icons_hd.via" of the UI folder); true
   // once it is open.
   bool openHdIconPack();
@@ -293,8 +308,6 @@ class UiSystem {
   void closeBuffOrbit();
   // The overlay's menu.
   bool overlayMenuOpen() const;
-  // The town banner of a newly entered region, shown by the overlay.
-  void showZoneBanner(const std::string& title, const std::string& subtitle, const std::string& detail);
   void showMenu(bool open);
   // The display name of an item code for the world scene and the HUD; the
   // code itself while no game with a catalog is attached.
@@ -375,7 +388,6 @@ class UiSystem {
   bool namedKey(const char* name);
   // Touch pointers (phase 0 press, 1 release, 2 move, 3 cancel).
   bool pointerEvent(int id, float x, float y, int phase);
-  void gestureTrack(int id, float x, float y, int phase);
   bool screenPointer(int id, float x, float y, int phase);
   bool routerBusy() const;
   // A window that blocks the world's touches is open.

@@ -474,7 +474,9 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void endWindowPinch();
   // Stores a moved window's position in thousandths of the surface.
   void saveWindowPosition(Window* window);
-  int settingsChangesSeen = 0;  // the settings' change count after the UI's own last save
+  // The settings' change count last acted on: the UI's own saves take it over,
+  // any other change re-places the open windows once.
+  int settingsChangesSeen = 0;
   // Ends the press as cancelled, both pinches and the desktop move; called
   // before the window roster goes.
   void cancelPointerState();
@@ -593,6 +595,21 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   void titleDragTo(Window* window, float x, float y);
   void windowCommand(const std::string& verb);
   std::string windowName(const Window* window) const;
+  // Placement over the frames: first placement, upkeep, forgetting.
+  void placeWindow(Window* window);
+  void resetPlacement(Window* window);
+  // Stores the touch HUD's unique tracker fold state and position when they changed.
+  void saveUniqueTrackerPlacement();
+  // The window the pointer engine or the desktop input is moving.
+  bool windowBeingMoved(const Window* window) const;
+  // Touch layout: only floating windows are open, the front one can be moved.
+  bool toolsWantedNow() const;
+  // Named RGBA images for the scene and the windows; see UiSystem::setDynamicImage.
+  bool setDynamicImage(const std::string& name, int width, int height, std::span<const uint8_t> rgba);
+  // Later events of a press the world handles: the chat closes after a tap outside it.
+  void outsidePress(int id, float x, float y, int phase);
+  int lastSurfaceWidth = 0;  // the surface size the placement upkeep last saw
+  int lastSurfaceHeight = 0;
 
  private:
   void contentBounds(const rml::Element* element, Bounds& out, int depth) const;

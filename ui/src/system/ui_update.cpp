@@ -8,6 +8,7 @@
 #include "rml/context.h"
 #include "rml/style/computed_style.h"
 #include "rml/style/property.h"
+#include "ui/src/framework/scroll_hints.h"
 #include "ui/src/integration/font_fallback.h"
 #include "ui/src/system/ui_system_impl.h"
 
@@ -48,15 +49,13 @@ void UiSystem::Impl::npcSessionRule() {}
 void UiSystem::Impl::shopRule() {}
 void UiSystem::Impl::tradeBagRule() {}
 void UiSystem::Impl::coverCheck() {}
-void UiSystem::Impl::updatePlacements() {}
 void UiSystem::Impl::flowsWindowRules() {}
 void UiSystem::Impl::partyFindAndCollectionRules() {}
 void UiSystem::Impl::guildAllianceFeed() {}
 void UiSystem::Impl::updateWorldLabels() {}
-bool UiSystem::Impl::placePending() {
-  return false;
+void UiSystem::Impl::updateScrollHints(Window& window, uint32_t tick) {
+  ui::updateScrollHints(window.document, dpScale(), tick);
 }
-void UiSystem::Impl::updateScrollHints(Window&, uint32_t) {}
 
 void UiSystem::update(float dt) {
   Impl& m = *impl_;

@@ -15,33 +15,37 @@
 
 namespace vantrel::ui {
 
-bool UiSystem::registerTexture(const std::string& name, uint32_t width, uint32_t height,
-                               const uint8_t* rgba) {
-  if (name.empty() || !rgba || width == 0 || height == 0 || width > BgfxRenderInterface::kMaxDynImageSide ||
-      height > BgfxRenderInterface::kMaxDynImageSide)
-    return false;
-  const size_t bytes = static_cast<size_t>(width) * height * 4;
-  impl_->renderInterface.setDynImage(name, width, height, std::span<const uint8_t>(rgba, bytes));
-  if (!impl_->renderInterface.dynImage(name)) return false;
-  impl_->textures.insert(name);
+bool UiSystem::Impl::setDynamicImage(const std::string& name, int w, int h, std::span<const uint8_t> rgba) {
+  constexpr int kMaxSide = int(BgfxRenderInterface::kMaxDynImageSide);
+  if (name.empty() || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  if (rgba.size() < bytes) return false;
+  renderInterface.setDynImage(name, uint32_t(w), uint32_t(h), rgba.first(bytes));
+  if (!renderInterface.dynImage(name)) return false;
+  textures.insert(name);
   return true;
 }
 
-bool UiSystem::registerEncodedTexture(const std::string& name, const uint8_t* bytes, size_t size, int& width,
-                                      int& height) {
-  if (name.empty() || !bytes || size == 0) return false;
+bool UiSystem::setDynamicImage(const std::string& name, int width, int height,
+                               std::span<const uint8_t> rgba) {
+  return impl_->setDynamicImage(name, width, height, rgba);
+}
+
+bool UiSystem::setDynamicImageEncoded(const std::string& name, const uint8_t* data, size_t size, int* width,
+                                      int* height) {
+  if (name.empty() || !data || size == 0) return false;
   int w = 0, h = 0;
   std::vector<uint8_t> pixels;
-  if (!decodeImage(bytes, size, w, h, pixels)) return false;
-  if (!registerTexture(name, static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixels.data())) return false;
-  width = w;
-  height = h;
+  if (!decodeImage(data, size, w, h, pixels)) return false;
+  if (!setDynamicImage(name, w, h, pixels)) return false;
+  if (width) *width = w;
+  if (height) *height = h;
   return true;
 }
 
-void UiSystem::setMinimapTileOverride(int regionX, int regionZ, const std::string& name) {
-  if (regionX < 0 || regionZ < 0) return;
-  setMinimapTilePatch(static_cast<unsigned>(regionX), static_cast<unsigned>(regionZ), name);
+void UiSystem::setMinimapTile(int x, int y, const std::string& imageName) {
+  if (x < 0 || y < 0 || x > 255 || y > 255) return;
+  setMinimapTilePatch(unsigned(x), unsigned(y), imageName);
 }
 
 bool UiSystem::openHdIconPack() {
