@@ -3,6 +3,7 @@
 // revision over the renderer, the navigation and the audio areas.
 #include <filesystem>
 
+#include "app/world/changelog_job.h"
 #include "app/world/map_project_rules.h"
 #include "app/world/world_scene.h"
 #include "assets/build_inputs.h"
@@ -22,31 +23,6 @@ std::string mapProperty(const char* key) {
   char value[vantrel::kPropertyValueBytes];
   vantrel::systemPropertyGet(key, value);
   return value;
-}
-
-// The thread body of the change log fetch.
-void fetchChangelog(const std::string& remote, const std::string& localDir, const std::string& caBundle) {
-  vantrel::net::HttpTransportOptions options;
-  options.caBundle = caBundle;
-  std::shared_ptr<vantrel::net::HttpTransport> transport = vantrel::net::makeHttpTransport(options);
-  vantrel::net::HttpRequest request;
-  request.method = "GET";
-  request.url = remote;
-  request.headers["accept"] = "application/json";
-  request.headers["cache-control"] = "no-store";
-  const vantrel::net::HttpResponse response = transport->send(request);
-  if (response.status == 200) {
-    const std::optional<vantrel::net::Json> json = vantrel::net::Json::parse(response.body);
-    if (json && json->type == vantrel::net::Json::Type::Array) {
-      std::error_code ec;
-      std::filesystem::create_directories(localDir, ec);
-      vantrel::assets::writeFileThrough(localDir + "/changelog_remote.json",
-                                        localDir + "/changelog_remote.json.tmp", response.body.data(),
-                                        response.body.size());
-      return;
-    }
-  }
-  logPrint(kLogInfo, kMapTag, "changelog: HTTP %d (the cooked list stays)", response.status);
 }
 
 }  // namespace
@@ -71,24 +47,24 @@ void WorldScene::ensureMapProject() {
     }
   }
   mapProjectFetch.request();
-  startChangelogFetch();
+  fetchChangelog();
   cartographyFetch.request();
 }
 
-void WorldScene::startChangelogFetch() {
-  if (changelogStarted.exchange(true)) return;
-  const std::string localDir = dataDir + "/ui/game";
+void WorldScene::fetchChangelog() {
+  if (changelogRunning.exchange(true)) return;
   std::string base = assetBoot.sharedFiles ? assetBoot.sharedFiles->baseUrl() : std::string();
   if (base.empty()) {
     const std::vector<std::string> hosts = vantrel::build::assetHosts();
     base = hosts.empty() ? std::string() : "https://" + hosts.front() + "/";
   }
-  if (base.empty()) return;
+  if (base.empty()) {
+    changelogRunning.store(false);
+    return;
+  }
   if (base.back() != '/') base.push_back('/');
-  const std::string remote = base + "content/changelog.json";
-  threads.start("changelog", [remote, localDir, ca = vantrel::build::caBundle()] {
-    fetchChangelog(remote, localDir, ca);
-  });
+  ChangelogJob job{&changelogRunning, dataDir + "/ui/game", base + "content/changelog.json"};
+  threads.start("changelog", [job = std::move(job)]() mutable { runChangelogJob(std::move(job)); });
 }
 
 void WorldScene::loadObjectInfo() {

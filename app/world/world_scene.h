@@ -338,7 +338,8 @@ class WorldScene final : public Scene {
   void ensureMapProject();
   // Applies a newly downloaded map project revision, once a frame; true when one was applied.
   bool pollMapProject();
-  void startChangelogFetch();
+  // Starts the change log refresh job unless one is running.
+  void fetchChangelog();
   void loadObjectInfo();
   void reapplyMapProject();
   int syncExtraModels();
@@ -542,7 +543,7 @@ class WorldScene final : public Scene {
   std::map<int, std::string> objectModelPaths;
   bool objectInfoLoaded = false;
   std::unique_ptr<CustomCatalog> customCatalog;
-  std::atomic<bool> changelogStarted{false};
+  std::atomic<bool> changelogRunning{false};  // the change log job runs
   // Gate buildings with a model of their own (kept by the frame code).
   std::vector<vantrel::world::ExtraModel> gateModels;
   double lastCaveNavTry = -1e9;
