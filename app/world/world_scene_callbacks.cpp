@@ -212,7 +212,7 @@ void WorldScene::installCallbacks() {
   };
   h.portraitName = [this](uint32_t id) {
     const RemoteEntities::Info* entity = remoteEntities.find(id);
-    return entity ? portraitNameFor(entity->refId) : std::string();
+    return entity ? HudBridge::portraitLabelFor(entity->refId) : std::string();
   };
   h.entityName = [this](const std::string& code) { return hudBridge.entityLabel("", code, 0); };
 
