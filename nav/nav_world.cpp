@@ -1,5 +1,7 @@
 #include "nav/nav_world.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vantrel::nav {
@@ -201,6 +203,77 @@ void NavWorld::setObjectHidden(int regionKey, int objectId, bool hidden) {
   } else {
     hiddenObjects.erase({regionKey, objectId});
   }
+}
+
+namespace {
+
+double cross(double ax, double az, double bx, double bz) {
+  return ax * bz - az * bx;
+}
+
+// Whether segments p-q and a-b touch or cross.
+bool segmentsMeet(double px, double pz, double qx, double qz, double ax, double az, double bx, double bz) {
+  const double d1 = cross(qx - px, qz - pz, ax - px, az - pz);
+  const double d2 = cross(qx - px, qz - pz, bx - px, bz - pz);
+  const double d3 = cross(bx - ax, bz - az, px - ax, pz - az);
+  const double d4 = cross(bx - ax, bz - az, qx - ax, qz - az);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto onSegment = [](double sx, double sz, double ex, double ez, double x, double z) {
+    return std::min(sx, ex) <= x && x <= std::max(sx, ex) && std::min(sz, ez) <= z && z <= std::max(sz, ez);
+  };
+  return (d1 == 0 && onSegment(px, pz, qx, qz, ax, az)) || (d2 == 0 && onSegment(px, pz, qx, qz, bx, bz)) ||
+         (d3 == 0 && onSegment(ax, az, bx, bz, px, pz)) || (d4 == 0 && onSegment(ax, az, bx, bz, qx, qz));
+}
+
+bool insidePolygon(const std::vector<std::pair<double, double>>& polygon, double x, double z) {
+  bool inside = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const auto& [xi, zi] = polygon[i];
+    const auto& [xj, zj] = polygon[j];
+    if ((zi > z) != (zj > z) && x < (xj - xi) * (z - zi) / (zj - zi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+bool segmentCrossesArea(const NavArea& area, const float from[3], const float to[3]) {
+  if (area.polygon.size() < 3) return false;
+  const double x0 = from[0], z0 = from[2], x1 = to[0], z1 = to[2];
+  if (std::max(x0, x1) < area.minX || std::min(x0, x1) > area.maxX || std::max(z0, z1) < area.minZ ||
+      std::min(z0, z1) > area.maxZ)
+    return false;
+  // An area with a height range blocks only what passes through that range.
+  if (area.maxY > area.minY && (std::max(from[1], to[1]) < area.minY || std::min(from[1], to[1]) > area.maxY))
+    return false;
+  if (insidePolygon(area.polygon, x0, z0) || insidePolygon(area.polygon, x1, z1)) return true;
+  for (size_t i = 0, j = area.polygon.size() - 1; i < area.polygon.size(); j = i++) {
+    const auto& [ax, az] = area.polygon[j];
+    const auto& [bx, bz] = area.polygon[i];
+    if (segmentsMeet(x0, z0, x1, z1, ax, az, bx, bz)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NavWorld::segmentBlocked(const float from[3], const float to[3]) const {
+  for (const std::vector<NavArea>* areas : {&blockedAreas, &extraFootprints, &dynamicAreas})
+    for (const NavArea& area : *areas)
+      if (segmentCrossesArea(area, from, to)) return true;
+  if (!surface) return false;
+  // The surface along the segment, about every 10 units.
+  const float dx = to[0] - from[0], dz = to[2] - from[2];
+  const float length = std::sqrt(dx * dx + dz * dz);
+  if (!std::isfinite(length)) return true;
+  const int steps = std::max(1, std::min(4096, int(std::ceil(length / 10.0f))));
+  float last = std::numeric_limits<float>::quiet_NaN();
+  for (int i = 0; i <= steps; ++i) {
+    const float t = float(i) / float(steps);
+    const float h = heightAt(from[0] + dx * t, from[2] + dz * t);
+    if (std::isnan(h)) continue;
+    if (!std::isnan(last) && std::fabs(h - last) > kMaxStep) return true;
+    last = h;
+  }
+  return false;
 }
 
 }  // namespace vantrel::nav

@@ -63,13 +63,21 @@ class NavWorld {
   size_t regionCount() const { return regions.size(); }
   // The walkable height at (x, z); NaN where the world has no surface.
   // Until the navigation meshes are read, the surface comes from `surface`.
-  float heightAt(float x, float z) const { return surface ? surface(x, z) : std::numeric_limits<float>::quiet_NaN(); }
+  float heightAt(float x, float z) const {
+    return surface ? surface(x, z) : std::numeric_limits<float>::quiet_NaN();
+  }
   std::function<float(float x, float z)> surface;
   // The height to stand on at (x, z) for something at height y, looking at
   // most `step` up; NaN where there is none. Until the navigation meshes are
   // read there is one surface, so it is the walkable height.
   float standHeight(float x, float z, float /*y*/, float /*step*/) const { return heightAt(x, z); }
   bool isDungeon() const { return dungeon; }
+  // Whether the straight segment between two points is blocked: it crosses a
+  // blocked area, a footprint or a placed obstacle whose height range it
+  // passes through, or the walkable surface climbs or falls more than
+  // `kMaxStep` between two samples along it (a wall, a cliff).
+  static constexpr float kMaxStep = 60.0f;
+  bool segmentBlocked(const float from[3], const float to[3]) const;
   // The map project's hidden world objects (region key, object id).
   void setObjectHidden(int regionKey, int objectId, bool hidden);
   bool isObjectHidden(int regionKey, int objectId) const {

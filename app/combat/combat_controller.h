@@ -149,6 +149,8 @@ class CombatController {
   std::map<int64_t, double> entityMarks;
   // Callback slots the world entry installs (bodies in the scene's wiring).
   std::function<int64_t()> acquireTarget;
+  // The siege rules' error code for attacking (or casting at) a target; 0 none.
+  std::function<int(int64_t targetId, bool bySkill)> siegeError;
   std::function<bool(int64_t entity)> presentationHeld;
   std::function<void(const std::string& text, int color)> hudNotice;
   std::function<void(const std::string& key)> failureNotice;

@@ -8,15 +8,19 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/actors/local_player.h"
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
+#include "game/bot/bot_catalog.h"
+#include "game/bot/bot_panel.h"
 #include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
 #include "game/model/events/flow_models.h"
+#include "game/model/events/follow_trail.h"
 #include "game/model/events/once_notice.h"
 #include "game/model/social/fortress_war.h"
 #include "game/state/game_state.h"
@@ -134,7 +138,8 @@ class WorldFlows {
   vantrel::game::PetPickupPlanner pickupPlanner;
   bool stallOpen = false;
   bool deathNoticeUp = false;
-  void startQuestAutoWalk(int) {}
+  void startQuestAutoWalk(int quest) { questWalks.push_back(quest); }
+  std::vector<int> questWalks;  // the quests an auto-walk was started for
   // An exchange with a player farther than 30 units: the flows walk to 15
   // units of it and send the request on arrival. The target waiting for it.
   void requestExchange(int64_t id) { exchangeApproachTarget = id; }
@@ -215,6 +220,47 @@ class WorldFlows {
   bool skillBarShown = false;
   bool walkRouteMarked = false;
   bool wantsCapsuleDialog = false;
+
+  // ---- What the HUD bridge's bindings read ----
+  // The trade state's busy flag (the exchange window holds the character).
+  bool tradeBusy = false;
+  // The map auto-walk's destination (scene x, z) while one is set.
+  std::optional<std::pair<double, double>> mapWalkDestination;
+  // The quest guide: the guide codes not yet among `known`, and the guide points.
+  struct QuestGuide {
+    std::unordered_set<std::string> codes;
+    std::vector<std::pair<double, double>> points;
+  };
+  QuestGuide questGuideRecord;
+  QuestGuide questGuide(const std::unordered_set<std::string>& known) const {
+    QuestGuide out;
+    for (const std::string& code : questGuideRecord.codes)
+      if (!known.count(code)) out.codes.insert(code);
+    out.points = questGuideRecord.points;
+    return out;
+  }
+  // The caravan transport the flows follow (entity id, 0 none).
+  uint32_t caravanTransportId = 0;
+  // The battle royale as the flows see it: active, and the alias shown for the own name.
+  struct BattleRoyaleState {
+    bool active = false;
+    bool aliasShown = false;
+    std::string alias;
+  };
+  BattleRoyaleState battleRoyale;
+  // The bot driver's panel (none until a driver is held) and the bot catalogue.
+  vantrel::game::bot::BotPanel* botPanel = nullptr;
+  vantrel::game::bot::BotCatalog botCatalog;
+  // Following another player.
+  vantrel::game::FollowTrail follow;
+  // Cancels the walk: the change counter grows, the walk flow starts over and
+  // the pending walk and route are dropped.
+  void stopWalking() {
+    ++changeCounter;
+    pendingWalk.reset();
+    walkRouteMarked = false;
+  }
+  int changeCounter = 0;
 
   // The flows' copies of what the server showed (offers, events, monster
   // ranks) go when the world moves to another server.

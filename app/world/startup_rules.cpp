@@ -121,16 +121,4 @@ RegionPosition regionPositionOfMapPoint(double mx, double mz) {
   return p;
 }
 
-std::string portraitNameFor(uint32_t refId) {
-  struct Range {
-    uint32_t first;
-    const char* name;
-  };
-  static constexpr Range kRanges[] = {
-      {1907, "face_ch_m"}, {1920, "face_ch_w"}, {14875, "face_eu_m"}, {14888, "face_eu_w"}};
-  for (const Range& r : kRanges)
-    if (refId >= r.first && refId < r.first + 13) return r.name + std::to_string(refId - r.first + 1);
-  return {};
-}
-
 }  // namespace vantrel_app

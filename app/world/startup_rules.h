@@ -73,9 +73,4 @@ RegionPosition regionPositionOf(int originRegionX, int originRegionZ, double x, 
 // region id and region-local coordinates.
 RegionPosition regionPositionOfMapPoint(double mx, double mz);
 
-// The portrait of a character model: "face_ch_m", "face_ch_w", "face_eu_m" or
-// "face_eu_w" followed by the 1-based place of the reference id in its range
-// of 13 ids (from 1907, 1920, 14875 and 14888); empty outside those ranges.
-std::string portraitNameFor(uint32_t refId);
-
 }  // namespace vantrel_app

@@ -93,6 +93,7 @@ void WorldScene::updateHud(double now) {
   }
   fortressWarView.update(worldFlows.fortressWar, nowMs, ownFortress());
   // The HUD bridge's fill.
+  syncHudValues();
   hudBridge.fill(now);
 }
 

@@ -248,6 +248,7 @@ LabelGroup composeEntityLabel(const EntityLabelArgs& args, float sx, float sy, c
     line(1, cursor, args.guildColour, "[" + args.guildName + "]");
     cursor -= 20.0f * s;
   }
+  if (layout.emblemAnchor) cursor = layout.emblemAnchor(cursor);
   if (!args.bars.empty() && !args.occluded) {
     const float barHeight = args.bars.find(",-1") != std::string::npos ? 6.0f : 12.0f;
     const float top = cursor - 14.5f * s;

@@ -155,6 +155,9 @@ struct LabelLayout {
   float scale = 1.0f;  // pixels per dp
   bool showGuildNames = true;
   bool showChatBubbles = true;
+  // With a PvP emblem over the entity: places it at the line cursor above the
+  // guild line and gives the cursor for the lines above it.
+  std::function<float(float cursor)> emblemAnchor;
 };
 // The lines from the bottom up: name, owner, guild, bars (kind 7), then the
 // title or the chat bubble (kind 2). An empty group when no line results.

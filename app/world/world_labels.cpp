@@ -132,6 +132,17 @@ uint32_t WorldScene::remotePlayerColour(const RemoteEntities::Info& info, bool i
 void WorldScene::pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, double x, double y, double z,
                                  float height) {
   if (heldHideHides(args.id)) return;
+  // Inside a cave the walls hide what stands behind them: monsters, NPCs,
+  // pets and transports lose their label, players all but their title.
+  bool occluded = args.occluded;
+  if (inCave && caveNavLoaded && args.id != ownId) {
+    const float from[3] = {float(localPlayer.x), float(localPlayer.y), float(localPlayer.z)};
+    const float to[3] = {float(x), float(y), float(z)};
+    if (caveNav.segmentBlocked(from, to)) {
+      if (args.labelKind != 1) return;
+      occluded = true;
+    }
+  }
   // Riding and transformed characters move with a smoothed model: their
   // labels follow the smoothed position so they do not shake against it.
   if (args.smoothed) {
@@ -141,12 +152,53 @@ void WorldScene::pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, d
     y = p.y;
     z = p.z;
   }
+  const float raised[3] = {float(x), float(y + height + 2.0), float(z)};
   float sx = 0.0f, sy = 0.0f;
-  if (!projectToScreen(lastCamera.view, lastCamera.projection, lastCamera.width, lastCamera.height, float(x),
-                       float(y + height + 2.0), float(z), sx, sy))
+  if (!projectToScreen(lastCamera.view, lastCamera.projection, lastCamera.width, lastCamera.height, raised[0],
+                       raised[1], raised[2], sx, sy))
     return;
-  // Beyond the view distance only the entity under the pointer keeps a label.
-  if (args.distance > pass.viewDistance && args.id != pointer.hoverEntityId) return;
+  // The PvP emblem of a player of a free battle team, sized by its height on
+  // the screen.
+  int emblem = 0;
+  if (args.labelKind == 1) {
+    if (args.id == ownId) {
+      const int team = int(ownFreePvpTeam);
+      if (team >= 1 && team <= 5 && !combat.locked) emblem = team;
+    } else if (const RemoteEntities::Info* info = remoteEntities.find(args.id);
+               info != nullptr && info->present && !info->dead && info->kind == "player" &&
+               info->freePvp >= 1 && info->freePvp <= 5) {
+      emblem = info->freePvp;
+    }
+  }
+  const float s = pass.scale;
+  float emblemHeight = 0.0f, emblemScale = 0.0f;
+  if (emblem != 0) {
+    const float* v = lastCamera.view;
+    const float* p = lastCamera.projection;
+    float eye[4];
+    for (int r = 0; r < 4; ++r)
+      eye[r] = v[r] * raised[0] + v[4 + r] * raised[1] + v[8 + r] * raised[2] + v[12 + r];
+    const float clipY = p[1] * eye[0] + p[5] * eye[1] + p[9] * eye[2] + p[13] * eye[3];
+    const float units = lastCamera.height / s * p[5];
+    if (clipY > 0.0f && p[5] > 0.0f && units > 0.0f) {
+      emblemHeight = clipY * 2.0f / units;
+      emblemScale = 110.0f / units;
+    } else {
+      emblem = 0;
+    }
+  }
+  auto emblemAnchor = [&](float cursor) {
+    const float a = ((sy - cursor) / s + 3.5f) * emblemScale * 1.15f + 2.34f;
+    pvpEmblems.push_back(
+        {args.id, emblem, float(x), float(z), float(y + height + 2.0 + a - 5.3733335), 0.8666667f});
+    return std::min(sy - (a + 2.34f) / emblemHeight * s - 4.5f * s, cursor);
+  };
+  // Beyond the view distance only the entity under the pointer keeps its
+  // label; the others keep only their emblem.
+  if (args.distance > pass.viewDistance && args.id != pointer.hoverEntityId) {
+    if (emblem != 0) emblemAnchor(sy - 2.5f * s - 20.0f * s);
+    return;
+  }
   if (labelDiagnostics && pass.diagnosed < 10) {
     ++pass.diagnosed;
     const float* v = lastCamera.view;
@@ -165,7 +217,15 @@ void WorldScene::pushEntityLabel(LabelPass& pass, const EntityLabelArgs& args, d
   layout.scale = pass.scale;
   layout.showGuildNames = settings.showGuildNames;
   layout.showChatBubbles = settings.showChatBubbles;
-  LabelGroup group = composeEntityLabel(args, sx, sy, layout, bubble);
+  if (emblem != 0) layout.emblemAnchor = emblemAnchor;
+  LabelGroup group;
+  if (occluded != args.occluded) {
+    EntityLabelArgs hidden = args;
+    hidden.occluded = occluded;
+    group = composeEntityLabel(hidden, sx, sy, layout, bubble);
+  } else {
+    group = composeEntityLabel(args, sx, sy, layout, bubble);
+  }
   if (!group.labels.empty()) pass.groups.push_back(std::move(group));
 }
 
@@ -503,6 +563,7 @@ void WorldScene::fillWorldLabels(double now) {
   pass.now = now;
   ++labelFrame;
   labelFilter.beginFrame(frameDt);
+  pvpEmblems.clear();
   smoothedLabelIds.clear();
   if (hudBridge.isRiding()) smoothedLabelIds.insert(ownId);
   std::vector<vantrel::ui::WorldLabel> out;

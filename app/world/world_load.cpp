@@ -356,7 +356,6 @@ void WorldScene::applyViewSettings() {
   staticCap.enabled = propertyOrRemote("debug.vantrel.bgcapauto", "bgcapauto") != "0";
 }
 void WorldScene::bindStartFlow() {}
-void WorldScene::bindHud() {}
 void WorldScene::bindFlows() {}
 void WorldScene::bindChannelFeed() {}
 

@@ -82,6 +82,7 @@
 #include "core/memory.h"
 #include "core/memory_watch.h"
 #include "game/combat/combat_events.h"
+#include "game/features/companion_items.h"
 #include "game/intents/intent.h"
 #include "game/model/character/own_flight.h"
 #include "game/model/character/weapon_swap.h"
@@ -1478,6 +1479,67 @@ class WorldScene final : public Scene {
   int64_t commandTargetPlayer(TargetInfo& info);
   // The notice of a text key while the UI runs.
   void commandNotice(const std::string& key);
+
+  // ---- The HUD bridge's bindings (world_hud_binding.cpp) ----
+  // The dungeon map pictures found or looked for, by (dungeon id, floor): the
+  // path found (empty: none) and when a missing one may be looked for again
+  // (steady-clock seconds). Lives as long as the scene.
+  struct DungeonMapEntry {
+    std::string path;
+    double retryAt = 0.0;
+  };
+  std::map<std::pair<int, int>, DungeonMapEntry> dungeonMapCache;
+  std::string dungeonMapPath(int dungeonId, int floor);
+  // The HUD's area title at a region-local point of a region.
+  std::string areaName(int regionX, int regionZ, double x, double z);
+  // The HUD's bot button: stops a running bot, else starts it and shows why a
+  // start was refused.
+  void toggleBot();
+  // Projects a world point with the camera of the last frame; false (outputs
+  // untouched) without a camera or behind it.
+  bool worldToScreen(float x, float y, float z, float& sx, float& sy);
+  // Sits the own actor down or stands it up; set only on a change.
+  void setSitPose(bool sitting);
+  // The HUD record's last touches: the camera yaw, the battle royale flag and alias.
+  void decorateHud(vantrel::ui::HudData& data);
+  int sitPoseActor = 0;
+  int sitPose = -1;  // the posture last set on `sitPoseActor`, -1 none
+  // The own entity id and the region the scene is centred on, as the HUD
+  // bridge reads them (refreshed before each fill).
+  void syncHudValues();
+  double hudOwnId = 0.0;
+  int32_t centreRegionX = 0;
+  int32_t centreRegionZ = 0;
+  // The alchemy tables the HUD's buff row names items from; null until loaded.
+  // The first ask starts their load through `alchemyLoad` when one is set.
+  std::shared_ptr<const vantrel::game::AlchemyTables> alchemyTables;
+  std::function<void()> alchemyLoad;
+  bool alchemyLoadStarted = false;
+
+  // ---- What the UI hooks read (world_scene_callbacks.cpp) ----
+  // The game-master console's monster list, in list order.
+  std::vector<vantrel::ui::GmMob> gmMonsterCatalogue;
+  // The follow mode of the trace button (0 off; 1 and 2 follow closely); while
+  // not 0 the own character counts as busy.
+  uint8_t traceMode = 0;
+  // Two further reasons the own character is busy (a dialog or a transfer the
+  // scene itself runs).
+  bool busyFlags[2] = {false, false};
+  // The world map's two request lists and the counter beside them.
+  std::vector<std::string> worldMapRequests[2];
+  int worldMapRequestCount = 0;
+  // The attack key of the HUD and the keyboard.
+  void attackKey();
+  // The PvP emblems the last label pass placed: entity, team 1..5, position,
+  // the emblem's top in the world and its size.
+  struct PvpEmblem {
+    int64_t id = 0;
+    int team = 0;
+    float x = 0.0f, z = 0.0f;
+    float top = 0.0f;
+    float size = 0.0f;
+  };
+  std::vector<PvpEmblem> pvpEmblems;
 
  private:
   ActionHooks makeActionHooks();

@@ -129,7 +129,9 @@ void WorldScene::installCallbacks() {
     return true;
   };
   h.channelId = [this] { return session.worldChannel; };
-  // Slot 16 (the console's monster list) is filled by the wiring of the HUD and UI hooks.
+  h.gmMobList = [this](std::vector<vantrel::ui::GmMob>& out) {
+    out.insert(out.end(), gmMonsterCatalogue.begin(), gmMonsterCatalogue.end());
+  };
 
   // 17-20.
   h.pickMapPoint = [this](std::function<void(int, double, double)> done) {
@@ -157,7 +159,7 @@ void WorldScene::installCallbacks() {
     return web->queue.take(id, status, body);
   };
 
-  // Slot 21 (the attack key) is filled by the wiring of the HUD and UI hooks.
+  h.attackKey = [this] { attackKey(); };
 
   // 22: resurrection.
   h.resurrect = [this](int index) {
@@ -210,7 +212,7 @@ void WorldScene::installCallbacks() {
   };
   h.portraitName = [this](uint32_t id) {
     const RemoteEntities::Info* entity = remoteEntities.find(id);
-    return entity ? portraitNameFor(entity->refId) : std::string();
+    return entity ? HudBridge::portraitLabelFor(entity->refId) : std::string();
   };
   h.entityName = [this](const std::string& code) { return hudBridge.entityLabel("", code, 0); };
 
@@ -253,7 +255,14 @@ void WorldScene::installCallbacks() {
     if (point) worldFlows.gates.chooseDestination(*point, index);
   };
 
-  // Slot 44 (busy) and slot 46 (stop) are filled by the wiring of the HUD and UI hooks.
+  h.ownBusy = [this] {
+    return combat.isDead() || combat.actionLockUntil > now() || busyFlags[0] || busyFlags[1] ||
+           traceMode != 0;
+  };
+  h.cancelAction = [this] {
+    combat.clearPendingAttack();
+    worldFlows.stopWalking();
+  };
   h.stateFlagClear = [this] { return snapshotStateFlag == 0; };
   h.openUrl = [](const std::string& url) { vantrel::openExternalUrl(url); };
   // Slots 48 and 49 stay empty.
@@ -264,11 +273,16 @@ void WorldScene::installCallbacks() {
   vantrel::ui::WorldMapFeed& feed = vantrel::ui::worldMapFeed();
   feed.mapShown = [this](bool open) {
     worldMapOpen = open;
-    if (!open) vantrel::ui::worldMapFeed().clearMarkers();
+    if (!open) {
+      worldMapRequests[0].clear();
+      worldMapRequests[1].clear();
+      worldMapRequestCount = 0;
+      vantrel::ui::worldMapFeed().clearMarkers();
+    }
     if (inWorld) session.send(115, open ? "{\"open\":true}" : "{\"open\":false}");
   };
   feed.mapWalkTo = [this](double mx, double mz) {
-    if (!inWorld) return false;
+    if (!inWorld || combat.isDead()) return false;
     int originX = 0;
     int originZ = 0;
     worldRenderer.origin(&originX, &originZ);
@@ -276,7 +290,7 @@ void WorldScene::installCallbacks() {
     return worldFlows.mapAutoWalk(p.region, p.x, p.z, (mx - originX) * 1920.0, (mz - originZ) * 1920.0);
   };
   feed.mapWalkToRegion = [this](int region, double x, double y, double z) {
-    return inWorld && worldFlows.autoWalkInDungeon(region, x, y, z);
+    return inWorld && !combat.isDead() && worldFlows.autoWalkInDungeon(region, x, y, z);
   };
   feed.worldFileReady = [this](const std::string& name, int dungeonId) {
     // The name comes from game data: only a flat name is looked up or fetched.
@@ -315,24 +329,46 @@ void WorldScene::hudButton(std::string_view verb) {
     if (uiStarted) ui.systemNotice(batterySaver ? "30 FPS" : "Max FPS");
   } else if (verb == "imbue") {
     castImbue();
-  } else if (verb == "imbue-picker") {
-    ui.openWindow(WindowId::Imbue);
-  } else if (verb.size() > 6 && verb.substr(0, 6) == "wswap:" && verb[6] >= '0' && verb[6] <= '9') {
+  } else if (verb == "imbue-picker" && inWorld) {
+    if (uiStarted) ui.openWindow(WindowId::Imbue);
+  } else if (verb.size() == 7 && verb.substr(0, 6) == "wswap:" && verb[6] >= '0' && verb[6] <= '3') {
+    // Only the four weapon sets; any other "wswap:" word is the bridge's.
     weaponSwap(verb[6] - '0');
   } else if (verb == "trace") {
-    if (inWorld) worldFlows.traceTarget();
+    worldFlows.traceOn = traceMode != 0;
+    worldFlows.traceFollow = traceMode == 1 || traceMode == 2;
+    if (inWorld && worldFlows.traceTarget()) hudBridge.standUp();
   } else if (verb == "buff-orbit") {
     if (inWorld && combat.targetId != 0 && combat.targetId != ownId && uiStarted)
       ui.systemNotice(ui.text("ui.UIIT_MSG_STRGERR_CANNOT_USE_THISITEM"));
   } else if (verb == "target-stall") {
     if (inWorld && combat.targetId != 0 && combat.targetId != ownId) worldFlows.browseStall(combat.targetId);
   } else if (verb.substr(0, 11) == "quest-walk:") {
-    if (inWorld) worldFlows.startQuestAutoWalk(vantrel::game::leadingInt(verb.substr(11)));
+    if (inWorld && !combat.isDead())
+      worldFlows.startQuestAutoWalk(vantrel::game::leadingInt(verb.substr(11)));
   } else if (verb == "exchange-request") {
     if (inWorld && combat.targetId != 0) worldFlows.requestExchange(combat.targetId);
   } else if (!hudBridge.handleAction(verb)) {
     logPrint(kLogInfo, kTag, "HUD button: %.*s", static_cast<int>(verb.size()), verb.data());
   }
+}
+
+// The attack key: the best candidate, else the current target when the siege
+// rules refuse it (the attack then reports why), else "no target".
+void WorldScene::attackKey() {
+  sound.playClick();
+  if (!inWorld) return;
+  const int64_t candidate = acquireAttackTarget();
+  if (candidate != 0) {
+    if (candidate != combat.targetId) combat.setTarget(candidate);
+    combat.attackTarget();
+    return;
+  }
+  if (combat.targetId != 0 && combat.siegeError && combat.siegeError(combat.targetId, true) != 0) {
+    combat.attackTarget();
+    return;
+  }
+  if (uiStarted) ui.systemNotice(ui.text("ui.UIIT_MSG_STRGERR_CANNOT_FIND_TARGET"));
 }
 
 }  // namespace vantrel_app

@@ -235,6 +235,13 @@ bool ActorRenderer::hasClip(int id, uint32_t clipKind) const {
   return false;
 }
 
+float ActorRenderer::clipLength(int id, uint32_t clipKind) const {
+  const ActorInstance* a = actor(id);
+  if (!a || !hasClip(id, clipKind)) return 0.0f;
+  auto it = a->clipLengthsMs.find(clipKind);
+  return it == a->clipLengthsMs.end() ? 0.0f : it->second;
+}
+
 std::string ActorRenderer::currentClip(int id) const {
   const ActorInstance* a = actor(id);
   if (!a || a->lastClip < 0) return {};

@@ -56,8 +56,9 @@ struct ActorInstance {
   bool loaded = true;   // the actor's package is resident
   int locomotion = 0;   // 0 stand, 1 walk, 2 run
   int controllerLocomotion = 0;
-  std::vector<uint32_t> clipKinds;  // the clip kinds its animation set has
-  int64_t lastClip = -1;            // the last clip kind played, -1 none
+  std::vector<uint32_t> clipKinds;          // the clip kinds its animation set has
+  std::map<uint32_t, float> clipLengthsMs;  // known clip lengths by kind
+  int64_t lastClip = -1;                    // the last clip kind played, -1 none
   int clipsPlayed = 0;
   // The running clip's time and length (ms; length 0 unknown) and the times
   // (ms) of its sound events.
@@ -159,6 +160,9 @@ class ActorRenderer {
   // no clip of that kind.
   bool playClip(int id, uint32_t clipKind);
   bool hasClip(int id, uint32_t clipKind) const;
+  // The length in ms of a clip kind on the actor's model; 0 when the actor is
+  // unknown or its model has no such clip.
+  float clipLength(int id, uint32_t clipKind) const;
   std::string currentClip(int id) const;
   // The actor's current clip: type, time in ms (wrapped by the clip length
   // when it has one) and the clip's sound event times; false while the actor

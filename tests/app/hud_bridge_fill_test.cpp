@@ -86,7 +86,11 @@ TEST(HudBridgeFill, PingFromRoundTrip) {
 
 TEST(HudBridgeFill, PortraitLabels) {
   const std::pair<double, const char*> cases[] = {{1907, "face_ch_m1"},
+                                                  {1919, "face_ch_m13"},
                                                   {1920, "face_ch_w1"},
+                                                  {14888, "face_eu_w1"},
+                                                  {14901, ""},
+                                                  {0, ""},
                                                   {1932, "face_ch_w13"},
                                                   {14875, "face_eu_m1"},
                                                   {14900, "face_eu_w13"},

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/json.h"
+#include "tests/app/log_capture.h"
 #include "tests/support/https_server.h"
 #include "tests/support/test_pki.h"
 
@@ -252,4 +253,33 @@ TEST(WebRequests, VersionLabel) {
   info.appVersionCode = 119;
   info.gitCommit = "abc1234";
   EXPECT_EQ(versionLabel(info), "v1.0.19-desktop (119) \u00b7 abc1234");
+}
+
+// Requests carry a bearer token: towards a host that is not loopback only an
+// encrypted address is used. A clear-text one sends nothing, the request
+// fails as a transport failure, and the token appears nowhere in the log.
+TEST(WebRequests, ClearTextAddressesOfOtherHostsSendNothing) {
+  LogCapture log;
+  const std::string token = "tok-never-logged-4711";
+  SceneThreads threads;
+  GmHttp gm(threads);
+  const int id =
+      gm.request("ws://example.org/realtime", "", testCa(), token, "POST", "/api/admin/x", "{\"a\":1}");
+  ASSERT_GT(id, 0);
+  int status = -1;
+  std::string body = "stale";
+  ASSERT_TRUE(waitFor([&] { return gm.queue.take(id, status, body); }));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(body, "");
+
+  HelpRequestSender sender(threads);
+  ASSERT_TRUE(submit(sender, "http://example.org", token));
+  ASSERT_TRUE(waitFor([&] { return sender.status() != HelpRequestSender::kSending; }));
+  EXPECT_EQ(sender.status(), HelpRequestSender::kFailed);
+  ASSERT_TRUE(waitFor([&] { return threads.waitAll(0.0).empty(); }));
+
+  const std::string written = log.whole();
+  EXPECT_NE(written.find("request refused"), std::string::npos) << written;
+  EXPECT_EQ(written.find(token), std::string::npos) << written;
+  EXPECT_EQ(written.find("Bearer"), std::string::npos) << written;
 }

@@ -289,3 +289,53 @@ TEST(WorldLabelsScene, TransformedPlayersLabelsFollowASmoothedPosition) {
   frame();
   EXPECT_NEAR(xOf("Ann"), xOf("Cy"), 0.01f);
 }
+
+TEST(WorldLabelsScene, CaveWallsHideMonstersAndLeavePlayersTheirTitle) {
+  LabelSceneRig rig;
+  rig.addLabelEntity(20, "player", "Ann", 10, 0);
+  rig.scene.remoteEntities.entities[20].title = "Hero";
+  rig.addLabelEntity(30, "mob", "Wolf", 12, 0);
+  rig.addLabelEntity(31, "mob", "Bat", -10, 0);  // on the open side
+  rig.scene.inCave = true;
+  rig.scene.caveNavLoaded = true;
+  vantrel::nav::NavArea wall;
+  wall.polygon = {{4, -5}, {6, -5}, {6, 5}, {4, 5}};
+  wall.minX = 4;
+  wall.maxX = 6;
+  wall.minZ = -5;
+  wall.maxZ = 5;
+  rig.scene.caveNav.blockedAreas = {wall};
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(rig.texts(), (LabelTexts{"Me", "Hero", "Bat"}));
+  // Outside the cave the same wall hides nothing.
+  rig.scene.inCave = false;
+  rig.scene.fillWorldLabels(rig.t + 0.1);
+  EXPECT_EQ(rig.texts(), (LabelTexts{"Me", "Ann", "Hero", "Wolf", "Bat"}));
+}
+
+TEST(WorldLabelsScene, PvpEmblemsStayBeyondTheRangeWithoutTheirNames) {
+  LabelSceneRig rig;
+  // A camera below the ground, so that the heads stand above the middle of the screen.
+  const float eye[3] = {0.0f, -30.0f, 100.0f};
+  const float at[3] = {0.0f, -30.0f, 0.0f};
+  const float up[3] = {0.0f, 1.0f, 0.0f};
+  gfx::math::mtxLookAt(rig.scene.lastCamera.view, eye, at, up);
+  rig.addLabelEntity(20, "player", "Near", 10, 0);
+  rig.addLabelEntity(21, "player", "Far", 0, -400);
+  rig.addLabelEntity(22, "player", "Far plain", 5, -400);
+  rig.scene.remoteEntities.entities[20].freePvp = 2;
+  rig.scene.remoteEntities.entities[21].freePvp = 3;
+  rig.scene.fillWorldLabels(rig.t);
+  EXPECT_EQ(rig.texts(), (LabelTexts{"Me", "Near"}));
+  ASSERT_EQ(rig.scene.pvpEmblems.size(), 2u);
+  EXPECT_EQ(rig.scene.pvpEmblems[0].id, 20);
+  EXPECT_EQ(rig.scene.pvpEmblems[0].team, 2);
+  EXPECT_EQ(rig.scene.pvpEmblems[1].id, 21);
+  EXPECT_EQ(rig.scene.pvpEmblems[1].team, 3);
+  EXPECT_FLOAT_EQ(rig.scene.pvpEmblems[1].size, 0.8666667f);
+  // The entity under the pointer keeps its whole label at any distance.
+  rig.scene.pointer.hoverEntityId = 22;
+  rig.scene.fillWorldLabels(rig.t + 0.1);
+  EXPECT_EQ(rig.texts(), (LabelTexts{"Me", "Near", "Far plain"}));
+  EXPECT_EQ(rig.scene.pvpEmblems.size(), 2u);  // the last pass's emblems only
+}

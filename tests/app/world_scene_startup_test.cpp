@@ -18,7 +18,6 @@
 #include "app/boot/release_channel.h"
 #include "app/desktop/message_box.h"
 #include "app/world/world_scene.h"
-#include "ui/src/system/ui_system_impl.h"
 #include "assets/remote_config_service.h"
 #include "core/memory_watch.h"
 #include "core/platform.h"
@@ -32,6 +31,7 @@
 #include "tests/support/realtime_game_server.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/world_data_folder.h"
+#include "ui/src/system/ui_system_impl.h"
 #include "ui/src/system/world_map_feed.h"
 #include "ui/src/windows/bug_reporter.h"
 #include "ui_folder.h"
@@ -570,8 +570,16 @@ TEST_F(SceneStart, SoundHooksOfTheDirector) {
 TEST_F(SceneStart, HookSlotsOfTheConsoleAndThePosition) {
   ASSERT_TRUE(start());
   const vantrel::ui::UiHooks& h = scene->ui.hooks();
-  // Slots 16, 21, 44 and 46 come with the HUD and UI wiring; 48 and 49 stay empty.
-  EXPECT_FALSE(h.gmMobList || h.attackKey || h.ownBusy || h.cancelAction || h.reserved48 || h.reserved49);
+  // Slots 48 and 49 stay empty.
+  EXPECT_FALSE(h.reserved48 || h.reserved49);
+  // Slot 16: the console's monster list, appended in list order.
+  scene->gmMonsterCatalogue = {{"MOB_A", "Wolf", 3, 4}, {"MOB_B", "Bear", 5, 6}};
+  std::vector<vantrel::ui::GmMob> mobs{{"KEPT", "", 0, 0}};
+  h.gmMobList(mobs);
+  ASSERT_EQ(mobs.size(), 3u);
+  EXPECT_EQ(mobs[1].code, "MOB_A");
+  EXPECT_EQ(mobs[2].name, "Bear");
+  EXPECT_EQ(mobs[2].value2, 6);
 
   // Slot 10: 0 outside the world even for an administrator; re-read at most once a second.
   EXPECT_EQ(h.gmLevel(), 0);
@@ -715,13 +723,92 @@ TEST_F(SceneStart, HudButtonVerbs) {
   h.hudButton("battery");
   EXPECT_FALSE(scene->batterySaver);
   EXPECT_EQ(scene->ui.notices(), (std::vector<std::string>{"30 FPS", "Max FPS"}));
+  // Outside the world the imbue picker is any other word.
+  h.hudButton("imbue-picker");
+  EXPECT_FALSE(scene->ui.isOpen(vantrel::ui::WindowId::Imbue));
+  EXPECT_TRUE(has(world(), "HUD button: imbue-picker"));
+  scene->inWorld = true;
   h.hudButton("imbue-picker");
   EXPECT_TRUE(scene->ui.isOpen(vantrel::ui::WindowId::Imbue));
   h.hudButton("no-such-verb");
-  h.hudButton("wswap:x");  // not a digit: an unhandled verb
   EXPECT_TRUE(has(world(), "HUD button: no-such-verb"));
-  EXPECT_TRUE(has(world(), "HUD button: wswap:x"));
-  EXPECT_EQ(std::count(scene->sound.cues().begin(), scene->sound.cues().end(), "SND_BUTTON_CLICK"), 5);
+  // Only "wswap:0" to "wswap:3" swap weapons; every other such word goes on.
+  struct SwapCase {
+    const char* word;
+    bool swaps;
+  };
+  for (const SwapCase& c : {SwapCase{"wswap:", false}, SwapCase{"wswap:2", true}, SwapCase{"wswap:z", false},
+                            SwapCase{"wswap:4", false}, SwapCase{"wswap:12", false}}) {
+    h.hudButton(c.word);
+    EXPECT_EQ(has(world(), std::string("HUD button: ") + c.word), !c.swaps) << c.word;
+  }
+  EXPECT_EQ(std::count(scene->sound.cues().begin(), scene->sound.cues().end(), "SND_BUTTON_CLICK"), 10);
+
+  // The quest walk starts only while the own character lives.
+  scene->combat.dead = true;
+  h.hudButton("quest-walk:12");
+  EXPECT_TRUE(scene->worldFlows.questWalks.empty());
+  scene->combat.dead = false;
+  h.hudButton("quest-walk:12");
+  h.hudButton("quest-walk:99999999999");
+  EXPECT_EQ(scene->worldFlows.questWalks, (std::vector<int>{12, INT32_MAX}));
+
+  // The trace button takes its two flags from the follow mode.
+  for (uint8_t mode : {0, 1, 2, 3}) {
+    scene->traceMode = mode;
+    h.hudButton("trace");
+    EXPECT_EQ(scene->worldFlows.traceOn, mode != 0) << int(mode);
+    EXPECT_EQ(scene->worldFlows.traceFollow, mode == 1 || mode == 2) << int(mode);
+  }
+}
+
+TEST_F(SceneStart, AttackKeyBusyAndCancelSlots) {
+  ASSERT_TRUE(start());
+  const vantrel::ui::UiHooks& h = scene->ui.hooks();
+  scene->inWorld = true;
+  scene->ownId = 7;
+  // Slot 21: no candidate and no target tells the player so.
+  const size_t before = scene->ui.notices().size();
+  h.attackKey();
+  EXPECT_EQ(scene->ui.notices().size(), before + 1);
+  EXPECT_FALSE(scene->combat.pendingAttack);
+  // The current target is kept and attacked.
+  scene->combat.targetId = 22;
+  h.attackKey();
+  EXPECT_TRUE(scene->combat.pendingAttack);
+  EXPECT_EQ(scene->combat.targetId, 22);
+  EXPECT_EQ(scene->ui.notices().size(), before + 1);
+  // Outside the world the key only clicks.
+  scene->combat.pendingAttack = false;
+  scene->inWorld = false;
+  h.attackKey();
+  EXPECT_FALSE(scene->combat.pendingAttack);
+  scene->inWorld = true;
+
+  // Slot 44: dead, the action lock, either busy flag or a follow mode.
+  const double t0 = scene->now();
+  EXPECT_FALSE(h.ownBusy());
+  scene->combat.dead = true;
+  EXPECT_TRUE(h.ownBusy());
+  scene->combat.dead = false;
+  scene->combat.actionLockUntil = t0 + 60.0;
+  EXPECT_TRUE(h.ownBusy());
+  scene->combat.actionLockUntil = t0;
+  EXPECT_FALSE(h.ownBusy());
+  scene->busyFlags[1] = true;
+  EXPECT_TRUE(h.ownBusy());
+  scene->busyFlags[1] = false;
+  scene->traceMode = 2;
+  EXPECT_TRUE(h.ownBusy());
+  scene->traceMode = 0;
+
+  // Slot 46: the pending attack goes, then the walk stops.
+  scene->combat.pendingAttack = true;
+  scene->worldFlows.setPendingWalk(5);
+  h.cancelAction();
+  EXPECT_FALSE(scene->combat.pendingAttack);
+  EXPECT_FALSE(scene->worldFlows.pendingWalk.has_value());
+  EXPECT_EQ(scene->worldFlows.changeCounter, 1);
 }
 
 TEST_F(SceneStart, WorldMapFeedHooks) {
@@ -755,7 +842,15 @@ TEST_F(SceneStart, WorldMapFeedHooks) {
   const uint32_t counter = feed.changeCounter;
   feed.mapShown(true);
   EXPECT_TRUE(scene->worldMapOpen);
+  // Closed outside the world: the requests and markers go, nothing is sent.
+  scene->worldMapRequests[0] = {"a"};
+  scene->worldMapRequests[1] = {"b"};
+  scene->worldMapRequestCount = 2;
+  feed.mapShown(false);
+  EXPECT_TRUE(scene->worldMapRequests[0].empty() && scene->worldMapRequests[1].empty());
+  EXPECT_EQ(scene->worldMapRequestCount, 0);
   EXPECT_TRUE(sent.empty());  // not in the world
+  feed.markers.push_back({1.0, 2.0, 0, "m"});
   scene->inWorld = true;
   feed.mapShown(false);
   EXPECT_FALSE(scene->worldMapOpen);

@@ -131,14 +131,3 @@ TEST(StartupRules, RegionFormOfScenePositionsAndMapPoints) {
   EXPECT_DOUBLE_EQ(p.x, 480.0);
   EXPECT_DOUBLE_EQ(p.z, 960.0);
 }
-
-TEST(StartupRules, PortraitNames) {
-  struct Case {
-    uint32_t ref;
-    const char* name;
-  } cases[] = {
-      {1906, ""}, {1907, "face_ch_m1"},  {1919, "face_ch_m13"}, {1920, "face_ch_w1"},   {1932, "face_ch_w13"},
-      {1933, ""}, {14875, "face_eu_m1"}, {14888, "face_eu_w1"}, {14900, "face_eu_w13"}, {14901, ""},
-      {0, ""}};
-  for (const Case& c : cases) EXPECT_EQ(portraitNameFor(c.ref), c.name) << c.ref;
-}

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vantrel::game {
 
@@ -11,7 +14,15 @@ class EventWorldModel {
  public:
   enum Relation : int { None = 0, Ally = 1, Enemy = 2 };
   // The relation of an entity inside a running event; None outside events.
-  Relation relationTo(int64_t) const { return None; }
+  Relation relationTo(int64_t id) const {
+    auto it = relations.find(id);
+    return it == relations.end() ? None : it->second;
+  }
+  // Relations the running event gave entities (none listed: None).
+  std::unordered_map<int64_t, Relation> relations;
+  // The current match, when one is held, and its points (x, z) in order.
+  bool matchCurrent = false;
+  std::vector<std::pair<double, double>> matchPoints;
   bool captureTheFlagRunning = false;
   bool battleRoyaleRunning = false;
   bool ownGuildAtWar = false;
