@@ -14,6 +14,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -86,11 +87,32 @@ class Core : public std::enable_shared_from_this<Core> {
   void run(WsCallbacks callbacks) {
     callbacks_ = std::move(callbacks);
     asio::post(io_, [self = shared_from_this()] { self->begin(); });
-    io_.run();
+    serve();
     callbacks_ = {};  // drops whatever the callbacks held, on this thread
   }
 
   bool isOpen() const { return state_.load() == kOpen; }
+
+  // Runs the loop until the connection is over. Replies usually follow a send
+  // within a few tens of microseconds, so after any work the thread keeps
+  // polling for a short while before it sleeps in the kernel: a send posted or
+  // a frame arriving in that window is handled without a wake-up of the
+  // thread, which on loaded or virtual machines costs more than the work.
+  void serve() {
+    using clock = std::chrono::steady_clock;
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    auto lastWork = clock::now();
+    while (!io_.stopped()) {
+      if (io_.poll_one() > 0) {
+        lastWork = clock::now();
+        continue;
+      }
+      if (io_.stopped()) break;
+      if (clock::now() - lastWork < kSpin) continue;
+      if (io_.run_one() == 0) break;
+      lastWork = clock::now();
+    }
+  }
 
   bool send(const std::string& data) {
     if (state_.load() != kOpen) return false;
