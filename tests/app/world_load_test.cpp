@@ -352,8 +352,9 @@ TEST_F(WorldLoad, PropertiesOfTheRenderer) {
     EXPECT_EQ(static_cast<bool>(scene->worldRenderer.fileHooks().fetchFile), c.fetch)
         << c.key << "=" << c.value;
     EXPECT_TRUE(scene->worldRenderer.fileHooks().isFileReady);
-    if (std::string(c.key) == "debug.vantrel.features")
+    if (std::string(c.key) == "debug.vantrel.features") {
       EXPECT_EQ(scene->worldRenderer.featureText(), c.value);
+    }
   }
   // Without a shared file cache the fetch hook has nothing to fetch from.
   std::string bytes;
