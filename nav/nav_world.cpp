@@ -195,6 +195,55 @@ void NavWorld::build(const NavBlob& blob) {
   dungeon = blob.hasDungeon;
 }
 
+namespace {
+
+bool pointInPolygon(const std::vector<std::pair<double, double>>& polygon, double x, double z) {
+  bool inside = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const auto& a = polygon[i];
+    const auto& b = polygon[j];
+    if ((a.second > z) != (b.second > z) &&
+        x < (b.first - a.first) * (z - a.second) / (b.second - a.second) + a.first)
+      inside = !inside;
+  }
+  return inside;
+}
+
+double cross(double ax, double az, double bx, double bz, double cx, double cz) {
+  return (bx - ax) * (cz - az) - (bz - az) * (cx - ax);
+}
+
+bool segmentsCross(double ax, double az, double bx, double bz, double cx, double cz, double dx, double dz) {
+  const double d1 = cross(cx, cz, dx, dz, ax, az);
+  const double d2 = cross(cx, cz, dx, dz, bx, bz);
+  const double d3 = cross(ax, az, bx, bz, cx, cz);
+  const double d4 = cross(ax, az, bx, bz, dx, dz);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+bool areaCrossed(const NavArea& area, double ax, double az, double bx, double bz) {
+  const auto& p = area.polygon;
+  if (p.size() < 3) return false;
+  if (pointInPolygon(p, ax, az) || pointInPolygon(p, bx, bz)) return true;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    if (segmentsCross(ax, az, bx, bz, p[j].first, p[j].second, p[i].first, p[i].second)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool NavWorld::lineBlocked(double ax, double, double az, double bx, double, double bz) const {
+  for (const std::vector<NavArea>* list : {&blockedAreas, &dynamicAreas, &extraFootprints})
+    for (const NavArea& area : *list)
+      if (areaCrossed(area, ax, az, bx, bz)) return true;
+  return false;
+}
+
+float NavWorld::traceSegment(float x0, float z0, float y0, float x1, float z1) const {
+  if (lineBlocked(x0, y0, z0, x1, y0, z1)) return std::numeric_limits<float>::quiet_NaN();
+  return heightAt(x1, z1);
+}
+
 void NavWorld::setObjectHidden(int regionKey, int objectId, bool hidden) {
   if (hidden) {
     hiddenObjects.insert({regionKey, objectId});
