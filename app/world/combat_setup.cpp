@@ -159,11 +159,7 @@ void WorldScene::installCombatHooks() {
     return approachForSkill(skillId, targetId, flag, std::move(onArrive), std::move(onFail));
   };
   row("approachForSkill");
-  cc.isPartyMember = [this](long long id) {
-    for (const auto& member : gameState.party.members)
-      if (member.entityId == id) return true;
-    return false;
-  };
+  cc.isPartyMember = [this](long long id) { return partyHas(id); };
   row("isPartyMember");
   cc.logLine = [this](const std::string& text) {
     logPrint(kLogInfo, kTag, "%s", text.c_str());

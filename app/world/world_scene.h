@@ -966,6 +966,11 @@ class WorldScene final : public Scene {
   std::vector<spacing::Body> spacingBodiesAround(int64_t excludeId, double x, double z, double radius);
   bool groundSkillTarget(double skillId, double& x, double& z);
   bool entityOnScreen(double x, double y, double z);
+  // Whether an entity is in the own party.
+  bool partyHas(int64_t id) const;
+  // Whether nothing blocks the line from the own character to an entity
+  // (true where the navigation cannot tell).
+  bool lineOfSightTo(int64_t id);
   // The effects of a monster's skills (monster skill table), at its first sight.
   void preloadMonsterSkills(const std::string& code);
   // The server's messages that reach scene code.

@@ -370,27 +370,55 @@ void WorldScene::buildCombatFrame(double t, CombatFrame& frame) {
 
 std::vector<assist::Candidate> WorldScene::assistCandidates() {
   std::vector<assist::Candidate> out;
+  const vantrel::game::FortressWarSides sides = fortressWarSides();
   remoteEntities.forEach([&](const RemoteEntities::Info& info) {
-    if (info.kind != "mob" || info.dead) return;
+    if (!info.present || info.kind != "mob") return;
     double x = info.x, z = info.z;
-    scenePositionOf(info.regionId, remoteEntities.originX, remoteEntities.originZ, x, z);
-    out.push_back(assist::Candidate{info.id, x, z, true});
+    remoteEntities.toScene(info.regionId, x, z);
+    // Dead and own-side monsters stay listed but are never picked.
+    const bool valid = !info.dead && info.hp != 0.0 && !sides.isFriendlyMob(info.kind.c_str(), info.guildId);
+    out.push_back(assist::Candidate{info.id, x, z, valid});
   });
   return out;
 }
 
+bool WorldScene::partyHas(int64_t id) const {
+  for (const auto& member : gameState.party.members)
+    if (member.entityId == id) return true;
+  return false;
+}
+
+bool WorldScene::lineOfSightTo(int64_t id) {
+  const RemoteEntities::Info* info = remoteEntities.find(id);
+  if (info == nullptr || localPlayer.nav == nullptr) return true;
+  double x = info->x, z = info->z;
+  remoteEntities.toScene(info->regionId, x, z);
+  if (localPlayer.navMissingAt(x, z)) return true;
+  return !activeNav().lineBlocked(localPlayer.x, localPlayer.y, localPlayer.z, x, info->y, z);
+}
+
 int64_t WorldScene::acquireAttackTarget() {
-  // The current target is kept.
-  if (combat.targetId != 0) return combat.targetId;
+  constexpr double kReach = 220.0;
+  // A usable current target is kept while in reach; out of reach it is the
+  // answer only when no candidate is found.
+  int64_t fallback = 0;
+  const int64_t current = combat.targetId;
+  TargetInfo target;
+  if (current != 0 && current != ownId && lookupTarget(current, target) && !target.dead && target.hp != 0.0 &&
+      !(target.kind == "player" && partyHas(current))) {
+    double x = target.x, z = target.z;
+    remoteEntities.positionAt(current, now(), x, z);
+    if (std::hypot(x - localPlayer.x, z - localPlayer.z) <= kReach) return current;
+    fallback = current;
+  }
   assist::TargetQuery query;
-  query.radius = 220.0;
+  query.radius = kReach;
   query.gatherCount = 3;
-  query.hasFacing = true;
-  query.facingX = std::sin(localPlayer.heading);
-  query.facingZ = std::cos(localPlayer.heading);
+  if (localPlayer.nav != nullptr && !localPlayer.navMissingAt(localPlayer.x, localPlayer.z))
+    query.finalAccept = [this](const assist::Candidate& c) { return lineOfSightTo(c.id); };
   std::optional<assist::Candidate> chosen =
       assist::chooseTarget(localPlayer.x, localPlayer.z, assistCandidates(), query);
-  return chosen ? chosen->id : 0;
+  return chosen ? chosen->id : fallback;
 }
 
 bool WorldScene::weaponBarOn() {

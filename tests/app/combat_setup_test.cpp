@@ -530,5 +530,76 @@ TEST(CombatMovement, GateApproachProbesOncePerGateAndSide) {
   EXPECT_FALSE(s.combat.approachPoint(gate, 2.0, 60.0, x, y, z));
 }
 
+// ---- The automatic attack target ----
+
+RemoteEntities::Info targetEntity(int64_t id, const char* kind, double x, double z) {
+  RemoteEntities::Info info;
+  info.id = id;
+  info.kind = kind;
+  info.x = x;
+  info.z = z;
+  info.hp = 50.0;
+  return info;
+}
+
+TEST(CombatTargets, TheCurrentTargetIsKeptWithinReach) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.remoteEntities.entities[7] = targetEntity(7, "mob", 100.0 + 219.0, 100.0);
+  s.remoteEntities.entities[8] = targetEntity(8, "mob", 150.0, 100.0);
+  s.combat.setTarget(7);
+  EXPECT_EQ(s.acquireAttackTarget(), 7) << "219 units: kept without looking at candidates";
+  s.remoteEntities.entities[7].x = 100.0 + 221.0;
+  EXPECT_EQ(s.acquireAttackTarget(), 8) << "221 units: a candidate in range wins";
+  s.remoteEntities.entities.erase(8);
+  EXPECT_EQ(s.acquireAttackTarget(), 7) << "the far target is the fallback";
+  s.remoteEntities.entities[7].dead = true;
+  EXPECT_EQ(s.acquireAttackTarget(), 0) << "a dead target is replaced; no candidate: none";
+}
+
+TEST(CombatTargets, APartyMemberIsNeverKeptNorTheFallback) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.remoteEntities.entities[7] = targetEntity(7, "player", 110.0, 100.0);
+  vantrel::game::PartyMember member;
+  member.entityId = 7;
+  s.gameState.party.members.push_back(member);
+  s.combat.setTarget(7);
+  EXPECT_EQ(s.acquireAttackTarget(), 0);
+  s.remoteEntities.entities[8] = targetEntity(8, "mob", 200.0, 100.0);
+  EXPECT_EQ(s.acquireAttackTarget(), 8);
+}
+
+TEST(CombatTargets, AMonsterBehindAWallIsSkipped) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.fieldNav.surface = [](float, float) { return 0.0f; };
+  s.localPlayer.nav = &s.fieldNav;
+  vantrel::nav::NavArea wall;
+  wall.polygon = {{120, 90}, {125, 90}, {125, 110}, {120, 110}};
+  s.fieldNav.blockedAreas.push_back(wall);
+  s.remoteEntities.entities[7] = targetEntity(7, "mob", 130.0, 100.0);  // behind the wall
+  s.remoteEntities.entities[8] = targetEntity(8, "mob", 100.0, 160.0);  // farther, in the open
+  EXPECT_EQ(s.acquireAttackTarget(), 8);
+  s.fieldNav.blockedAreas.clear();
+  EXPECT_EQ(s.acquireAttackTarget(), 7);
+}
+
+TEST(CombatTargets, CandidatesListDeadAndHiddenRulesInOrder) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.remoteEntities.entities[1] = targetEntity(1, "mob", 110.0, 100.0);
+  s.remoteEntities.entities[2] = targetEntity(2, "mob", 111.0, 100.0);
+  s.remoteEntities.entities[2].hp = 0.0;
+  s.remoteEntities.entities[3] = targetEntity(3, "mob", 112.0, 100.0);
+  s.remoteEntities.entities[3].present = false;
+  s.remoteEntities.entities[4] = targetEntity(4, "player", 113.0, 100.0);
+  const std::vector<assist::Candidate> list = s.assistCandidates();
+  ASSERT_EQ(list.size(), 2u) << "hidden entities and players are not listed";
+  EXPECT_TRUE(list[0].attackable);
+  EXPECT_EQ(list[1].id, 2);
+  EXPECT_FALSE(list[1].attackable) << "hp 0 stays listed, never picked";
+}
+
 }  // namespace
 }  // namespace vantrel_app
