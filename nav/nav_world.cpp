@@ -197,6 +197,17 @@ void NavWorld::build(const NavBlob& blob) {
   dungeon = blob.hasDungeon;
 }
 
+bool NavWorld::lineBlocked(double ax, double ay, double az, double bx, double by, double bz) const {
+  const float from[3] = {float(ax), float(ay), float(az)};
+  const float to[3] = {float(bx), float(by), float(bz)};
+  return areasBlock(from, to);
+}
+
+float NavWorld::traceSegment(float x0, float z0, float y0, float x1, float z1) const {
+  if (lineBlocked(x0, y0, z0, x1, y0, z1)) return std::numeric_limits<float>::quiet_NaN();
+  return heightAt(x1, z1);
+}
+
 void NavWorld::setObjectHidden(int regionKey, int objectId, bool hidden) {
   if (hidden) {
     hiddenObjects.insert({regionKey, objectId});
@@ -255,10 +266,15 @@ bool segmentCrossesArea(const NavArea& area, const float from[3], const float to
 
 }  // namespace
 
-bool NavWorld::segmentBlocked(const float from[3], const float to[3]) const {
+bool NavWorld::areasBlock(const float from[3], const float to[3]) const {
   for (const std::vector<NavArea>* areas : {&blockedAreas, &extraFootprints, &dynamicAreas})
     for (const NavArea& area : *areas)
       if (segmentCrossesArea(area, from, to)) return true;
+  return false;
+}
+
+bool NavWorld::segmentBlocked(const float from[3], const float to[3]) const {
+  if (areasBlock(from, to)) return true;
   if (!surface) return false;
   // The surface along the segment, about every 10 units.
   const float dx = to[0] - from[0], dz = to[2] - from[2];

@@ -78,6 +78,20 @@ class NavWorld {
   // `kMaxStep` between two samples along it (a wall, a cliff).
   static constexpr float kMaxStep = 60.0f;
   bool segmentBlocked(const float from[3], const float to[3]) const;
+  // Whether a blocked area, footprint or obstacle crosses the segment.
+  bool areasBlock(const float from[3], const float to[3]) const;
+  // The height to follow at (x, z) from height y, climbing at most `step`;
+  // NaN where there is none.
+  float followHeight(float x, float z, float y, float step) const { return standHeight(x, z, y, step); }
+  // Walks the straight segment from (x0, z0) at height y0 to (x1, z1): the
+  // height at its end, or NaN when a blocked area crosses it or the end has
+  // no surface.
+  float traceSegment(float x0, float z0, float y0, float x1, float z1) const;
+  // Whether a blocked area, footprint or obstacle crosses the straight line
+  // between two points (within its height range when it has one); unlike
+  // segmentBlocked, the surface between them is not looked at.
+  bool lineBlocked(double ax, double ay, double az, double bx, double by, double bz) const;
+
   // The map project's hidden world objects (region key, object id).
   void setObjectHidden(int regionKey, int objectId, bool hidden);
   bool isObjectHidden(int regionKey, int objectId) const {

@@ -5,6 +5,7 @@
 
 #include "core/net/proto/records.h"
 #include "core/text.h"
+#include "nav/nav_world.h"
 
 namespace vantrel_app {
 
@@ -61,6 +62,51 @@ void LocalPlayer::stopMovement(int hold, double holdUntil) {
   stopHoldUntil = holdUntil;
   resetPathState();
   gliding = false;
+}
+
+void LocalPlayer::stopMovement(double seconds, int mode, bool hold, double extra) {
+  stops.push_back(StopRecord{seconds, mode, hold, extra});
+  resetPathState();
+  gliding = false;
+}
+
+void LocalPlayer::correctTo(double px, double py, double pz) {
+  correctionOffset[0] = x - px;
+  correctionOffset[1] = y - py;
+  correctionOffset[2] = z - pz;
+  correctionWasMoving = moveRequested;
+  correctionActive = true;
+  keepPosition = true;
+  x = px;
+  y = py;
+  z = pz;
+}
+
+void LocalPlayer::placeForCombat(double px, double py, double pz) {
+  x = secondPosition[0] = px;
+  y = secondPosition[1] = py;
+  z = secondPosition[2] = pz;
+  groundHeight = py;
+  correctionActive = false;
+  correctionWasMoving = false;
+  placed = true;
+  gliding = false;
+  moveRequested = false;
+  directionSent = false;
+}
+
+void LocalPlayer::pathTarget(double, double& outX, double& outY, double& outZ) const {
+  outX = x;
+  outY = y;
+  outZ = z;
+  if (route.empty()) return;
+  outX = route.back()[0];
+  outY = route.back()[1];
+  outZ = route.back()[2];
+}
+
+bool LocalPlayer::navMissingAt(double px, double pz) const {
+  return nav == nullptr || !std::isfinite(nav->heightAt(static_cast<float>(px), static_cast<float>(pz)));
 }
 
 std::vector<MoveMessage> LocalPlayer::stopRequest(double, double serverTime) {

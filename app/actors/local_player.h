@@ -125,6 +125,51 @@ class LocalPlayer {
   // A timed glide to a point; returns the glide's serial.
   int64_t glideTo(double tx, double ty, double tz, double seconds, bool face);
 
+  // ---- What the combat hooks move and read ----
+  // Holds the character in place for `seconds` (infinity: until moved again);
+  // the mode, hold flag and extra value are recorded with it.
+  void stopMovement(double seconds, int mode, bool hold, double extra);
+  struct StopRecord {
+    double seconds = 0.0;
+    int mode = 0;
+    bool hold = false;
+    double extra = 0.0;
+  };
+  std::vector<StopRecord> stops;
+  // Makes the point the own position with a visual correction offset and
+  // sets the one-shot keep-position flag.
+  void correctTo(double px, double py, double pz);
+  // Puts the character at a point: position, second position and ground
+  // height copy; correction, glide, move and direction flags cleared.
+  void placeForCombat(double px, double py, double pz);
+  // One point reported to the route.
+  struct Waypoint {
+    int kind = 1;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double facing = 0.0;
+    double time = 0.0;  // steady clock seconds
+  };
+  void setWaypoint(const Waypoint& point) { waypoints.push_back(point); }
+  std::vector<Waypoint> waypoints;
+  // Where the character will stand: the end of its route, else its position.
+  void pathTarget(double now, double& outX, double& outY, double& outZ) const;
+  // Whether the navigation world has no data at (x, z); true without one.
+  bool navMissingAt(double px, double pz) const;
+  bool correctionActive = false;
+  bool correctionWasMoving = false;
+  double correctionOffset[3] = {0, 0, 0};
+  bool keepPosition = false;  // one-shot: the next attack stop leaves the character
+  bool placed = false;
+  double secondPosition[3] = {0, 0, 0};
+  double groundHeight = 0.0;
+  bool blinkPending = false;
+  double blinkOrigin[3] = {0, 0, 0};
+  double blinkDeadlineMs = 0.0;
+  int pathMode = 0;
+  bool pathInterrupted = false;
+  bool pathPointPending = false;
+  bool facingTarget = false;
+
   const vantrel::nav::NavWorld* nav = nullptr;
   double walkSpeed = 16.0;
   double runSpeed = 50.0;

@@ -18,6 +18,9 @@ class ActorRenderer;
 
 namespace vantrel_app {
 
+// A region-local position in scene coordinates (world_entry_rules.h).
+void scenePositionOf(uint32_t regionId, int originX, int originZ, double& x, double& z);
+
 class RemoteEntities {
  public:
   // What the scene reads of an entity.
@@ -61,12 +64,26 @@ class RemoteEntities {
     int structState = 0;        // state flags of a siege structure
   };
 
-  // Callbacks of the world scene: an entity left the table; a monster code
-  // name was seen (every time: the scene keeps its own first-sight set);
-  // whether a code name is a seasonal monster.
+  // ---- Hooks of the world scene (installed at every world entry) ----
+  // Plays a named effect with a four-value parameter; its handle, 0 none.
+  std::function<uint32_t(const std::string& name, float, float, float, float, bool)> playFx;
+  std::function<void(uint32_t handle)> stopFx;
+  // A snapshot updated an entity.
+  std::function<void(int64_t id, const vantrel::net::proto::ActorSnapshot& snapshot)> onSnapshot;
+  // An entity left the table.
   std::function<void(int64_t id)> onRemoved;
-  std::function<void(const std::string& codeName)> monsterAppeared;
-  std::function<bool(const std::string& codeName)> seasonalMonster;
+  // An entity was resurrected or a queued entity was dropped.
+  std::function<void(int64_t id)> onRevived;
+  // The name stored for an NPC code; empty when none.
+  std::function<std::string(const std::string& code)> npcName;
+  // An entity's model code changed (every time: the scene keeps its own
+  // first-sight set); whether a code shows its seasonal model.
+  std::function<void(const std::string& code)> onModelCode;
+  std::function<bool(const std::string& code)> useSeasonModel;
+  // Whether a point is near enough the screen for its motion to matter.
+  std::function<bool(double x, double y, double z)> isOnScreen;
+  // Plays an attack clip through the effect director; true when it played.
+  std::function<bool(int64_t id, const std::string& clip)> fxPlayClip;
 
   // A fresh start on an actor renderer around an origin region, for an own
   // entity and a server tick rate.
@@ -98,7 +115,7 @@ class RemoteEntities {
       if (actor.actorType) info.kind = *actor.actorType;
       if (actor.codeName && *actor.codeName != info.codeName) {
         info.codeName = *actor.codeName;
-        if (info.kind == "mob" && monsterAppeared) monsterAppeared(info.codeName);
+        if (onModelCode) onModelCode(info.codeName);
       }
       if (actor.charName) info.name = *actor.charName;
       if (actor.refCharId) info.refId = static_cast<uint32_t>(*actor.refCharId);
@@ -112,6 +129,7 @@ class RemoteEntities {
         info.hp = *actor.hp;
         info.dead = *actor.hp <= 0.0;
       }
+      if (onSnapshot) onSnapshot(id, actor);
     }
     // Entities a full snapshot no longer lists left the table too.
     for (const auto& [id, info] : before)
@@ -135,6 +153,53 @@ class RemoteEntities {
     const Info* info = find(id);
     return info != nullptr && info->riding ? info->transportId : 0;
   }
+
+  // ---- What the combat wiring asks of the table ----
+  // The shown hit points of a listed entity (0 or below: dead).
+  void setHp(int64_t id, double hp) {
+    auto it = entities.find(id);
+    if (it == entities.end()) return;
+    it->second.hp = hp;
+    it->second.dead = hp <= 0.0;
+  }
+  // The entity plays its attack clip (recorded until the actor presenters
+  // animate it).
+  void playAttackClip(int64_t id) { attackClips.push_back(id); }
+  // Turns an entity towards a scene point.
+  void faceTowards(int64_t id, double x, double z) {
+    auto it = entities.find(id);
+    if (it == entities.end()) return;
+    double ex = it->second.x, ez = it->second.z;
+    toScene(it->second.regionId, ex, ez);
+    if (std::hypot(x - ex, z - ez) >= 0.001) it->second.heading = std::atan2(x - ex, z - ez);
+  }
+  // Where an entity stands at time t in scene coordinates; false when unknown.
+  bool positionAt(int64_t id, double /*t*/, double& x, double& z) const {
+    const Info* info = find(id);
+    if (info == nullptr) return false;
+    x = info->x;
+    z = info->z;
+    toScene(info->regionId, x, z);
+    return true;
+  }
+  // The motion sample of an entity at time t: its scene position and whether
+  // it moves; false when unknown.
+  bool motionSample(int64_t id, double t, double& x, double& y, double& z, bool& moving) const {
+    if (!positionAt(id, t, x, z)) return false;
+    y = find(id)->y;
+    moving = false;
+    return true;
+  }
+  double guildIdOf(int64_t id) const {
+    const Info* info = find(id);
+    return info ? info->guildId : 0.0;
+  }
+  // A region-local position in scene coordinates (instanced regions, bit 15,
+  // are already scene coordinates).
+  void toScene(uint32_t region, double& x, double& z) const {
+    scenePositionOf(region, originX, originZ, x, z);
+  }
+  std::vector<int64_t> attackClips;
 
   // Drops every entity and its actor.
   void clear() {

@@ -78,18 +78,15 @@ double CombatController::slotCooldownRemaining(const std::string&, double) const
 }
 
 void CombatController::restart(int64_t ownEntityId, double rate) {
-  const auto keptHooks = std::make_tuple(skillInfoHook, acquireTarget, presentationHeld, hudNotice,
-                                         failureNotice, stopMovement, resetDirection, glide, botRunning,
-                                         gateApproach, hostilityOverride, confirmPk, logLine, playClip);
+  // The world entry installs the combat hooks again; the HUD's own hooks stay.
+  const auto kept = std::make_tuple(skillInfoHook, stallOpenHook, noticeHook, itemNoticeHook);
   *this = CombatController{};
-  std::tie(skillInfoHook, acquireTarget, presentationHeld, hudNotice, failureNotice, stopMovement,
-           resetDirection, glide, botRunning, gateApproach, hostilityOverride, confirmPk, logLine, playClip) =
-      keptHooks;
+  std::tie(skillInfoHook, stallOpenHook, noticeHook, itemNoticeHook) = kept;
   ownId = ownEntityId;
   tickRate = rate > 0.0 ? rate : 20.0;
 }
 
-void CombatController::setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level,
+void CombatController::setVitals(double hp, double maxHp, double mp, double maxMp, double level,
                                     double exp) {
   own.hp = hp;
   own.maxHp = std::max(maxHp, 1.0);
@@ -105,7 +102,7 @@ void CombatController::setSkillBar(const std::vector<double>& ids) {
   for (double id : ids) skillBar.push_back(SkillBarEntry{id, std::string(), 0.0});
 }
 
-void CombatController::importCooldown(const std::string& group, const std::string& secondKey,
+void CombatController::setEntryCooldown(const std::string& group, const std::string& secondKey,
                                       double remainingMs, double clock) {
   if (!(remainingMs > 0.0)) return;
   const double end = clock + remainingMs / 1000.0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -115,20 +116,49 @@ struct CombatLookup {
 };
 using CombatLookupHook = std::function<bool(long long id, CombatLookup& out)>;
 
+namespace spacing {
+// A body standing on the ground: its position and radius.
+struct Body {
+  double x = 0, z = 0, radius = 0;
+};
+}  // namespace spacing
+
+// What the skill data tells of a skill.
+struct SkillMeta {
+  bool found = false;
+  std::string targetKind;  // "enemy", "self", "ally", "dead-ally", "ground", "passive"
+  bool fallbackToSelf = false;
+  std::string skillCode;
+  std::string weaponProblem;
+  std::string ammoProblem;
+  std::string cooldownKey;
+  double cooldownMs = 0;
+  double groundReach = 0;  // farthest ground point (0: no limit)
+  bool hasGroundReach = false;
+};
+
+// How a buff is to be cast.
+struct BuffPlan {
+  int32_t state = 0;
+  std::string key;
+  int32_t priority = 0;
+  uint64_t source = 0;
+};
+
 class CombatController {
  public:
   // A fresh controller for the own entity; a tick rate that is not positive
   // becomes 20.
   void restart(int64_t ownEntityId, double rate);
   // The own numbers; maxima stay at least 1; dead exactly at hp 0 or below.
-  void setOwnVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp);
-  void setLearnedSkills(std::vector<double> ids) { learnedSkills = std::move(ids); }
+  void setVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp);
+  void loadSkillBar(std::vector<double> ids) { learnedSkills = std::move(ids); }
   void setSkillBar(const std::vector<double>& ids);
   // A cooldown still running at the world entry: a positive remaining time
   // sets the end of its group (a later end stays), and of the second key when
   // that is a "group:" key.
-  void importCooldown(const std::string& group, const std::string& secondKey, double remainingMs,
-                      double clock);
+  void setEntryCooldown(const std::string& group, const std::string& secondKey, double remainingMs,
+                        double clock);
   // Replaces the status-to-expiry map.
   void setStatusExpiries(const std::vector<StatusExpiry>& list);
   // Drops the per-world state (target, queued actions, pursuit, expiries).
@@ -147,30 +177,96 @@ class CombatController {
   std::string helperName;
   // The per-world map the re-entry reset clears when the position is not kept.
   std::map<int64_t, double> entityMarks;
-  // Callback slots the world entry installs (bodies in the scene's wiring).
-  std::function<int64_t()> acquireTarget;
-  // The siege rules' error code for attacking (or casting at) a target; 0 none.
-  std::function<int(int64_t targetId, bool bySkill)> siegeError;
-  std::function<bool(int64_t entity)> presentationHeld;
-  std::function<void(const std::string& text, int color)> hudNotice;
-  std::function<void(const std::string& key)> failureNotice;
-  std::function<void(int hold, double until)> stopMovement;
-  std::function<void()> resetDirection;
-  std::function<int64_t(double x, double y, double z, double seconds, bool face)> glide;
-  std::function<bool()> botRunning;
-  // A point from which to attack a structure for a player at (x, z), as x,
-  // height, z; false when the structure has none.
-  std::function<bool(int64_t entity, double x, double z, double& outX, double& outY, double& outZ)>
-      gateApproach;
-  // 0 no opinion, 1 not hostile, 2 hostile: asked first when the controller
-  // decides whether an entity may be attacked.
-  std::function<int(long long entity)> hostilityOverride;
+  // What the scene's target lookup tells the controller of an entity.
+  struct TargetInfo {
+    bool found = false;
+    double x = 0, y = 0, z = 0;
+    double hp = -1, maxHp = -1;
+    bool dead = false;
+    std::string kind;  // "player", "mob", "npc", "pet", "transport"
+    std::string name;
+    std::string code;
+    uint32_t refId = 0;
+    bool structure = false;  // a fortress structure (object types 1, 2, 5)
+    bool friendlyMob = false;
+    double heading = 0;  // radians
+    bool hasSecondPosition = false;
+    double secondX = 0, secondY = 0, secondZ = 0;
+  };
+  // The state of the own attack animation; all zero: none.
+  struct AttackPresentation {
+    bool active = false;
+    bool starting = false;
+    bool noChain = false;
+    bool releasable = false;
+    double targetId = 0;
+  };
+
+  // ---- Hooks: the world entry installs them after `restart`, which empties
+  // them. Every caller checks a hook before calling it. ----
+  std::function<bool()> isBusy;
+  std::function<double()> serverTickNow;
+  std::function<void(double entityId, double hp)> onEntityHp;
+  std::function<void(double entityId)> onEntityDied;
+  std::function<void(double entityId, double hp)> onEntityRespawned;
+  std::function<void(double attackerId, bool withSkill)> onAttackStarted;
+  std::function<void(double attackerId, double targetId)> onAttackerFacing;
+  std::function<void(double entityId, double region, double x, double y, double z)> onOwnRelocated;
+  std::function<void(const std::string& code)> showNotice;
+  std::function<void(int slot)> onSlotFailed;
+  std::function<void()> onOwnAttackStarted;
+  std::function<void(double targetId)> onOwnAttackTarget;
+  std::function<void()> haltOwnMovement;
+  std::function<void()> onOwnInterrupted;
+  std::function<void()> onReset;
+  std::function<void(double targetId)> onTargetUnavailable;
+  std::function<AttackPresentation()> attackPresentation;
+  std::function<bool(double entityId)> isPresentationHeld;
+  // The own position the server gives with a skill teleport: apply it, move a
+  // running glide's end, never glide; region-local point; the server's ms.
+  std::function<void(bool apply, bool retargetGlide, bool noGlide, double region, double x, double y,
+                     double z, double ms, double)>
+      onSkillTeleport;
+  std::function<void(double castMs)> onOwnBlinkCast;
+  std::function<void(double region, double x, double y, double z, double distance)> onOwnKnockBack;
+  std::function<void(double region, double x, double y, double z)> onOwnDash;
+  std::function<void(double region, double x, double y, double z)> onOwnAttackPosition;
   // Asks the user whether to attack a protected player; `answer` gets the choice.
   std::function<void(const std::string& label, std::function<void(bool)> answer)> confirmPk;
   // A combat diagnostic line for the log and the bug-report console.
   std::function<void(const std::string& line)> logLine;
-  // Plays a clip kind once on the actor of an entity; false when it has none.
-  std::function<bool(long long entity, uint32_t clipKind)> playClip;
+  std::function<void(const std::string& text)> showWarning;
+  std::function<void(double region, double x, double z, double& outX, double& outZ)> toWorldPosition;
+  std::function<bool()> isBotRunning;
+  std::function<bool(double skillId, double& x, double& z)> groundTargetAt;
+  // 0 no opinion, 1 not hostile, 2 hostile: asked first (and after the job
+  // rules) when the controller decides whether an entity may be attacked.
+  std::function<int(long long entity)> hostilityOverride;
+  std::function<int(long long entity)> hostilityOverrideLate;
+  // 0 when the target may be attacked, else a siege error number.
+  std::function<int(long long targetId, bool bySkill)> siegeCheck;
+  // A point from which to attack a structure for a player at (x, z), as x,
+  // height, z; false when the structure has none.
+  std::function<bool(const TargetInfo& target, double x, double z, double& outX, double& outY, double& outZ)>
+      approachPoint;
+  std::function<bool(long long entity)> isPartyMember;
+  std::function<bool(double skillId, long long targetId, bool flag, std::function<void()> onArrive,
+                     std::function<void()> onFail)>
+      approachAndCast;
+  std::function<bool(double x0, double z0, double y0, double x1, double z1, double y1)> lineBlocked;
+  std::function<bool(double objectX, double objectZ, double x, double z, double& outX, double& outY,
+                     double& outZ)>
+      outlinePointNear;
+  std::function<bool(long long entity, double t, double& x, double& y, double& z, bool& moving)>
+      predictEntity;
+  std::function<std::vector<spacing::Body>(long long excludeId, double x, double z, double radius)>
+      spacingBodies;
+  std::function<bool(double first, const TargetInfo& target, double& reachA, double& reachB)> skillRange;
+  std::function<bool(double skillId, SkillMeta& meta)> skillMeta;
+  std::function<bool(double skillId, bool flag, BuffPlan& plan)> buffPlan;
+  std::function<long long()> acquireTarget;
+  // Entities whose death was presented; emptied whole above 2048 before an insertion.
+  std::unordered_set<int64_t> deadEntities;
   // Seconds of cool-down left of skill-bar entry i at now (0 when none runs).
   double slotCooldown(int index, double now) const;
   // slotCooldown over the entry's full cool-down, at most 1.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/actors/local_player.h"
+#include "app/combat/combat_controller.h"
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
 #include "game/bot/bot_catalog.h"
@@ -417,6 +419,83 @@ class WorldFlows {
   // The timed item use running (a return scroll): its progress (-1 none) and item code.
   double itemUseProgress = -1.0;
   std::string itemUseCode;
+
+  // ---- The combat controller's questions (the skill and monster catalogue);
+  // until the flows are in they answer from these tables ----
+  struct Reach {
+    double a = 0, b = 0;
+  };
+  // Attack reaches by target code (the code "" answers for any target).
+  std::unordered_map<std::string, Reach> attackReaches;
+  bool attackReach(double, const std::string& code, uint32_t, bool, double& reachA, double& reachB,
+                   bool) const {
+    auto it = attackReaches.find(code);
+    if (it == attackReaches.end()) it = attackReaches.find(std::string());
+    if (it == attackReaches.end()) return false;
+    reachA = it->second.a;
+    reachB = it->second.b;
+    return true;
+  }
+  std::unordered_map<int64_t, SkillMeta> skillMetas;
+  bool skillMeta(double skillId, SkillMeta& out) const {
+    auto it = skillMetas.find(static_cast<int64_t>(skillId));
+    if (it == skillMetas.end()) return false;
+    out = it->second;
+    return true;
+  }
+  std::unordered_map<int64_t, BuffPlan> buffPlans;
+  bool buffPlanFor(double skillId, bool, BuffPlan& out) const {
+    auto it = buffPlans.find(static_cast<int64_t>(skillId));
+    if (it == buffPlans.end()) return false;
+    out = it->second;
+    return true;
+  }
+  // A skill's two reaches (stop and hold distances before the height).
+  std::unordered_map<int64_t, Reach> skillReaches;
+  bool skillReach(double skillId, double& a, double& b) const {
+    auto it = skillReaches.find(static_cast<int64_t>(skillId));
+    if (it == skillReaches.end()) return false;
+    a = it->second.a;
+    b = it->second.b;
+    return true;
+  }
+  // A walk to within `stop` of a target, holding at `hold`; the callbacks
+  // are kept for its end.
+  struct Approach {
+    int64_t targetId = 0;
+    double stop = 0, hold = 0;
+    bool flag = false;
+    std::function<void()> onArrive, onFail;
+  };
+  std::vector<Approach> approaches;
+  bool approachTarget(int64_t targetId, double stop, double hold, bool flag, std::function<void()> onArrive,
+                      std::function<void()> onFail) {
+    approaches.push_back(Approach{targetId, stop, hold, flag, std::move(onArrive), std::move(onFail)});
+    return true;
+  }
+  // The pointer ray through the camera: its ground hit (when any), its origin
+  // and horizontal direction. Empty when the pick failed.
+  struct CursorPick {
+    bool hit = false;
+    double x = 0, y = 0, z = 0;  // the ground hit
+    double dirX = 0, dirZ = 0;   // the ray's horizontal direction
+    double pointerX = 0, pointerY = 0;
+  };
+  std::optional<CursorPick> cursorPick;
+  std::optional<CursorPick> cursorGroundPoint(float /*pickScale*/) const { return cursorPick; }
+  // A body's radius: 4 for players, 22 while the bot catalogue is not
+  // loaded, else the catalogue's value for the code (22 when absent).
+  bool botCatalogLoaded = false;
+  std::unordered_map<std::string, double> bodyRadii;
+  double bodyRadius(const std::string& code, double /*modelSize*/, bool isPlayer) const {
+    if (isPlayer) return 4.0;
+    if (!botCatalogLoaded) return 22.0;
+    auto it = bodyRadii.find(code);
+    return it == bodyRadii.end() ? 22.0 : it->second;
+  }
+  // The first state flag: an own action waits for the server (cleared when
+  // the own character is resurrected or caught by a hit state).
+  bool ownActionPending = false;
 };
 
 }  // namespace vantrel_app

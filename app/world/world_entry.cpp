@@ -439,7 +439,7 @@ void WorldScene::onWorldReentered() {
     onTargetGone("enter-world");
   } else {
     const bool diedMeanwhile = entry.hp <= 0.0 && !combat.isDead();
-    combat.setOwnVitals(entry.hp, entry.maxHp, entry.mp, entry.maxMp, entry.level, entry.skillExp);
+    combat.setVitals(entry.hp, entry.maxHp, entry.mp, entry.maxMp, entry.level, entry.skillExp);
     combat.setSkillBar(entry.learnedSkillIds ? *entry.learnedSkillIds : std::vector<double>{});
     worldFlows.resurrectionOffered = false;
     if (diedMeanwhile) ownDeathTime = now();

@@ -341,7 +341,8 @@ void readMonsterSkills(std::string_view text, MonsterSkillTable& table) {
     if (tab == std::string_view::npos) continue;
     std::vector<uint32_t> ids;
     std::string_view rest = line.substr(tab + 1);
-    while (true) {
+    // A line that ends right after its TAB lists no skills.
+    while (!rest.empty() || !ids.empty()) {
       const size_t comma = rest.find(',');
       ids.push_back(static_cast<uint32_t>(leadingInteger(rest.substr(0, comma))));
       if (comma == std::string_view::npos) break;

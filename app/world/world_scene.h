@@ -926,11 +926,55 @@ class WorldScene final : public Scene {
     std::string weaponProblem;
   };
   void buildCombatFrame(double now, CombatFrame& frame);
+  // ---- Combat wiring (combat_setup.cpp) ----
+  // Installs the combat controller's and the entity table's hooks in their
+  // fixed order, reading the monster skill file between them.
+  void installCombatHooks();
+  // What the last installation did, in order (hook names and the file read).
+  std::vector<std::string> combatWiring;
+  // The entity the own character keeps facing while its attack is pending.
+  int64_t faceTargetId = 0;
+  // Probed blocking depths in front of fortress gates, by gate and side.
+  std::unordered_map<std::string, double> gateDepthCache;
+  int gateDepthProbes = 0;
+  // The season of the world's event models ("christmas", ...).
+  std::string seasonText;
+  // NPC names by code.
+  std::map<std::string, std::string> npcNames;
+  void combatNotice(const std::string& code);
+  // A notice by its key: failure keys to the system line while the UI runs,
+  // else a HUD notice (white for failures).
+  void showKeyedNotice(const std::string& code, const std::string& text);
+  void askPkConfirm(const std::string& name, std::function<void(bool)> answer);
+  // 0 none, 1 allied, 2 hostile: the guild relation of an entity.
+  int guildRelationOf(int64_t id);
+  int siegeErrorFor(int64_t targetId, bool bySkill);
+  void faceTarget(double targetId);
+  void turnAttacker(double attackerId, double targetId);
+  void reportOwnWaypoint();
+  void stopForAttack();
+  void stopForBlink();
+  void prepareBlink(double castMs);
+  void syncOwnPosition(bool apply, bool retargetGlide, bool noGlide, double region, double x, double y, double z,
+                       double ms);
+  void placeAfterResurrect(double region, double x, double y, double z);
+  void attackStartPosition(double region, double x, double y, double z);
+  void dashTo(double region, double x, double y, double z);
+  void knockBack(double region, double x, double y, double z, double distance);
+  bool approachForSkill(double skillId, int64_t targetId, bool flag, std::function<void()> onArrive,
+                        std::function<void()> onFail);
+  bool gateApproach(const CombatController::TargetInfo& target, double px, double pz, double& x, double& y,
+                    double& z);
+  std::vector<spacing::Body> spacingBodiesAround(int64_t excludeId, double x, double z, double radius);
+  bool groundSkillTarget(double skillId, double& x, double& z);
+  bool entityOnScreen(double x, double y, double z);
+  // Whether an entity is in the own party.
+  bool partyHas(int64_t id) const;
+  // Whether nothing blocks the line from the own character to an entity
+  // (true where the navigation cannot tell).
+  bool lineOfSightTo(int64_t id);
   // The effects of a monster's skills (monster skill table), at its first sight.
   void preloadMonsterSkills(const std::string& code);
-  // The combat set-up's gate callback: the point in front of a "_GATE_"
-  // structure on the player's side, from its footprint's half extents.
-  bool gateApproachFor(int64_t id, double px, double pz, double& ox, double& oy, double& oz);
   // The server's messages that reach scene code.
   void onSnapshot(const SnapshotMsg& snapshot);
   void onMoveAccepted(const std::string& json);

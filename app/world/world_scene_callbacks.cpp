@@ -364,7 +364,7 @@ void WorldScene::attackKey() {
     combat.attackTarget();
     return;
   }
-  if (combat.targetId != 0 && combat.siegeError && combat.siegeError(combat.targetId, true) != 0) {
+  if (combat.targetId != 0 && combat.siegeCheck && combat.siegeCheck(combat.targetId, true) != 0) {
     combat.attackTarget();
     return;
   }

@@ -320,68 +320,14 @@ void WorldScene::onMoveAccepted(const std::string& json) {
 
 void WorldScene::setupCombat(const vantrel::net::proto::WorldEntered& entered) {
   const double clock = now();
-  combat.setOwnVitals(entered.hp, entered.maxHp, entered.mp, entered.maxMp, entered.level, entered.skillExp);
-  combat.setLearnedSkills(entered.learnedSkillIds ? *entered.learnedSkillIds : std::vector<double>{});
+  combat.setVitals(entered.hp, entered.maxHp, entered.mp, entered.maxMp, entered.level, entered.skillExp);
+  combat.loadSkillBar(entered.learnedSkillIds ? *entered.learnedSkillIds : std::vector<double>{});
   catalogExported = worldFlows.exportCatalogEntries();
   if (entered.skillCooldowns)
     for (const auto& cd : *entered.skillCooldowns)
-      combat.importCooldown(cd.skillGroup, cd.cooldownKey, cd.remainingMs, clock);
+      combat.setEntryCooldown(cd.skillGroup, cd.cooldownKey, cd.remainingMs, clock);
 
-  combat.acquireTarget = [this] { return acquireAttackTarget(); };
-  combat.presentationHeld = [this](int64_t id) { return projector.isHeld(id); };
-  combat.hudNotice = [this](const std::string& text, int color) { hudBridge.pushNotice(text, color); };
-  combat.failureNotice = [this](const std::string& key) {
-    std::string text = uiStarted ? ui.text(key) : std::string();
-    if (text.empty() || text == key) text = "This action could not be completed.";
-    hudBridge.pushNotice(text, 0xFFFFFF);
-  };
-  combat.stopMovement = [this](int hold, double until) { localPlayer.stopMovement(hold, until); };
-  combat.resetDirection = [this] { localPlayer.resetDirectionSend(); };
-  combat.glide = [this](double x, double y, double z, double seconds, bool face) {
-    return localPlayer.glideTo(x, y, z, seconds, face);
-  };
-  combat.botRunning = [this] { return worldFlows.botRunning(); };
-  combat.hostilityOverride = [this](long long id) {
-    switch (eventWorld.relationTo(id)) {
-      case vantrel::game::EventWorldModel::Ally:
-        return 1;
-      case vantrel::game::EventWorldModel::Enemy:
-        return 2;
-      default:
-        return 0;
-    }
-  };
-  combat.gateApproach = [this](int64_t id, double px, double pz, double& ox, double& oy, double& oz) {
-    return gateApproachFor(id, px, pz, ox, oy, oz);
-  };
-  combat.confirmPk = [this](const std::string& label, std::function<void(bool)> answer) {
-    if (!uiStarted) {
-      if (answer) answer(false);
-      return;
-    }
-    std::string text = ui.text("pk.confirm");
-    const size_t slot = text.find("%s");
-    if (slot != std::string::npos) text.replace(slot, 2, label);
-    ui.ask(text, std::move(answer));
-  };
-  combat.logLine = [](const std::string& line) { logPrint(kLogInfo, kSnapTag, "%s", line.c_str()); };
-  combat.playClip = [this](long long id, uint32_t clip) {
-    const int actor = actorOfEntity(id);
-    return actor != 0 && actorRenderer.playClip(actor, clip);
-  };
-
-  std::vector<uint8_t> bytes;
-  if (vantrel::readFileBytes(dataDir + "/actor/mob_skills.tsv", bytes))
-    readMonsterSkills(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                      monsterSkills);
-
-  remoteEntities.onRemoved = [this](int64_t id) {
-    if (id != 0 && id == combat.targetId) onTargetGone("removed");
-  };
-  remoteEntities.monsterAppeared = [this](const std::string& code) { preloadMonsterSkills(code); };
-  remoteEntities.seasonalMonster = [](const std::string& code) {
-    return code.find("MOB_EV_WINTER") != std::string::npos;
-  };
+  installCombatHooks();
 
   logPrint(kLogInfo, kSnapTag, "combat: hp %.0f/%.0f mp %.0f lvl %.0f skills %zu", entered.hp, entered.maxHp,
            entered.mp, entered.level, entered.learnedSkillIds ? entered.learnedSkillIds->size() : size_t{0});
@@ -392,32 +338,6 @@ void WorldScene::preloadMonsterSkills(const std::string& code) {
   auto it = monsterSkills.find(code);
   if (it == monsterSkills.end() || !fxReady) return;
   fxDirector.preloadByIds(std::vector<double>(it->second.begin(), it->second.end()));
-}
-
-bool WorldScene::gateApproachFor(int64_t id, double px, double pz, double& ox, double& oy, double& oz) {
-  // How far in front of the gate's face the character stands to strike it.
-  constexpr float kGateStandOff = 6.0f;
-  TargetInfo target;
-  if (!lookupTarget(id, target) || target.codeName.find("_GATE_") == std::string::npos) return false;
-  float halfWidth = 0.0f, halfDepth = 0.0f;
-  for (const SiegeStructure& structure : siegeStructureTable()) {
-    if (structure.codeName != target.codeName) continue;
-    for (const std::array<float, 3>& point : structure.outline) {
-      halfWidth = std::max(halfWidth, std::fabs(point[0]));
-      halfDepth = std::max(halfDepth, std::fabs(point[2]));
-    }
-  }
-  if (halfWidth <= 0.0f && halfDepth <= 0.0f) return false;  // no footprint known
-  const float centre[3] = {static_cast<float>(target.x), static_cast<float>(target.y),
-                           static_cast<float>(target.z)};
-  float point[3];
-  if (!gateApproachPoint(centre, static_cast<float>(target.heading), halfDepth + kGateStandOff, halfWidth,
-                         halfDepth, static_cast<float>(px), static_cast<float>(pz), point))
-    return false;
-  ox = point[0];
-  oy = point[1];
-  oz = point[2];
-  return true;
 }
 
 void WorldScene::buildCombatFrame(double t, CombatFrame& frame) {
@@ -450,27 +370,55 @@ void WorldScene::buildCombatFrame(double t, CombatFrame& frame) {
 
 std::vector<assist::Candidate> WorldScene::assistCandidates() {
   std::vector<assist::Candidate> out;
+  const vantrel::game::FortressWarSides sides = fortressWarSides();
   remoteEntities.forEach([&](const RemoteEntities::Info& info) {
-    if (info.kind != "mob" || info.dead) return;
+    if (!info.present || info.kind != "mob") return;
     double x = info.x, z = info.z;
-    scenePositionOf(info.regionId, remoteEntities.originX, remoteEntities.originZ, x, z);
-    out.push_back(assist::Candidate{info.id, x, z, true});
+    remoteEntities.toScene(info.regionId, x, z);
+    // Dead and own-side monsters stay listed but are never picked.
+    const bool valid = !info.dead && info.hp != 0.0 && !sides.isFriendlyMob(info.kind.c_str(), info.guildId);
+    out.push_back(assist::Candidate{info.id, x, z, valid});
   });
   return out;
 }
 
+bool WorldScene::partyHas(int64_t id) const {
+  for (const auto& member : gameState.party.members)
+    if (member.entityId == id) return true;
+  return false;
+}
+
+bool WorldScene::lineOfSightTo(int64_t id) {
+  const RemoteEntities::Info* info = remoteEntities.find(id);
+  if (info == nullptr || localPlayer.nav == nullptr) return true;
+  double x = info->x, z = info->z;
+  remoteEntities.toScene(info->regionId, x, z);
+  if (localPlayer.navMissingAt(x, z)) return true;
+  return !activeNav().lineBlocked(localPlayer.x, localPlayer.y, localPlayer.z, x, info->y, z);
+}
+
 int64_t WorldScene::acquireAttackTarget() {
-  // The current target is kept.
-  if (combat.targetId != 0) return combat.targetId;
+  constexpr double kReach = 220.0;
+  // A usable current target is kept while in reach; out of reach it is the
+  // answer only when no candidate is found.
+  int64_t fallback = 0;
+  const int64_t current = combat.targetId;
+  TargetInfo target;
+  if (current != 0 && current != ownId && lookupTarget(current, target) && !target.dead && target.hp != 0.0 &&
+      !(target.kind == "player" && partyHas(current))) {
+    double x = target.x, z = target.z;
+    remoteEntities.positionAt(current, now(), x, z);
+    if (std::hypot(x - localPlayer.x, z - localPlayer.z) <= kReach) return current;
+    fallback = current;
+  }
   assist::TargetQuery query;
-  query.radius = 220.0;
+  query.radius = kReach;
   query.gatherCount = 3;
-  query.hasFacing = true;
-  query.facingX = std::sin(localPlayer.heading);
-  query.facingZ = std::cos(localPlayer.heading);
+  if (localPlayer.nav != nullptr && !localPlayer.navMissingAt(localPlayer.x, localPlayer.z))
+    query.finalAccept = [this](const assist::Candidate& c) { return lineOfSightTo(c.id); };
   std::optional<assist::Candidate> chosen =
       assist::chooseTarget(localPlayer.x, localPlayer.z, assistCandidates(), query);
-  return chosen ? chosen->id : 0;
+  return chosen ? chosen->id : fallback;
 }
 
 bool WorldScene::weaponBarOn() {

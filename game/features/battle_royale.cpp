@@ -1,5 +1,7 @@
 #include "game/features/battle_royale.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -260,6 +262,29 @@ void BattleRoyaleModel::markOrbHandled() {
 void BattleRoyaleModel::resetHandledOrb() {
   handledOrbId = 0;
   ++revision;
+}
+
+std::string battleRoyaleMessage(const std::string& code) {
+  static const std::pair<const char*, const char*> kTexts[] = {
+      {"BATTLE_ROYALE_REGISTRATION_CLOSED", "Battle Royale registration is closed."},
+      {"BATTLE_ROYALE_ALREADY_REGISTERED", "You are already registered for Battle Royale."},
+      {"BATTLE_ROYALE_NE_UL_REQUIRED", "Talk to Event Ne-Ul in any town to register for Battle Royale."},
+      {"BATTLE_ROYALE_PARTY", "Leave your party to register for Battle Royale."},
+      {"BATTLE_ROYALE_BUSY", "You cannot register now (mount, trade, stall, cape or another event)."},
+      {"BATTLE_ROYALE_NOT_ENOUGH_PLAYERS", "Not enough players registered: Battle Royale did not start."},
+      {"BATTLE_ROYALE_FULL", "Battle Royale is full: you were not taken into this match."},
+      {"BATTLE_ROYALE_ACTION_LOCKED", "You cannot do that in Battle Royale."},
+      {"BATTLE_ROYALE_ORB_NOT_YOURS", "This loot belongs to another player for now."},
+      {"BATTLE_ROYALE_ORB_TOO_FAR", "Move closer to the loot."},
+      {"BATTLE_ROYALE_ORB_GONE", "This loot is gone."},
+      {"BATTLE_ROYALE_STEALTH_LOCKED", "Stealth and invisibility cannot be used in Battle Royale."},
+      {"BATTLE_ROYALE_PVP_LOCKED", "PvP mode cannot be changed in Battle Royale."},
+      {"BATTLE_ROYALE_LEAVE_FAILED", "You cannot return to town now. Try again."},
+      {"BATTLE_ROYALE_ORB_OPENED", ""},
+  };
+  for (const auto& [key, text] : kTexts)
+    if (code == key) return text;
+  return "Battle Royale registration is unavailable. Try again.";
 }
 
 }  // namespace vantrel::game

@@ -104,4 +104,8 @@ struct BattleRoyaleModel {
   bool musicRunning = false;
 };
 
+// The English text of a battle royale reason code; empty for
+// "BATTLE_ROYALE_ORB_OPENED", a general text for unknown codes.
+std::string battleRoyaleMessage(const std::string& code);
+
 }  // namespace vantrel::game

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -135,6 +136,65 @@ class FxDirector {
     lastEventTime = time;
     lastEventRate = rate;
   }
+  // ---- The combat wiring's calls ----
+  // The state of an entity's attack presentation; all zero: none.
+  struct AttackState {
+    bool active = false;
+    bool starting = false;
+    bool noChain = false;
+    bool releasable = false;
+    double targetId = 0;
+  };
+  AttackState attackPresentation(int64_t id) const {
+    auto it = attackStates.find(id);
+    return it == attackStates.end() ? AttackState{} : it->second;
+  }
+  // Drops the entity's attack presentation aimed at a target.
+  void cancelAttackOn(int64_t id, int64_t targetId) {
+    auto it = attackStates.find(id);
+    if (it != attackStates.end() && static_cast<int64_t>(it->second.targetId) == targetId)
+      attackStates.erase(it);
+  }
+  // Stops the entity's attack presentation (and with `impacts` its pending impacts).
+  void stopAttackPresentation(int64_t id, bool impacts) {
+    attackStates.erase(id);
+    if (impacts) stoppedImpacts.push_back(id);
+  }
+  // A snapshot changed an actor's presentation properties.
+  void onActorSnapshot(int64_t id, bool initial) {
+    snapshotActors.push_back(id);
+    (void)initial;
+  }
+  // The actor left the world: its presentation goes.
+  void forgetActor(int64_t id) {
+    attackStates.erase(id);
+    forgottenActors.push_back(id);
+  }
+  // Plays an attack clip on an entity's actor; true when played (only while
+  // the presentation systems are loaded).
+  bool playAttackAnimation(int64_t id, const std::string& clip) {
+    if (!ready || !presentersLoaded) return false;
+    attackAnimations.insert(id);
+    playedClips.emplace_back(id, clip);
+    return true;
+  }
+  // Plays a named effect with a four-value parameter; the handle, 0 refused.
+  uint32_t playWithParams(const std::string& name, const float params[4], bool flag) {
+    vantrel::render::EffectSystem::PlayParams play;
+    play.value = params[0];
+    play.first = flag;
+    const vantrel::render::EffectTransform identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return effects.play(name, identity, play);
+  }
+  // The attack, skill and hit presenters are all loaded: attacks animate
+  // through the director.
+  bool presentersLoaded = false;
+  std::map<int64_t, AttackState> attackStates;
+  std::vector<int64_t> stoppedImpacts;
+  std::vector<int64_t> snapshotActors;
+  std::vector<int64_t> forgottenActors;
+  std::vector<std::pair<int64_t, std::string>> playedClips;
+
   // ---- The world frame's calls ----
   void setTarget(int64_t id) { targetEntity = id; }
   // (entity id, effect name) pairs of the frame.

@@ -10,53 +10,11 @@
 #include "app/world/world_scene.h"
 #include "assets/remote_config_service.h"
 #include "core/props.h"
+#include "entry_scene_rig.h"
 #include "log_capture.h"
 
 namespace vantrel_app {
 namespace {
-
-struct EntrySceneRig {
-  EntrySceneRig() {
-    vantrel::resetPropertiesForTesting();
-    scene->clock = [this] { return t; };
-    dir = std::filesystem::temp_directory_path() / ("vantrel-entry-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    scene->dataDir = dir.string();
-  }
-  ~EntrySceneRig() {
-    scene.reset();
-    std::filesystem::remove_all(dir);
-    vantrel::resetPropertiesForTesting();
-  }
-  // A field entry at region (x 188, z 95) + offsets, or a cave.
-  void setEntry(double region, double x, double y, double z) {
-    auto& e = scene->session.worldEntered;
-    e.entityId = 4242;
-    e.regionId = region;
-    e.x = x;
-    e.y = y;
-    e.z = z;
-    e.heading = 0.5;
-    e.hp = 120;
-    e.maxHp = 300;
-    e.mp = 40;
-    e.maxMp = 90;
-    e.level = 17;
-    e.learnedSkillIds = std::vector<double>{101, 102, 103};
-    scene->session.worldEntries += 1;
-    scene->session.inWorld = true;
-  }
-  std::unique_ptr<WorldScene> scene = std::make_unique<WorldScene>();
-  double t = 1000.0;
-  std::filesystem::path dir;
-};
-
-bool entryLogHas(const LogCapture& log, const std::string& line) {
-  for (const std::string& l : log.lines("VantrelWorld"))
-    if (l == line) return true;
-  return false;
-}
 
 TEST(WorldEntryScene, FirstEntryPlacesTheCharacterAndSetsUpCombat) {
   LogCapture log;
@@ -481,8 +439,9 @@ TEST(WorldEntryCombat, FirstSightOfAMonsterPreloadsItsSkillsAndARemovedTargetGoe
   s.onSnapshot(snap);
   EXPECT_TRUE(s.fxDirector.effects.isPreloaded("SKILL_MOB_BITE"));
   EXPECT_EQ(s.monstersSeen.count("MOB_WOLF"), 1u);
-  EXPECT_TRUE(s.remoteEntities.seasonalMonster("MOB_EV_WINTER_SNOWMAN"));
-  EXPECT_FALSE(s.remoteEntities.seasonalMonster("MOB_WOLF"));
+  s.seasonText = "christmas";
+  EXPECT_TRUE(s.remoteEntities.useSeasonModel("MOB_EV_WINTER_SNOWMAN"));
+  EXPECT_FALSE(s.remoteEntities.useSeasonModel("MOB_WOLF"));
 
   // The target leaves the table: it is cleared; another entity leaving is not.
   s.combat.setTarget(7);
@@ -494,10 +453,10 @@ TEST(WorldEntryCombat, FirstSightOfAMonsterPreloadsItsSkillsAndARemovedTargetGoe
   gone.removals.push_back(EntityRemoval{7});
   s.onSnapshot(gone);
   EXPECT_EQ(s.combat.targetId, 0);
-  EXPECT_TRUE(entryLogHas(log, "target gone: 7 removed"));
+  EXPECT_TRUE(entryLogHas(log, "target gone: 7 actor-removed"));
 }
 
-TEST(WorldEntryCombat, CallbacksReachTheSceneAndSurviveARestart) {
+TEST(WorldEntryCombat, CallbacksReachTheSceneAndARestartEmptiesThemUntilTheSetUp) {
   EntrySceneRig rig;
   WorldScene& s = *rig.scene;
   rig.setEntry(0x0000, 0, 0, 0);
@@ -508,11 +467,14 @@ TEST(WorldEntryCombat, CallbacksReachTheSceneAndSurviveARestart) {
   bool answered = true;
   s.combat.confirmPk("Someone", [&](bool yes) { answered = yes; });
   EXPECT_FALSE(answered);
-  EXPECT_FALSE(s.combat.playClip(7, 3)) << "no actor shows entity 7";
   double x = 0, y = 0, z = 0;
-  EXPECT_FALSE(s.combat.gateApproach(7, 0.0, 0.0, x, y, z)) << "not a gate";
+  CombatController::TargetInfo wall;
+  wall.code = "WALL_A";
+  EXPECT_FALSE(s.combat.approachPoint(wall, 0.0, 0.0, x, y, z)) << "not a gate";
   s.combat.restart(4242, 0);
-  EXPECT_TRUE(s.combat.hostilityOverride && s.combat.confirmPk && s.combat.playClip && s.combat.logLine);
+  EXPECT_FALSE(s.combat.hostilityOverride || s.combat.confirmPk || s.combat.logLine);
+  s.setupCombat(s.session.worldEntered);
+  EXPECT_TRUE(s.combat.hostilityOverride && s.combat.confirmPk && s.combat.logLine);
 }
 
 TEST(WorldEntryScene, HandoffDropsTheFightAndWhatTheOldServerShowed) {
