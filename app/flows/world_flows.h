@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app/actors/local_player.h"
-#include "app/world/target_info.h"
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
+#include "app/world/target_info.h"
 #include "game/bot/auto_progression.h"
 #include "game/features/pet_pickup_planner.h"
 #include "game/model/events/battle_match_state.h"
@@ -67,7 +67,8 @@ class CommerceFlows {
     std::function<void(const std::string&)> openUrl;
     // String-table text of a key, empty when there is none.
     std::function<std::string(const std::string&)> text;
-    std::function<VeskHttpResult(const std::string&, const std::string&, const std::string&, bool)> webRequest;
+    std::function<VeskHttpResult(const std::string&, const std::string&, const std::string&, bool)>
+        webRequest;
     // The premium shop's small preference texts by name.
     std::function<std::string(const std::string&)> loadPref;
     std::function<void(const std::string&, const std::string&)> savePref;
@@ -76,7 +77,6 @@ class CommerceFlows {
   };
   Env env;
 };
-
 
 class SessionFlows {
  public:

@@ -191,7 +191,7 @@ class GameSession {
   double systemNowMs() const;
 
   // ---- members, in the order of the session's data model ----
-  std::function<bool(uint16_t opcode)> sendVeto;  // true blocks the message
+  std::function<bool(uint16_t opcode)> sendVeto;                          // true blocks the message
   std::function<void(uint16_t opcode, std::string& json)> flushObserver;  // may rewrite the text
   std::function<void(uint16_t opcode, const std::string& json)> sendObserver;
   std::function<void(uint16_t opcode, const std::string& json)> messageObserver;
