@@ -115,6 +115,18 @@ std::string_view gameWebUrl() {
   return values::kGameWebUrl;
 }
 
+std::string_view cardKeeperName() {
+  return values::kCardKeeperName;
+}
+
+std::string_view enchanterName() {
+  return values::kEnchanterName;
+}
+
+std::string_view enchanterTown() {
+  return values::kEnchanterTown;
+}
+
 std::string_view clientPackageUrl() {
   return values::kClientPackageUrl;
 }

@@ -80,6 +80,11 @@ std::string_view gameWebUrl();
 // The client package's address (VANTREL_CLIENT_PACKAGE_URL), opened in the
 // browser for a client that the server refused as too old.
 std::string_view clientPackageUrl();
+// Display names in the prize draw and avatar enchant notices
+// (VANTREL_CARD_KEEPER_NAME, VANTREL_ENCHANTER_NAME, VANTREL_ENCHANTER_TOWN).
+std::string_view cardKeeperName();
+std::string_view enchanterName();
+std::string_view enchanterTown();
 // "https://<asset host>/game-assets/dediva/etc2/": the texture tree.
 std::string textureBaseUrl();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,8 @@
 #include "app/combat/combat_controller.h"
 #include "app/session/world_feed.h"
 #include "app/world/feedback/gate_flow.h"
+#include "app/world/target_info.h"
+#include "game/bot/auto_progression.h"
 #include "game/bot/bot_catalog.h"
 #include "game/bot/bot_panel.h"
 #include "game/features/pet_pickup_planner.h"
@@ -29,7 +32,56 @@
 #include "game/travel/teleport_gates.h"
 #include "render/world/region_title.h"
 
+namespace vantrel::texstream {
+class SharedFiles;
+}
+namespace vantrel::nav {
+class NavWorld;
+}
+
 namespace vantrel_app {
+
+class GameSession;
+class RemoteEntities;
+class CombatController;
+
+// A ray in scene coordinates (a tap or click turned into the world).
+struct Ray3 {
+  double origin[3] = {0.0, 0.0, 0.0};
+  double direction[3] = {0.0, 0.0, 1.0};
+};
+
+// One answer of the service's web shop API: the HTTP status (0 when nothing
+// came back), the body and the transport's own result code.
+struct VeskHttpResult {
+  int status = 0;
+  std::string body;
+  int result = 0;
+};
+
+// The commerce flows (mall, premium shop, alchemy and markets) and what they
+// need from the world scene. Until they are in, they only keep their
+// environment.
+class CommerceFlows {
+ public:
+  struct Env {
+    vantrel::game::GameState* game = nullptr;
+    // A message by key with arguments ("@text" with one argument shows it unchanged).
+    std::function<void(const std::string&, const std::vector<std::string>&)> message;
+    std::function<void(const std::string&)> playUiSound;
+    std::function<void(const std::string&)> openUrl;
+    // String-table text of a key, empty when there is none.
+    std::function<std::string(const std::string&)> text;
+    std::function<VeskHttpResult(const std::string&, const std::string&, const std::string&, bool)>
+        webRequest;
+    // The premium shop's small preference texts by name.
+    std::function<std::string(const std::string&)> loadPref;
+    std::function<void(const std::string&, const std::string&)> savePref;
+    std::string dataFolder;
+    std::function<std::shared_ptr<vantrel::texstream::SharedFiles>()> sharedFiles;
+  };
+  Env env;
+};
 
 class SessionFlows {
  public:
@@ -59,6 +111,84 @@ class SessionFlows {
 
 class WorldFlows {
  public:
+  using TeleportPoint = vantrel::game::TeleportPoint;
+  // Everything the flows reach in the world scene: pointers to its services
+  // and the hooks whose handlers the scene holds. `bind` copies it whole.
+  struct Env {
+    vantrel::game::GameState* gameState = nullptr;
+    GameSession* session = nullptr;
+    LocalPlayer* localPlayer = nullptr;
+    const vantrel::nav::NavWorld* nav = nullptr;
+    std::function<const vantrel::nav::NavWorld*()> activeNav;
+    RemoteEntities* remoteEntities = nullptr;
+    CombatController* combat = nullptr;
+    const double* ownEntityId = nullptr;
+    // Region-local (region id, x, z) to scene coordinates.
+    std::function<void(double, double, double, double&, double&)> regionToWorld;
+    std::function<float(float, float)> groundHeight;
+    std::function<void(const std::string&)> notice;
+    std::function<void(const std::string&)> systemLine;
+    std::function<void()> standUp;
+    std::function<bool(int64_t, SceneTargetInfo&)> lookupTarget;
+    std::string gameDataDir;
+    // The origin region's x and y, and the dungeon region id with 0x8000 (0 outside).
+    std::function<void(int&, int&, int&)> regionOrigin;
+    std::string prefsDir;
+    std::function<vantrel::bot::AutoProgressionOptions()> autoProgressionOptions;
+    std::function<bool()> clearSkillMarks;
+    std::function<void(const std::string&, const std::string&)> showKeyed;
+    std::function<void(const std::string&, const std::vector<std::string>&)> showKeyedArgs;
+    std::function<bool()> stallWindowOpen;
+    std::function<std::vector<std::string>(const Ray3&)> propsOnRay;
+    CommerceFlows::Env commerceEnv;
+    std::function<void(const TeleportPoint&)> beginTeleport;
+    std::function<bool(const TeleportPoint&)> canTeleportFrom;
+    std::function<void()> forceSnapshotSoon;
+    std::function<void()> refreshOwnActor;
+    std::function<void(const std::string&, std::function<void(bool)>)> ask;
+    std::function<void(std::function<void()>)> betaNotice;
+    // Text, seconds until it expires, key, answer.
+    std::function<void(const std::string&, double, int, std::function<void(bool)>)> timedQuestion;
+    std::function<void(int)> closeQuestion;
+    std::function<std::string(const std::string&)> uiText;
+    std::function<std::vector<unsigned>()> uiNumberList;
+    std::function<std::string(const std::string&)> sessionText;
+    std::function<void(const GateBoardRequest&)> openGateBoard;
+    std::function<void(const std::string&, const std::string&)> openTalkText;
+    std::function<void(const JobCaveGateOpen&)> openJobCaveGate;
+    std::function<void()> closeTeleportWindow;
+    std::function<std::string(const TeleportPoint&)> teleportPointName;
+    std::function<bool(const TeleportPoint&)> teleportPointAllowed;
+    std::function<void(const std::vector<int>&, std::function<void(int)>, std::function<void()>)> chooseOne;
+    std::function<void(std::function<bool(double, double)>)> startMapPick;
+    std::function<void(int)> endMapPick;
+    std::function<bool()> npcOrTeleportWindowOpen;
+    std::function<bool()> desktopUi;
+    std::function<bool()> modalBusy;
+    std::function<void(const std::string&, int, unsigned long long, bool)> stallSold;
+    std::function<std::string(const std::string&)> itemName;
+    std::function<void(int, int, bool)> setZoneObject;
+    std::function<void(int64_t)> playPickupAnimation;
+    std::function<double(unsigned)> clipSeconds;
+    std::function<bool()> ownModelReady;
+    std::function<bool()> hardMoveLock;
+    std::function<bool(bool)> actionMoveLock;
+    std::function<bool(int64_t)> entityHidden;
+    // The ridden transport's id, box corners and 4x4 matrix.
+    std::function<bool(int64_t&, double*, double*, double*)> transportFrame;
+  };
+  // Takes a copy of the environment; the commerce flows get theirs from it.
+  void bind(const Env& bound) {
+    env = bound;
+    commerce.env = bound.commerceEnv;
+    ++binds;
+  }
+  Env env;
+  CommerceFlows commerce;
+  int binds = 0;
+  // The server messages the flows were handed, in order.
+  void onServerMessage(uint16_t code, const std::string&) { serverMessages.push_back(code); }
+  std::vector<uint16_t> serverMessages;
   // True while the world flows hold a bot driver and it is running.
   // Monster ranks by entity id (3 and 8 are unique monsters).
   std::unordered_map<int64_t, int> monsterRanks;

@@ -292,7 +292,7 @@ bool GameSession::send(uint16_t opcode, const std::string& json) {
 void GameSession::flushIntents() {
   if (gameState == nullptr || (gameState->pending.empty() && gameState->partyVoice.outbox.empty())) return;
   std::vector<vantrel::game::Intent> intents = gameState->takePendingIntents();
-  for (const vantrel::game::Intent& intent : intents) {
+  for (vantrel::game::Intent& intent : intents) {
     if (flushObserver) flushObserver(intent.code, intent.json);
     if (!send(intent.code, intent.json)) continue;
     if (liveClient() == nullptr) continue;

@@ -191,8 +191,8 @@ class GameSession {
   double systemNowMs() const;
 
   // ---- members, in the order of the session's data model ----
-  std::function<bool(uint16_t opcode)> sendVeto;  // true blocks the message
-  std::function<void(uint16_t opcode, const std::string& json)> flushObserver;
+  std::function<bool(uint16_t opcode)> sendVeto;                          // true blocks the message
+  std::function<void(uint16_t opcode, std::string& json)> flushObserver;  // may rewrite the text
   std::function<void(uint16_t opcode, const std::string& json)> sendObserver;
   std::function<void(uint16_t opcode, const std::string& json)> messageObserver;
   std::function<void(uint16_t opcode, const std::string& json, uint32_t sequence)> sentObserver;

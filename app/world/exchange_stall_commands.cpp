@@ -54,7 +54,7 @@ int64_t WorldScene::commandTargetPlayer(TargetInfo& info) {
 
 void WorldScene::commandNotice(const std::string& key) {
   if (!uiStarted) return;
-  noticeForKey(key, ui.text("ui." + key));
+  showKeyedNotice(key, ui.text("ui." + key));
 }
 
 bool WorldScene::exchangeStallCommand(const std::string& line) {

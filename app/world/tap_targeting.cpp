@@ -135,20 +135,12 @@ void WorldScene::onTap(float x, float y) {
 
 // ---- The skill use hook ----
 
-void WorldScene::noticeForKey(const std::string& key, const std::string& text) {
-  if (uiStarted && vantrel::game::isFailureMessageKey(key)) {
-    ui.systemNotice(text);
-    return;
-  }
-  hudBridge.pushNotice(text, vantrel::game::isFailureMessageKey(key) ? 0xFFFFFF : 0xEF99FF);
-}
-
 bool WorldScene::skillUsable(uint32_t skillId, const std::string& codeName) {
   if (!inWorld || combat.isDead() || skillId == 0) return false;
   if (combat.cooldownRemaining(codeName, now()).first > 0.0) {
     if (uiStarted) {
       const std::string key = "UIIT_SKILL_USE_FAIL_TIMEDELAY_COOL_TIME";
-      noticeForKey(key, ui.text("ui." + key));
+      showKeyedNotice(key, ui.text("ui." + key));
     }
     return false;
   }
@@ -161,7 +153,7 @@ bool WorldScene::skillUsable(uint32_t skillId, const std::string& codeName) {
   intent.clientTick = tick;
   if (session.sendSkill(intent)) return true;
   const std::string key = CombatController::failureKey("UNSUPPORTED_SKILL");
-  if (uiStarted) noticeForKey(key, ui.text("ui." + key));
+  if (uiStarted) showKeyedNotice(key, ui.text("ui." + key));
   return false;
 }
 

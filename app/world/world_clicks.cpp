@@ -151,7 +151,7 @@ bool WorldScene::pcCosCommand(const std::string& verb) {
       gameState.submitIntent(companions.growthPetAttack(combat.targetId));
     } else {
       const std::string key = "UIIT_MSG_COSERR_YOU_DONT_HAVE_ACTIVE_COS_OBJ";
-      showMessage(key, uiStarted ? ui.text("ui." + key) : key);
+      showKeyedNotice(key, uiStarted ? ui.text("ui." + key) : key);
     }
     return true;
   }
@@ -174,15 +174,6 @@ bool WorldScene::pcCosCommand(const std::string& verb) {
     return true;
   }
   return false;
-}
-
-void WorldScene::showMessage(const std::string& key, const std::string& text) {
-  const bool failure = vantrel::game::isFailureMessageKey(key);
-  if (failure && uiStarted) {
-    ui.systemNotice(text);
-    return;
-  }
-  hudBridge.pushNotice(text, failure ? 0xFFFFFF : 0xEF99FF);
 }
 
 OutboundState WorldScene::outboundState() {

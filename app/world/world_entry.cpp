@@ -732,20 +732,11 @@ void WorldScene::logout() {
 }
 
 void WorldScene::installServerMessageHooks() {
-  constexpr uint16_t kMoveAccepted = 0x8020;
-  constexpr uint16_t kWorldMapPlayers = 0x8073;
   constexpr uint16_t kDropItemIntent = 0x007C;
   constexpr uint16_t kDropGoldIntent = 0x007D;
   soundFeed.cue = [this](const std::string& cue, const std::string& detail) { sound.playUi(cue, detail); };
   soundFeed.playerCue = [this](const std::string&, const std::string& cue) { sound.playDirect(cue); };
   soundFeed.inventory = [this] { return &gameState.inventory; };
-  session.messageObserver = [this](uint16_t opcode, const std::string& json) {
-    if (opcode == kMoveAccepted)
-      onMoveAccepted(json);
-    else if (opcode == kWorldMapPlayers)
-      mapPlayers.onMessage(json, static_cast<int>(ownId), kRegionSize);
-    soundFeed.onServerMessage(opcode, json);
-  };
   session.sentObserver = [this](uint16_t opcode, const std::string& json, uint32_t) {
     if (opcode != kDropItemIntent && opcode != kDropGoldIntent) return;
     if (std::optional<vantrel::net::Json> doc = vantrel::net::Json::parse(json))

@@ -318,6 +318,7 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       if (uiStarted) {
         // 1.
         const bool attached = ui.attachGame(gameState, dataDir + "/ui/game");
+        gameUiAttached = attached;
         ui.setEntityModelHook([this](uint32_t entity) -> uint32_t {
           const RemoteEntities::Info* info = remoteEntities.find(entity);
           return info ? info->refId : 0;
@@ -356,7 +357,5 @@ void WorldScene::applyViewSettings() {
   staticCap.enabled = propertyOrRemote("debug.vantrel.bgcapauto", "bgcapauto") != "0";
 }
 void WorldScene::bindStartFlow() {}
-void WorldScene::bindFlows() {}
-void WorldScene::bindChannelFeed() {}
 
 }  // namespace vantrel_app

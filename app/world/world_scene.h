@@ -58,6 +58,9 @@
 #include "app/world/feedback/hud_bridge.h"
 #include "app/world/feedback/map_downloads.h"
 #include "app/world/feedback/skill_lights.h"
+#include "app/world/target_info.h"
+#include "app/world/world_flow_rules.h"
+#include "game/social/chat_command.h"
 #include "app/world/feedback/sys_line.h"
 #include "app/world/frame_governors.h"
 #include "app/world/frame_rules.h"
@@ -367,24 +370,7 @@ class WorldScene final : public Scene {
   bool skillUsable(uint32_t skillId, const std::string& name);
   bool pcCommand(const std::string& verb);
   // The current target as the HUD and the GM console see it.
-  struct TargetInfo {
-    int64_t id = 0;
-    std::string kind;  // "player", "mob", "npc", "pet", "transport"
-    std::string name;
-    bool dead = false;
-    bool present = false;
-    double x = 0.0, y = 0.0, z = 0.0;
-    double hp = -1.0;
-    double maxHp = -1.0;
-    bool attackableMob = false;
-    bool friendlyMob = false;
-    std::string codeName;
-    bool structure = false;
-    double heading = 0.0;  // radians
-    int64_t ownerId = 0;
-    bool ownBelonging = false;
-    double modelHeight = 0.0;
-  };
+  using TargetInfo = vantrel_app::SceneTargetInfo;
   bool lookupTarget(int64_t id, TargetInfo& out);
   // The verbs of the HUD's buttons.
   void hudButton(std::string_view verb);
@@ -1132,7 +1118,6 @@ class WorldScene final : public Scene {
   bool describeTarget(int64_t id, ClickInfo& out, RemoteEntities::Info& info);
   bool runKeyAction(const std::string& verb);
   bool pcCosCommand(const std::string& verb);
-  void showMessage(const std::string& key, const std::string& text);
   // The session's veto: true stops the intent. A stale NPC talk is closed
   // (sent) first when the intent goes.
   bool outboundBlocked(uint16_t opcode);
@@ -1372,9 +1357,6 @@ class WorldScene final : public Scene {
   static int entityKindCode(const std::string& kind, const std::string& codeName) {
     return frame::entityKindCode(kind, codeName);
   }
-  // A notice by text key: a system line for a failure key while the UI runs,
-  // else a HUD notice.
-  void noticeForKey(const std::string& key, const std::string& text);
   // What the player's input asks of the own character this frame (the input
   // handlers fill it): movement requested, heading (radians), strength 0..1,
   // the request's detail bytes and the movement text a stop carries.
@@ -1509,6 +1491,38 @@ class WorldScene final : public Scene {
   bool brOutside = false;
   double brWallLogAt = -1e9;
   BattleRoyaleWall brWall;
+
+  // ---- World flows, session traffic and chat command bindings (world_flow_binding.cpp) ----
+  // The game windows are attached to the game state: the UI is active.
+  bool gameUiAttached = false;
+  // The own entity id as the flows read it.
+  double ownEntityValue = 0.0;
+  // The own vitals and the weather as the server's messages report them.
+  OwnVitals vitals;
+  int weatherType = 0;
+  double weatherAmount = 0.0;
+  // A keyed text to the system line (a failure with the UI) or the HUD.
+  void showKeyedNotice(const std::string& key, const std::string& text);
+  // "ui." + key's text, empty without one or without the UI.
+  std::string uiTextOrEmpty(const std::string& key);
+  std::string uiTextOrEmpty(const char* key);
+  // The key's own text, or the key.
+  std::string uiTextOrKey(const std::string& key);
+  void keyedNotice(const std::string& key, const std::string& argument);
+  void keyedNoticeArgs(const std::string& key, const std::vector<std::string>& args);
+  // A message of the commerce flows by key ("@text", prize draws, hints).
+  void serverNotice(const std::string& key, const std::vector<std::string>& args);
+  void stallSold(const std::string& itemCode, int count, uint64_t price, bool vesk);
+  // The beta warning in the UI language; `onClosed` runs when it is dismissed.
+  void betaNotice(std::function<void()> onClosed);
+  // The session's veto, the rewrite of flushed intents and the incoming watch.
+  void installTrafficHooks();
+  bool rewriteOutgoing(uint16_t code, std::string& json);
+  void observeIncoming(uint16_t code, const std::string& json);
+  // The chat commands' view of the world, and its installation with the
+  // command words, the keyed notices and the block list.
+  vantrel::game::ChatCommandEnv chatCommandEnv();
+  void bindChatCommands();
 
   // ---- The exchange and stall chat commands (exchange_stall_commands.cpp) ----
   // The chat input's command hook: true when the line was one of the

@@ -35,8 +35,6 @@ double steadyMs(const WorldScene& scene) {
 }  // namespace
 
 void WorldScene::installCallbacks() {
-  // The session asks the outbound filter before it writes an intent.
-  session.sendVeto = [this](uint16_t opcode) { return outboundBlocked(opcode); };
   // Shared service objects of this installation; a request started through an
   // earlier record keeps that record's objects alive until it ends.
   helpSender = std::make_shared<HelpRequestSender>(threads);

@@ -255,6 +255,7 @@ bool ChatModel::saveChatBlocks() const {
 }
 
 void ChatModel::reset() {
+  academyMember = false;
   history.clear();
   replyTarget.clear();
   whisperThreads.clear();

@@ -88,6 +88,8 @@ class ChatModel {
 
   bool applyMessage(const net::Json& payload);
   bool applyAcademyMessage(const net::Json& payload);
+  // The player belongs to an academy (its chat tab has a channel).
+  bool academyMember = false;
   // Parses a typed line (item links already encoded) and, when it is a message
   // to send, returns its ChatIntent for the caller to submit. Commands go to
   // commandHook; local chat passes the flood guard.

@@ -142,6 +142,7 @@ TEST(ExchangeStallCommands, TargetsAndNotices) {
   EXPECT_TRUE(quiet.scene.ui.notices().empty());
   CommandScene shown;
   shown.scene.uiStarted = true;
+  shown.scene.gameUiAttached = true;  // the game windows are attached: failures go to the system line
   shown.scene.combat.targetId = kMonster;
   shown.run("/stall", true);
   ASSERT_EQ(shown.scene.ui.notices().size(), 1u);

@@ -166,6 +166,28 @@ void UiSystem::dropConfirmations(int tag) {
       queue.end());
 }
 
+void UiSystem::askTimed(const std::string& text, double seconds, int key, std::function<void(bool)> answer) {
+  dropConfirmations(key);
+  ConfirmRequest request;
+  request.text = text;
+  request.onAnswer = std::move(answer);
+  request.tag = key;
+  request.expiresAt = impl_->host.nowMs + seconds * 1000.0;
+  impl_->host.pushConfirm(std::move(request));
+  openWindow(WindowId::Confirm);
+}
+
+void UiSystem::notice(const std::string& text, std::function<void()> onClosed) {
+  ConfirmRequest request;
+  request.text = text;
+  request.onAnswer = [onClosed = std::move(onClosed)](bool) {
+    if (onClosed) onClosed();
+  };
+  request.okText = impl_->host.text("ui.UIIT_STT_OK", "OK");
+  impl_->host.pushConfirm(std::move(request));
+  openWindow(WindowId::Confirm);
+}
+
 int UiSystem::selectedCompanion() const {
   return impl_->host.selectedCompanionKind;
 }

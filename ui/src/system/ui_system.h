@@ -160,6 +160,11 @@ class UiSystem {
   bool runAction(int actionId);
   double itemTipP0(uint32_t itemId) const;
   void dropConfirmations(int tag);
+  // A yes/no question under `key` that answers no once `seconds` of the UI
+  // clock have passed; an earlier question under the same key is dropped.
+  void askTimed(const std::string& text, double seconds, int key, std::function<void(bool)> answer);
+  // A notice the player dismisses; `onClosed` runs then.
+  void notice(const std::string& text, std::function<void()> onClosed);
   // A yes/no question through the confirmation window; `answer` gets false
   // also when the question expires.
   void ask(const std::string& text, std::function<void(bool)> answer);
