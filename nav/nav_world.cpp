@@ -249,8 +249,11 @@ bool insidePolygon(const std::vector<std::pair<double, double>>& polygon, double
 bool segmentCrossesArea(const NavArea& area, const float from[3], const float to[3]) {
   if (area.polygon.size() < 3) return false;
   const double x0 = from[0], z0 = from[2], x1 = to[0], z1 = to[2];
-  if (std::max(x0, x1) < area.minX || std::min(x0, x1) > area.maxX || std::max(z0, z1) < area.minZ ||
-      std::min(z0, z1) > area.maxZ)
+  // The bounding box is a quick reject when the area has one (read areas do;
+  // areas built in code may leave it zero).
+  const bool boxed = area.maxX > area.minX || area.maxZ > area.minZ;
+  if (boxed && (std::max(x0, x1) < area.minX || std::min(x0, x1) > area.maxX ||
+                std::max(z0, z1) < area.minZ || std::min(z0, z1) > area.maxZ))
     return false;
   // An area with a height range blocks only what passes through that range.
   if (area.maxY > area.minY && (std::max(from[1], to[1]) < area.minY || std::min(from[1], to[1]) > area.maxY))

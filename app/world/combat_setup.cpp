@@ -279,15 +279,6 @@ void WorldScene::combatNotice(const std::string& code) {
     showKeyedNotice(route.key, route.text);
 }
 
-void WorldScene::showKeyedNotice(const std::string& code, const std::string& text) {
-  const bool failure = vantrel::game::isFailureMessageKey(code);
-  if (failure && uiStarted) {
-    ui.systemNotice(text);
-    return;
-  }
-  hudBridge.pushNotice(text, failure ? 0xFFFFFF : 0xEF99FF);
-}
-
 void WorldScene::askPkConfirm(const std::string& name, std::function<void(bool)> answer) {
   if (!uiStarted) {
     if (answer) answer(false);

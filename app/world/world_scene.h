@@ -928,9 +928,6 @@ class WorldScene final : public Scene {
   // NPC names by code.
   std::map<std::string, std::string> npcNames;
   void combatNotice(const std::string& code);
-  // A notice by its key: failure keys to the system line while the UI runs,
-  // else a HUD notice (white for failures).
-  void showKeyedNotice(const std::string& code, const std::string& text);
   void askPkConfirm(const std::string& name, std::function<void(bool)> answer);
   // 0 none, 1 allied, 2 hostile: the guild relation of an entity.
   int guildRelationOf(int64_t id);

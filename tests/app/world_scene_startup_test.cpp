@@ -772,7 +772,16 @@ TEST_F(SceneStart, AttackKeyBusyAndCancelSlots) {
   h.attackKey();
   EXPECT_EQ(scene->ui.notices().size(), before + 1);
   EXPECT_FALSE(scene->combat.pendingAttack);
-  // The current target is kept and attacked.
+  // The current target, a monster within reach, is kept and attacked.
+  scene->localPlayer.x = 0.0;
+  scene->localPlayer.z = 0.0;
+  RemoteEntities::Info monster;
+  monster.id = 22;
+  monster.kind = "mob";
+  monster.x = 10.0;
+  monster.z = 10.0;
+  monster.hp = 50.0;
+  scene->remoteEntities.entities[22] = monster;
   scene->combat.targetId = 22;
   h.attackKey();
   EXPECT_TRUE(scene->combat.pendingAttack);

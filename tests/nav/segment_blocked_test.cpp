@@ -84,3 +84,15 @@ TEST(NavSegment, SurfaceStepsAboveSixtyBlock) {
   // A point that is not a number blocks.
   EXPECT_TRUE(blocked(world, 0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0));
 }
+
+TEST(NavSegment, AnAreaWithoutBoundsIsTestedByItsPolygon) {
+  NavWorld world;
+  NavArea wall;  // bounds left zero, as areas built in code may leave them
+  wall.polygon = {{120, 90}, {125, 90}, {125, 110}, {120, 110}};
+  world.blockedAreas = {wall};
+  EXPECT_TRUE(blocked(world, 100, 0, 100, 130, 0, 100));
+  EXPECT_FALSE(blocked(world, 100, 0, 100, 100, 0, 160));
+  // The line test without the surface sees the same areas.
+  EXPECT_TRUE(world.lineBlocked(100, 0, 100, 130, 0, 100));
+  EXPECT_FALSE(world.lineBlocked(100, 0, 100, 100, 0, 160));
+}
