@@ -38,6 +38,18 @@ double horizontal(double ax, double az, double bx, double bz) {
   return std::hypot(bx - ax, bz - az);
 }
 
+// Tells the own character's movement where it now is (or goes), facing as it
+// faces, at this moment.
+void reportWaypoint(LocalPlayer& player, double x, double y, double z) {
+  LocalPlayer::Waypoint point;
+  point.x = x;
+  point.y = y;
+  point.z = z;
+  point.facing = player.heading;
+  point.time = vantrel::monotonicSeconds();
+  player.setWaypoint(point);
+}
+
 }  // namespace
 
 void WorldScene::installCombatHooks() {
@@ -350,13 +362,7 @@ void WorldScene::turnAttacker(double attackerId, double targetId) {
 // ---- The own character's movement ----
 
 void WorldScene::reportOwnWaypoint() {
-  LocalPlayer::Waypoint point;
-  point.x = localPlayer.x;
-  point.y = localPlayer.y;
-  point.z = localPlayer.z;
-  point.facing = localPlayer.heading;
-  point.time = vantrel::monotonicSeconds();
-  localPlayer.setWaypoint(point);
+  reportWaypoint(localPlayer, localPlayer.x, localPlayer.y, localPlayer.z);
 }
 
 void WorldScene::stopForAttack() {
@@ -418,13 +424,7 @@ void WorldScene::syncOwnPosition(bool apply, bool retargetGlide, bool noGlide, d
   } else {
     localPlayer.placeForCombat(wx, y, wz);
   }
-  LocalPlayer::Waypoint point;
-  point.x = wx;
-  point.y = y;
-  point.z = wz;
-  point.facing = localPlayer.heading;
-  point.time = vantrel::monotonicSeconds();
-  localPlayer.setWaypoint(point);
+  reportWaypoint(localPlayer, wx, y, wz);
 }
 
 void WorldScene::placeAfterResurrect(double region, double x, double y, double z) {
@@ -457,13 +457,7 @@ void WorldScene::knockBack(double region, double x, double y, double z, double d
   // A distance that is not a finite positive number moves at once.
   const double travel = std::isfinite(distance) ? std::max(distance, 0.0) : 0.0;
   localPlayer.glideTo(wx, y, wz, travel / 250.0, false);
-  LocalPlayer::Waypoint point;
-  point.x = wx;
-  point.y = y;
-  point.z = wz;
-  point.facing = localPlayer.heading;
-  point.time = vantrel::monotonicSeconds();
-  localPlayer.setWaypoint(point);
+  reportWaypoint(localPlayer, wx, y, wz);
 }
 
 bool WorldScene::approachForSkill(double skillId, int64_t targetId, bool flag, std::function<void()> onArrive,
