@@ -1,29 +1,12 @@
 #include "app/start/markup.h"
 
+#include "rml/dom/element.h"
+
 namespace vantrel_app {
 
+// The document engine's own encoder escapes exactly these four characters.
 std::string escapeMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
+  return vantrel::rml::EncodeRml(text);
 }
 
 }  // namespace vantrel_app
