@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -36,9 +37,10 @@ class AssetBootProgram : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Runs the program until its log holds `until` (or 90 s pass), then asks it
-  // to quit; the log.
-  std::string runUntil(const fs::path& data, std::vector<std::string> args, const std::string& until) {
+  // Runs the program until its log holds `until` and `alsoDone` answers true
+  // (or 90 s pass), then asks it to quit; the log.
+  std::string runUntil(const fs::path& data, std::vector<std::string> args, const std::string& until,
+                       const std::function<bool()>& alsoDone = {}) {
     std::vector<std::string> all = {"--data", data.string(), "--quit-after", "150"};
     all.insert(all.end(), args.begin(), args.end());
     const fs::path logFile = data / "logs" / "vantrel.log";
@@ -48,7 +50,7 @@ class AssetBootProgram : public ::testing::Test {
     EXPECT_GT(pid, 0);
     if (pid <= 0) return {};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (readWholeFile(logFile).find(until) == std::string::npos &&
+    while ((readWholeFile(logFile).find(until) == std::string::npos || (alsoDone && !alsoDone())) &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGTERM);
@@ -111,7 +113,11 @@ TEST_F(AssetBootProgram, ColdInstallThenOfflineRestartOnTheAdoptedRelease) {
   host.publish(buildRelease(spec));
   const fs::path data = root_ / "data";
   const std::string base = host.baseUrl();
-  const std::string log = runUntil(data, {"--assets", base}, "tier 0 ready (release version 5");
+  // The update check runs beside the boot; its request can come after tier 0
+  // is ready, so the run lasts until the host has seen it too.
+  const std::string log =
+      runUntil(data, {"--assets", base}, "tier 0 ready (release version 5",
+               [&] { return host.requests().size() > host.releaseTotals().requests; });
   expectAssetBootLinesInOrder(
       log, {"I/VantrelWorld: release channel " + base + " (debug.vantrel.assets)\n",
             "I/VantrelAssets: store start: ok, cached release no\n",
