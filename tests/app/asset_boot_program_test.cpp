@@ -115,9 +115,8 @@ TEST_F(AssetBootProgram, ColdInstallThenOfflineRestartOnTheAdoptedRelease) {
   const std::string base = host.baseUrl();
   // The update check runs beside the boot; its request can come after tier 0
   // is ready, so the run lasts until the host has seen it too.
-  const std::string log =
-      runUntil(data, {"--assets", base}, "tier 0 ready (release version 5",
-               [&] { return host.requests().size() > host.releaseTotals().requests; });
+  const std::string log = runUntil(data, {"--assets", base}, "tier 0 ready (release version 5",
+                                   [&] { return host.requests().size() > host.releaseTotals().requests; });
   expectAssetBootLinesInOrder(
       log, {"I/VantrelWorld: release channel " + base + " (debug.vantrel.assets)\n",
             "I/VantrelAssets: store start: ok, cached release no\n",
