@@ -414,6 +414,25 @@ TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
   EXPECT_EQ(differing(64, 128), 0);  // the rest of the frame is the same
 }
 
+// The boot screen is the UI's page over the whole window: its dark background
+// fills the picture (its lower part fades in only after the logo intro).
+TEST_F(Program, BootScreenIsDrawnInTheScreenshot) {
+  const fs::path data = root_ / "boot";
+  const fs::path shot = root_ / "boot.png";
+  ProgramRun run = runProgram(
+      {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "3"}, env_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const Picture p = readPng(shot);
+  ASSERT_GT(p.width, 0) << readWholeFile(data / "logs" / "vantrel.log");
+  size_t background = 0;
+  const size_t pixels = static_cast<size_t>(p.width) * p.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* px = &p.rgba[i * 4];
+    if (px[0] == 0x05 && px[1] == 0x04 && px[2] == 0x03) ++background;
+  }
+  EXPECT_GT(background, pixels * 9 / 10);
+}
+
 #ifdef VANTREL_TEST_HOOKS
 TEST_F(Program, CrashWritesOneReportAndEnds) {
   struct Case {

@@ -1,7 +1,9 @@
 // The UI documents built into the program, and the desktop documents used
 // when their files are missing on disk. The HUD's and the Overlay's documents are
-// compiled from ui/documents/; until the windows and the screens that use them are built,
-// their built-in documents are empty placeholders that name their users.
+// compiled from ui/documents/, the boot screen and the background card from the
+// files that ship in ui/uiboot/; until the windows and the screens that use the
+// others are built, their built-in documents are empty placeholders that name
+// their users.
 #include "ui/src/integration/file_interface.h"
 #include "ui_documents.h"
 
@@ -125,18 +127,6 @@ constexpr std::string_view kWindowsUpdnoteRml = R"doc(<rml>
 <body></body>
 </rml>
 )doc";
-constexpr std::string_view kScreensBgcardRml = R"doc(<rml>
-<!-- Placeholder: filled by the background card of the start screens. -->
-<head></head>
-<body></body>
-</rml>
-)doc";
-constexpr std::string_view kScreensBootRml = R"doc(<rml>
-<!-- Placeholder: filled by the boot screen (start screens). -->
-<head></head>
-<body></body>
-</rml>
-)doc";
 constexpr std::string_view kScreensCreateRml = R"doc(<rml>
 <!-- Placeholder: filled by the character creation screen (start screens). -->
 <head></head>
@@ -212,8 +202,8 @@ constexpr BuiltInDocument kBuiltIn[] = {
     {"windows/updnote.rml", kWindowsUpdnoteRml},
     {"hud/hud.rcss", documents::kHudRcss},
     {"hud/hud.rml", documents::kHudRml},
-    {"screens/bgcard.rml", kScreensBgcardRml},
-    {"screens/boot.rml", kScreensBootRml},
+    {"screens/bgcard.rml", documents::kScreensBgcardRml},
+    {"screens/boot.rml", documents::kScreensBootRml},
     {"screens/create.rml", kScreensCreateRml},
     {"screens/lang.rml", kScreensLangRml},
     {"screens/loading.rml", kScreensLoadingRml},
