@@ -192,7 +192,7 @@ TEST_F(FileInterfaceTest, OnlyPathsInsideTheDataFolderAreServed) {
   anywhere.Close(f);
 }
 
-TEST_F(FileInterfaceTest, DesktopFallbacksParseCleanly) {
+TEST_F(FileInterfaceTest, DesktopFallbacksAndShippedPagesParseCleanly) {
   LogCapture log;
   MmapFileInterface plain;  // no data folder: the fallbacks serve
   rml::SetFileInterface(&plain);
@@ -209,6 +209,11 @@ TEST_F(FileInterfaceTest, DesktopFallbacksParseCleanly) {
       {"pc/hud/worldmap_pc.rml",
        "WorldMapPc",
        {"pc", "frame", "gtitle", "glist", "gdetail", "wmbtns", "dlg"}},
+      {"screens/boot.rml",
+       "boot",
+       {"root", "blogo", "bart", "blower", "bfoot", "bbar", "bfill", "bpct", "bsrv", "bnote", "bmsg", "bgo",
+        "bretry"}},
+      {"screens/bgcard.rml", "bgcard", {"root", "bclogo", "bcname", "bcexp", "bcsp", "bcfill", "bcbrand"}},
   };
   for (const Case& c : cases) {
     rml::Document* doc = context->LoadDocument(c.path);
@@ -221,6 +226,12 @@ TEST_F(FileInterfaceTest, DesktopFallbacksParseCleanly) {
     if (d.path.ends_with(".rml")) EXPECT_NE(context->LoadDocument(std::string(d.path)), nullptr) << d.path;
   context->Update();
   EXPECT_TRUE(log.lines.empty()) << log.lines.front().second;
+  // The boot page's buttons disappear the way the screen layer hides them.
+  rml::Element* retry = context->GetDocument("screens/boot.rml")->GetElementById("bretry");
+  EXPECT_TRUE(retry->IsVisible());
+  retry->SetClass("hidden", true);
+  context->Update();
+  EXPECT_FALSE(retry->IsVisible());
   rml::Shutdown();
   rml::SetFileInterface(nullptr);
 }
