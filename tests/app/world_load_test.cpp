@@ -510,6 +510,9 @@ TEST_F(WorldLoad, ActorHooksResolveEntitiesToActors) {
   EXPECT_FALSE(hooks.isMob(22));
   EXPECT_FALSE(hooks.isMob(99));
 
+  // Hook 10: berserk mode (the own character's from the game state).
+  EXPECT_FALSE(hooks.isReady(10));
+  scene->gameState.ownHwan.active = true;
   EXPECT_TRUE(hooks.isReady(10));
   EXPECT_FALSE(hooks.isReady(20));
   EXPECT_EQ(hooks.currentClip(20), "");
