@@ -272,7 +272,7 @@ TEST(CombatFanout, ExperienceLinesAndKillOrbs) {
     r.s.combat.own.level = c.level;
     r.receive(90, {fanEvent(R"("type":"died","entityId":7,"regionId":0,"x":30,"y":4,"z":40,)"
                             R"("experienceAwards":[{"entityId":11,"experience":5},)"
-                            R"({"entityId":4242,"experience":1234.6,"skillExperience":56}]})")});
+                            R"({"entityId":4242,"experience":1234.6,"skillExperience":56}])")});
     EXPECT_EQ(r.lines, (std::vector<SysLine>{{"UIIT_MSG_STATE_GAIN_EXP", {"1234"}},
                                              {"UIIT_MSG_STATE_GET_SKILL_EXP", {"56"}}}));
     ASSERT_EQ(r.s.hwanGauge.killOrbs.size(), 1u) << c.level;
@@ -290,7 +290,7 @@ TEST(CombatFanout, ExperienceLinesAndKillOrbs) {
   FanoutRig r;
   r.receive(
       91,
-      {fanEvent(R"("type":"died","entityId":7,"experienceAwards":[{"entityId":4242,"experience":1e30}]})")});
+      {fanEvent(R"("type":"died","entityId":7,"experienceAwards":[{"entityId":4242,"experience":1e30}])")});
   EXPECT_TRUE(r.s.hwanGauge.killOrbs.empty());
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines[0].args, (std::vector<std::string>{"9223372036854775807"}));
@@ -358,11 +358,12 @@ TEST(CombatFanout, HitPopupsAndStatusDamage) {
   size_t before = popups();
   r.receive(95, {fanEvent(R"("type":"status-damaged","entityId":7,"damage":6,"hp":44)")});
   EXPECT_EQ(r.s.remoteEntities.entities[7].hp, 44.0);
-  r.s.projector.heldUntil[7] = 1.0;
-  r.receive(95, {fanEvent(R"("type":"status-damaged","entityId":7,"damage":6,"hp":38)")});
-  EXPECT_EQ(r.s.remoteEntities.entities[7].hp, 44.0) << "held";
   r.receive(95, {fanEvent(R"("type":"status-damaged","entityId":4242,"damage":6,"hp":70)")});
   EXPECT_EQ(r.s.ownHp, 70.0);
+  r.s.projector.heldUntil[kFanoutOwn] = 1.0;
+  r.receive(95, {fanEvent(R"("type":"status-damaged","entityId":4242,"damage":6,"hp":65)")});
+  EXPECT_EQ(r.s.ownHp, 70.0) << "held";
+  r.s.projector.heldUntil.clear();
   r.receive(95, {fanEvent(R"("type":"status-damaged","entityId":8,"damage":6)")});
   EXPECT_EQ(popups() - before, 3u) << "no hp: nothing";
 
