@@ -27,6 +27,9 @@ std::unique_ptr<vantrel_app::WorldScene> inWorldScene(double& now) {
   scene->ownId = kBenchOwnId;
   scene->localPlayer.x = 0.0;
   scene->localPlayer.z = 0.0;
+  // The entities' region 0 is the origin region: local positions are scene positions.
+  scene->remoteEntities.originX = 0;
+  scene->remoteEntities.originZ = 0;
   scene->bindProjector();
   for (int i = 0; i < kEntities; ++i) {
     vantrel_app::RemoteEntities::Info info;
@@ -114,12 +117,12 @@ BENCHMARK(BM_CopyOfTheSameBatch);
 void BM_AcquireAttackTarget500Entities(benchmark::State& state) {
   double now = 100.0;
   auto scene = inWorldScene(now);
-  int64_t chosen = 0;
   for (auto _ : state) {
-    chosen = scene->acquireAttackTarget();
+    int64_t chosen = scene->acquireAttackTarget();
     benchmark::DoNotOptimize(chosen);
   }
-  if (chosen == 0) state.SkipWithError("no target chosen among the entities");
+  // The measured call must find a target, or the figure is the empty case.
+  if (scene->acquireAttackTarget() == 0) state.SkipWithError("no target chosen among the entities");
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_AcquireAttackTarget500Entities);
