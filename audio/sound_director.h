@@ -64,7 +64,7 @@ struct SoundEntity {
   std::string code;
   std::string name;
   double x = 0, y = 0, z = 0;
-  float height = 0.0f;  // the actor's scaled height, 0 unknown
+  float height = 0.0f;       // the actor's scaled height, 0 unknown
   std::string modelName;     // the actor table's model row, when found
   std::string packageName;   // its package file, lower case, without ".vca"
   int32_t attachmentId = 0;  // the actor's first attachment with an item
