@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "core/text.h"
+#include "game/combat/combat_events.h"
 
 namespace vantrel::game {
 struct GameState;
@@ -55,6 +57,21 @@ struct SoundFrame {
   const WorldFlows* flowState = nullptr;
   std::string music;  // the frame's music override, empty for none
 };
+
+// What the sound director learns of an entity that sounds in combat.
+struct SoundEntity {
+  std::string kind;  // "player", "mob", ...
+  std::string code;
+  std::string name;
+  double x = 0, y = 0, z = 0;
+  float height = 0.0f;       // the actor's scaled height, 0 unknown
+  std::string modelName;     // the actor table's model row, when found
+  std::string packageName;   // its package file, lower case, without ".vca"
+  int32_t attachmentId = 0;  // the actor's first attachment with an item
+  bool hasAttachment = false;
+  bool actorState = false;
+};
+using SoundEntityLookup = std::function<bool(int64_t id, SoundEntity& out)>;
 
 class SoundDirector {
  public:
@@ -116,8 +133,66 @@ class SoundDirector {
     ownMountCode = riding ? code : std::string();
     ownRiding = riding;
   }
+  // A released combat batch: the sounds of its events. Until the combat
+  // sound rules are in, the director looks up each event's entities and
+  // keeps what it found.
+  void onCombat(const vantrel::game::CombatBatch& batch, int64_t ownId, const SoundEntityLookup& lookup) {
+    ++combatBatches;
+    combatOwnId = ownId;
+    combatEvents = batch.events.size();
+    combatEntities.clear();
+    for (const vantrel::game::CombatEvt& e : batch.events) {
+      for (double id : {e.attackerId, e.entityId}) {
+        SoundEntity entity;
+        if (id > 0 && lookup && lookup(vantrel::saturatingCast<int64_t>(id), entity))
+          combatEntities.push_back(entity);
+      }
+    }
+  }
+  int combatBatches = 0;
+  int64_t combatOwnId = 0;
+  size_t combatEvents = 0;
+  std::vector<SoundEntity> combatEntities;
   // A sound played as it is, without a position or a variant.
   void playDirect(const std::string& name) { cue(name); }
+  // A cue or a sound event of an entity: its source record (none for the own
+  // character) and whether it is the own character's.
+  void playDirect(const std::string& name, const SoundEntity* source, bool own) {
+    cue(name);
+    entityCues.push_back(EntityCue{name, source ? *source : SoundEntity{}, source != nullptr, own, false});
+  }
+  void playEvent(const std::string& event, const SoundEntity* source, bool own) {
+    cue(event);
+    entityCues.push_back(EntityCue{event, source ? *source : SoundEntity{}, source != nullptr, own, true});
+  }
+  struct EntityCue {
+    std::string name;
+    SoundEntity source;
+    bool hasSource = false;
+    bool own = false;
+    bool event = false;
+  };
+  std::vector<EntityCue> entityCues;
+  // A weapon swing: what swings and who swings it.
+  struct SwingContext {
+    std::string text;
+    int32_t weaponKind = 0;
+    bool hasWeapon = false;
+    bool berserk = false;
+    bool own = false;
+    std::string modelName;
+  };
+  void playSwing(const SwingContext& swing, const std::string& eventName, const SoundEntity* source) {
+    cue(eventName);
+    swings.push_back({swing, eventName, source ? *source : SoundEntity{}, source != nullptr});
+  }
+  struct Swing {
+    SwingContext context;
+    std::string eventName;
+    SoundEntity source;
+    bool hasSource = false;
+  };
+  std::vector<Swing> swings;
   std::string ownMountCode;
   bool ownRiding = false;
   std::string ownModel;

@@ -201,6 +201,45 @@ class RemoteEntities {
   }
   std::vector<int64_t> attackClips;
 
+  // ---- The combat batch fan-out ----
+  // The table defers an event or a death it cannot present yet; the scene
+  // keeps them until its next replay.
+  std::function<void(const CombatEvt& event, double tick)> deferCombatEvent;
+  std::function<void(double id)> deferDeath;
+  // A released combat batch. Until the actor presenters are in, the table
+  // takes the hit points the events report and the deaths and revivals.
+  void applyCombat(const CombatBatch& batch) {
+    using namespace vantrel::game::combat_type;
+    for (const CombatEvt& e : batch.events) {
+      const auto id = saturatingId(e.entityId);
+      if ((e.type == hit || e.type == statusDamaged) && e.hp >= 0.0) setHp(id, e.hp);
+      if (e.type == died) setHp(id, 0.0);
+      if (e.type == respawned || e.type == resurrected) {
+        auto it = entities.find(id);
+        if (it != entities.end()) it->second.dead = false;
+      }
+    }
+    ++combatBatches;
+  }
+  int combatBatches = 0;
+  // The attack each attacker's actor is showing, by attacker (the actor
+  // presenters fill it).
+  std::map<int64_t, double> shownAttacks;
+  // 1 when the attacker's actor shows the event's attack, -1 when it shows
+  // one and the event names none, 0 otherwise.
+  int presentedAttack(const CombatEvt& event) const {
+    auto it = shownAttacks.find(saturatingId(event.attackerId));
+    if (it == shownAttacks.end()) return 0;
+    if (event.attackId < 0) return -1;
+    return it->second == event.attackId ? 1 : 0;
+  }
+  // Whether the attacker's actor already plays this very attack.
+  bool playsAttack(const CombatEvt& event) const { return presentedAttack(event) == 1; }
+  // Whether the own character is shown as a monster (a transformation).
+  bool isPlayerAsMob() const { return ownShownAsMob; }
+  bool ownShownAsMob = false;
+  static int64_t saturatingId(double id) { return vantrel::saturatingCast<int64_t>(id); }
+
   // Drops every entity and its actor.
   void clear() {
     actors.clear();

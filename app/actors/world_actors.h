@@ -44,6 +44,18 @@ class HwanGaugeFx {
     playSound = std::move(sound);
   }
 
+  // The orbs of a kill at a scene point: the experience gained, the
+  // experience the own level needs and the skill experience. Until the orb
+  // playback is in, each kill is kept.
+  struct KillOrbs {
+    float x = 0, y = 0, z = 0;
+    double experience = 0, levelExp = 0, skillExp = 0;
+  };
+  void playKillOrbs(float x, float y, float z, double experience, double levelExp, double skillExp) {
+    killOrbs.push_back(KillOrbs{x, y, z, experience, levelExp, skillExp});
+  }
+  std::vector<KillOrbs> killOrbs;
+
   std::vector<uint32_t> handles;
   std::mt19937 random{1592594996u};
   vantrel::render::EffectSystem* effects = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 
 #include "core/text.h"
@@ -68,6 +69,24 @@ double CombatController::notePursuitRequest(uint32_t requestSequence, bool pursu
   return 0.0;
 }
 
+bool CombatController::attackTarget() {
+  if (targetId == 0) return false;
+  if (siegeCheck) {
+    if (const int code = siegeCheck(targetId, false); code != 0) {
+      char key[24];
+      std::snprintf(key, sizeof key, "SIEGE_ERR_%04X", static_cast<unsigned>(code) & 0xFFFFu);
+      if (showNotice) showNotice(key);
+      return false;
+    }
+  }
+  CombatAction action;
+  action.type = CombatAction::Attack;
+  action.targetId = static_cast<double>(targetId);
+  dueActions.push_back(action);
+  pendingAttack = true;
+  return true;
+}
+
 void CombatController::pressSkill(uint32_t skillId, double, int, int64_t target) {
   lastPressedSkill = skillId;
   lastPressTarget = target;
@@ -86,8 +105,7 @@ void CombatController::restart(int64_t ownEntityId, double rate) {
   tickRate = rate > 0.0 ? rate : 20.0;
 }
 
-void CombatController::setVitals(double hp, double maxHp, double mp, double maxMp, double level,
-                                    double exp) {
+void CombatController::setVitals(double hp, double maxHp, double mp, double maxMp, double level, double exp) {
   own.hp = hp;
   own.maxHp = std::max(maxHp, 1.0);
   own.mp = mp;
@@ -103,7 +121,7 @@ void CombatController::setSkillBar(const std::vector<double>& ids) {
 }
 
 void CombatController::setEntryCooldown(const std::string& group, const std::string& secondKey,
-                                      double remainingMs, double clock) {
+                                        double remainingMs, double clock) {
   if (!(remainingMs > 0.0)) return;
   const double end = clock + remainingMs / 1000.0;
   auto keep = [&](const std::string& key) {
@@ -153,7 +171,30 @@ void CombatProjector::rewriteSnapshot(SnapshotMsg& copy, const std::function<dou
   }
 }
 
-void CombatController::update(const CombatContext&, const CombatLookupHook&, std::vector<CombatAction>& actions) {
+void CombatProjector::acceptBatch(const CombatBatch& batch, double nowMs) {
+  acceptedSerials.push_back(batch.serial);
+  lastIngestMs = nowMs;
+  using vantrel::game::combat_type::attackStarted;
+  using vantrel::game::combat_type::died;
+  const double own = static_cast<double>(ownId);
+  std::vector<char> skipped(batch.events.size(), 0);
+  for (size_t i = 0; i < batch.events.size(); ++i)
+    if (batch.events[i].type == attackStarted && skipAttack) skipped[i] = skipAttack(batch.events[i]) ? 1 : 0;
+  for (const CombatEvt& e : batch.events)
+    if (e.type == died && e.entityId != own && onDeathHeld) onDeathHeld(e.entityId);
+  if (batch.events.empty()) return;
+  if (onReleased) onReleased(batch);
+  for (size_t i = 0; i < batch.events.size(); ++i) {
+    const CombatEvt& e = batch.events[i];
+    if (e.type != attackStarted || skipped[i] || e.attackId < 0 || e.hits < 1 || !impactTimes) continue;
+    scheduledHits.emplace_back(e.attackId, impactTimes(e.attackerId, e.attackId));
+  }
+  for (const CombatEvt& e : batch.events)
+    if (e.type == died && e.entityId != own && onDeathReleased) onDeathReleased(e.entityId);
+}
+
+void CombatController::update(const CombatContext&, const CombatLookupHook&,
+                              std::vector<CombatAction>& actions) {
   ++updates;
   for (CombatAction& action : dueActions) actions.push_back(action);
   dueActions.clear();
@@ -170,7 +211,8 @@ void CombatController::dropPendingApproach(double target) {
 }
 
 bool CombatController::hardStatusActive(bool includeRooted, double serverTick) const {
-  if (hardStatus.stunned || hardStatus.frozen || hardStatus.asleep || serverTick < hardStatusUntil) return true;
+  if (hardStatus.stunned || hardStatus.frozen || hardStatus.asleep || serverTick < hardStatusUntil)
+    return true;
   return includeRooted && (hardStatus.rooted || serverTick < rootUntil);
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/session/world_feed.h"
 #include "app/world/feedback/skill_cooldown_groups.h"
+#include "render/effects/skill_fx.h"
 
 namespace vantrel_app {
 
@@ -318,17 +319,11 @@ class CombatController {
   // The current target (0 none).
   void setTarget(int64_t id) { targetId = id; }
   void clearTarget() { targetId = 0; }
-  // Starts a normal attack on the current target; false without one. The
-  // attack goes out as the next frame's action.
-  bool attackTarget() {
-    if (targetId == 0) return false;
-    CombatAction action;
-    action.type = CombatAction::Attack;
-    action.targetId = static_cast<double>(targetId);
-    dueActions.push_back(action);
-    pendingAttack = true;
-    return true;
-  }
+  // Starts a normal attack on the current target; false without one, and
+  // false when the siege rules refuse the target (their error code goes out
+  // as the notice "SIEGE_ERR_" and four hex digits). The attack goes out as
+  // the next frame's action.
+  bool attackTarget();
   // A press of a skill at `now` (seconds): mode 1 is a press from the HUD;
   // target 0 means the current target. Until the controller's skill rules are
   // in, the press is recorded and nothing is cast.
@@ -352,6 +347,20 @@ class CombatController {
   bool hardStatusActive(bool includeRooted, double serverTick) const;
   // Whether the entity may be attacked by the own character.
   bool isHostile(int64_t id) const { return hostileIds.count(id) != 0; }
+  // The own character's PvP state as target cycling prepares it.
+  struct PvpRecord {
+    double pvpState = 0;
+    double freePvpTeam = 0;
+    double jobType = 0;
+    int battleField = -1;
+    bool pvpZone = false;
+  };
+  // The hostility of a looked-up entity for the own PvP state. Until the
+  // controller's PvP rules are in, the hostile set decides.
+  bool isHostile(const TargetInfo& target, int64_t id, const PvpRecord& own) const {
+    (void)own;
+    return target.found && isHostile(id);
+  }
   // The notice key of a failure code.
   static std::string failureKey(const std::string& code) { return code; }
 
@@ -364,6 +373,46 @@ class CombatController {
   HardStatus hardStatus;
   double pendingApproachTarget = 0;  // 0: none
   int updates = 0;
+
+  // ---- The combat batch fan-out ----
+  // A released batch at `now` (seconds) with the realtime round trip in ms
+  // (-1 without a client). Until the event rules are in, the batch is counted.
+  void applyBatch(const CombatBatch& batch, double now, double rttMs) {
+    ++batchesApplied;
+    lastBatchSerial = batch.serial;
+    lastBatchAt = now;
+    lastRttMs = rttMs;
+  }
+  int batchesApplied = 0;
+  uint64_t lastBatchSerial = 0;
+  double lastBatchAt = 0.0;
+  double lastRttMs = 0.0;
+  // An entity's death is known (its presentation may still be held).
+  void noteEntityDied(double entityId) {
+    if (deadEntities.size() > 2048) deadEntities.clear();
+    deadEntities.insert(static_cast<int64_t>(entityId));
+  }
+  // Floating numbers: another character's hit seen nearby, and damage by a status.
+  void addObservedHit(const CombatEvt& event, double now) {
+    CombatResult r;
+    r.targetId = event.targetId;
+    r.sourceId = event.attackerId;
+    r.time = now;
+    r.amount = event.amount;
+    r.critical = event.critical;
+    r.sequence = ++resultSequence;
+    results.push_back(r);
+  }
+  void addStatusDamage(double entityId, double damage, double now) {
+    CombatResult r;
+    r.targetId = entityId;
+    r.time = now;
+    r.amount = damage;
+    r.secondKind = true;
+    r.sequence = ++resultSequence;
+    results.push_back(r);
+  }
+  uint64_t resultSequence = 0;
 
   PursuitMemory pursuit;
   int64_t targetId = 0;
@@ -382,6 +431,68 @@ class CombatController {
 class CombatProjector {
  public:
   static constexpr double kDefaultHoldLimitMs = 3000.0;
+
+  // ---- Presentation wiring (the world entry installs the hooks) ----
+  // A fresh start for the own entity and the session's tick rate: the holds
+  // and the scheduled hits go; the hooks stay.
+  void reset(int64_t ownEntityId, double rate) {
+    ownId = ownEntityId;
+    tickRate = rate;
+    heldUntil.clear();
+    flaggedAttacks.clear();
+    heldHits.clear();
+    scheduledHits.clear();
+    ++resets;
+  }
+  std::function<void(double id)> onDeathHeld;
+  std::function<void(double id)> onDeathReleased;
+  std::function<const std::vector<double>&(double attackerId, double attackId)> impactTimes;
+  std::function<bool(const CombatEvt&)> skipAttack;
+  std::function<void(const CombatBatch&)> onReleased;
+  // Whether the projector holds the entity's death presentation from the
+  // presenter that asks.
+  bool holdsFor(int64_t id, const vantrel::fx::Authority& authority) const {
+    (void)authority;
+    return isHeld(id);
+  }
+  // The held events of an attack's hit (taken out of the hold).
+  std::vector<CombatEvt> heldForHit(double attackId, int hit) {
+    std::vector<CombatEvt> out;
+    auto it = heldHits.find({attackId, hit});
+    if (it == heldHits.end()) return out;
+    out = std::move(it->second);
+    heldHits.erase(it);
+    return out;
+  }
+  // An event leaves the hold for the given reason ("carry", "abandon", ...).
+  void release(const CombatEvt& event, const std::string& reason) { released.emplace_back(event, reason); }
+  void markShot(double attackId, int hit) { shots.emplace_back(attackId, hit); }
+  // Whether an attack's held presentation entry carries the effect
+  // director's flag.
+  bool holdsFlagged(double attackId) const { return flaggedAttacks.count(attackId) != 0; }
+  // Ends an attack's held presentation at once and releases it ("abandon").
+  void abandonHeld(double attackId) {
+    flaggedAttacks.erase(attackId);
+    abandon(attackId);
+  }
+  // Queues hit values for an attack at a time in ms.
+  void queueHits(double attackId, const std::vector<double>& values, double atMs) {
+    queuedHits.push_back({attackId, values, atMs});
+  }
+  struct QueuedHits {
+    double attackId = 0;
+    std::vector<double> values;
+    double atMs = 0;
+  };
+  int64_t ownId = 0;
+  double tickRate = 0.0;
+  int resets = 0;
+  std::set<double> flaggedAttacks;
+  std::map<std::pair<double, int>, std::vector<CombatEvt>> heldHits;
+  std::vector<std::pair<double, std::vector<double>>> scheduledHits;  // attack id, hit times
+  std::vector<std::pair<CombatEvt, std::string>> released;
+  std::vector<std::pair<double, int>> shots;
+  std::vector<QueuedHits> queuedHits;
   // Longest hold of a hit without a projectile flight time.
   double holdLimitMs = kDefaultHoldLimitMs;
 
@@ -402,10 +513,12 @@ class CombatProjector {
     clockMs = ms;
     ++releaseSteps;
   }
-  void acceptBatch(const CombatBatch& batch, double nowMs) {
-    acceptedSerials.push_back(batch.serial);
-    lastIngestMs = nowMs;
-  }
+  // An incoming batch. Until the hold rules are in, every event is released
+  // at once, with the hooks in the order the held batches will use: the
+  // attacks already shown are asked about first, then the deaths of other
+  // entities are noted, the batch is released, the shown attacks get their
+  // hit times and the deaths are presented last.
+  void acceptBatch(const CombatBatch& batch, double nowMs);
   // An "attack-started" event whose animation the attacker's entity held
   // back has started at `startMs`: its attack is armed from then.
   void armFromEvent(const CombatEvt& event, double startMs) { armed.emplace_back(event.attackId, startMs); }

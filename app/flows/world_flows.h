@@ -626,6 +626,18 @@ class WorldFlows {
   // The first state flag: an own action waits for the server (cleared when
   // the own character is resurrected or caught by a hit state).
   bool ownActionPending = false;
+  // A released combat batch at `now` (seconds); the flows' combat rules
+  // (resurrection offers, pickups) read it. Until they are in, it is counted.
+  void onCombatBatch(const CombatBatch& batch, double now) {
+    ++combatBatches;
+    lastCombatSerial = batch.serial;
+    lastCombatAt = now;
+  }
+  int combatBatches = 0;
+  uint64_t lastCombatSerial = 0;
+  double lastCombatAt = 0.0;
+  // The own character stands in a murderers' town: its town damage shows.
+  bool inMurdererTown = false;
 };
 
 }  // namespace vantrel_app

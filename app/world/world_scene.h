@@ -958,6 +958,28 @@ class WorldScene final : public Scene {
   bool lineOfSightTo(int64_t id);
   // The effects of a monster's skills (monster skill table), at its first sight.
   void preloadMonsterSkills(const std::string& code);
+  // ---- Combat presentation (combat_fanout.cpp) ----
+  // Resets the presentation state of the previous entry and connects the
+  // projector, the effect director and the entity table to the scene.
+  void bindProjector();
+  // Hands a released combat batch to every receiver in turn, then applies
+  // the scene's own rules per event.
+  void soundCombat(const CombatBatch& batch);
+  // The events and deaths the entity table deferred, handed on.
+  void replayDeferredCombat();
+  // What the sound director learns of an entity; false when unknown.
+  bool soundEntity(int64_t id, SoundEntity& out);
+  // Entities whose death is known while its presentation may still be held;
+  // emptied before an insertion above 2048 entries.
+  // (The per-entity effect handles are `keyedEffects`, the one scene-wide
+  // effect `extraMarkFx`.)
+  std::unordered_set<int64_t> dyingIds;
+  struct DeferredCombatEvent {
+    CombatEvt event;
+    double tick = 0.0;
+  };
+  std::vector<DeferredCombatEvent> deferredCombatEvents;
+  std::set<int64_t> deferredDeathIds;
   // The server's messages that reach scene code.
   void onSnapshot(const SnapshotMsg& snapshot);
   void onMoveAccepted(const std::string& json);

@@ -320,6 +320,7 @@ void WorldScene::onMoveAccepted(const std::string& json) {
 
 void WorldScene::setupCombat(const vantrel::net::proto::WorldEntered& entered) {
   const double clock = now();
+  bindProjector();
   combat.setVitals(entered.hp, entered.maxHp, entered.mp, entered.maxMp, entered.level, entered.skillExp);
   combat.loadSkillBar(entered.learnedSkillIds ? *entered.learnedSkillIds : std::vector<double>{});
   catalogExported = worldFlows.exportCatalogEntries();

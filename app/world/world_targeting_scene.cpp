@@ -85,20 +85,67 @@ bool WorldScene::lookupTarget(int64_t id, TargetInfo& out) {
 
 void WorldScene::cycleTarget() {
   if (!inWorld) return;
-  combat.pendingAttack = false;
-  assist::CandidateTest onScreen;
+  combat.clearPendingAttack();
+  std::vector<assist::Candidate> candidates = assistCandidates();
+
+  // Hostile players: the fortress-war relation first, then the open combat
+  // of the events (everybody outside the party), then the controller's rules.
+  const vantrel::game::FortressWarSides sides = fortressWarSides();
+  const bool openCombat = eventWorld.pvpZone();
+  CombatController::PvpRecord ownPvp;
+  ownPvp.pvpState = ownPvpState;
+  ownPvp.freePvpTeam = ownFreePvpTeam;
+  ownPvp.jobType = ownJobType;
+  ownPvp.battleField = ownBattleField;
+  ownPvp.pvpZone = openCombat;
+  const auto addPlayerCandidate = [&](const RemoteEntities::Info& info) {
+    if (!info.present || info.kind != "player" || info.dead || info.hp == 0.0 || info.id == ownId) return;
+    bool hostile = false;
+    if (const int32_t r = sides.isOtherGuild(remoteEntities.guildIdOf(info.id)); r >= 0) {
+      hostile = r == 1;
+    } else if (openCombat) {
+      hostile = !partyHas(info.id);
+    } else {
+      TargetInfo seen;
+      CombatController::TargetInfo target;
+      if (lookupTarget(info.id, seen)) {
+        target.found = true;
+        target.kind = seen.kind;
+        target.name = seen.name;
+        target.dead = seen.dead;
+        target.hp = seen.hp;
+        target.maxHp = seen.maxHp;
+      }
+      hostile = target.found && combat.isHostile(target, info.id, ownPvp);
+    }
+    if (!hostile) return;
+    double x = info.x, z = info.z;
+    remoteEntities.toScene(info.regionId, x, z);
+    candidates.push_back(assist::Candidate{info.id, x, z, true});
+  };
+  remoteEntities.forEach(addPlayerCandidate);
+
+  // The strict on-screen test, only while the camera is valid; entities the
+  // table does not know pass.
+  assist::CandidateTest onScreenStrict;
   if (lastCamera.valid) {
-    onScreen = [this](const assist::Candidate& c) {
-      if (remoteEntities.find(c.id) == nullptr) return true;
+    onScreenStrict = [this](const assist::Candidate& c) {
+      const RemoteEntities::Info* info = remoteEntities.find(c.id);
+      if (info == nullptr) return true;
       float sx = 0.0f, sy = 0.0f;
       if (!projectToScreen(lastCamera.view, lastCamera.projection, lastCamera.width, lastCamera.height,
-                           float(c.x), float(localPlayer.y), float(c.z), sx, sy))
+                           float(c.x), float(info->y), float(c.z), sx, sy))
         return false;
       return sx >= 0.0f && sx <= lastCamera.width && sy >= 0.0f && sy <= lastCamera.height;
     };
   }
-  const int64_t next = assist::nextTarget(localPlayer.x, localPlayer.z, assistCandidates(), combat.targetId,
-                                          220.0, onScreen, {});
+  // The line of sight, only while the own position has navigation data.
+  assist::CandidateTest lineOfSight;
+  if (localPlayer.nav != nullptr && !localPlayer.navMissingAt(localPlayer.x, localPlayer.z))
+    lineOfSight = [this](const assist::Candidate& c) { return lineOfSightTo(c.id); };
+
+  const int64_t next = assist::nextTarget(localPlayer.x, localPlayer.z, candidates, combat.targetId, 220.0,
+                                          onScreenStrict, lineOfSight);
   if (next != 0) {
     combat.setTarget(next);
   } else if (uiStarted) {
@@ -108,20 +155,32 @@ void WorldScene::cycleTarget() {
 
 int64_t WorldScene::nearestUniqueId() {
   if (!inWorld || combat.isDead()) return 0;
+  // Unique monsters (ranks 3 and 8) in sight; with navigation data at the own
+  // position, one behind a wall is dropped.
+  std::vector<assist::Candidate> uniques;
+  const bool navHere = localPlayer.nav != nullptr && !localPlayer.navMissingAt(localPlayer.x, localPlayer.z);
+  const auto addUniqueCandidate = [&](const RemoteEntities::Info& info) {
+    if (!info.present || info.kind != "mob" || info.dead || info.hp == 0.0) return;
+    const int rank = worldFlows.monsterRarity(info.id);
+    if (rank != 3 && rank != 8) return;
+    if (navHere && !lineOfSightTo(info.id)) return;
+    double x = info.x, z = info.z;
+    remoteEntities.toScene(info.regionId, x, z);
+    uniques.push_back(assist::Candidate{info.id, x, z, true});
+  };
+  remoteEntities.forEach(addUniqueCandidate);
+  // The nearest below 220 units; the first met wins a tie.
   int64_t best = 0;
   double bestDistance = 48400.0;
-  remoteEntities.forEach([&](const RemoteEntities::Info& info) {
-    if (!info.present || info.kind != "mob" || info.dead || info.hp == 0.0) return;
-    const int rarity = worldFlows.monsterRarity(info.id);
-    if (rarity != 3 && rarity != 8) return;
-    const double dx = info.x - localPlayer.x;
-    const double dz = info.z - localPlayer.z;
+  for (const assist::Candidate& c : uniques) {
+    const double dx = c.x - localPlayer.x;
+    const double dz = c.z - localPlayer.z;
     const double d2 = dx * dx + dz * dz;
     if (d2 < bestDistance) {
       bestDistance = d2;
-      best = info.id;
+      best = c.id;
     }
-  });
+  }
   return best;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/combat/combat_events.h"
 #include "render/actors/actor_renderer.h"
 #include "render/effects/effect_backends.h"
 #include "render/effects/effect_system.h"
@@ -194,6 +195,46 @@ class FxDirector {
   std::vector<int64_t> snapshotActors;
   std::vector<int64_t> forgottenActors;
   std::vector<std::pair<int64_t, std::string>> playedClips;
+
+  // ---- The combat projector's wiring ----
+  // Drops the combat presentation of the previous world entry.
+  void resetCombatFx() {
+    attackStates.clear();
+    attackImpacts.clear();
+    skillFx.clear();
+    ++combatFxResets;
+  }
+  // Asked before a death presentation: whether it may be shown now.
+  std::function<bool(int64_t id, const vantrel::fx::Authority& authority)> mayPresentDeath;
+  // How an attack's animation reaches the events the projector holds for its
+  // hits: the held events of a hit, each of them carried out, and the hit
+  // marked as shown. One record, assigned whole.
+  struct ProjectorHooks {
+    std::function<std::vector<vantrel::game::CombatEvt>(double attackId, int hit)> heldForHit;
+    std::function<void(const vantrel::game::CombatEvt&)> releaseCarried;
+    std::function<void(double attackId, int hit)> markShot;
+  };
+  ProjectorHooks projectorHooks;
+  // The hit times (ms after the start) of an attack the director animates;
+  // empty when it animates none (the attack presenters fill them).
+  const std::vector<double>& impactTimes(double attackerId, double attackId) const {
+    static const std::vector<double> kNone;
+    auto it = attackImpacts.find({attackerId, attackId});
+    return it == attackImpacts.end() ? kNone : it->second;
+  }
+  std::map<std::pair<double, double>, std::vector<double>> attackImpacts;
+  // A released combat batch for presentation with the session's tick rate.
+  // Until the presenters are in, the batch's events are counted by type.
+  void onCombatBatch(const vantrel::game::CombatBatch& batch, double rate) {
+    ++combatBatches;
+    lastCombatRate = rate;
+    lastCombatEvents.clear();
+    for (const vantrel::game::CombatEvt& e : batch.events) lastCombatEvents.push_back(e.typeText);
+  }
+  int combatFxResets = 0;
+  int combatBatches = 0;
+  double lastCombatRate = 0.0;
+  std::vector<std::string> lastCombatEvents;
 
   // ---- The world frame's calls ----
   void setTarget(int64_t id) { targetEntity = id; }

@@ -54,3 +54,17 @@ void SkillFx::clear() {
 }
 
 }  // namespace vantrel::fx
+
+namespace vantrel::fx {
+
+uint32_t SkillFx::playAt(const std::string& effect, float x, float y, float z,
+                         const std::vector<float>& params) {
+  placed.push_back(PlacedEffect{effect, x, y, z, params});
+  if (effects_ == nullptr) return 0;
+  const vantrel::render::EffectTransform at{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+  vantrel::render::EffectSystem::PlayParams play;
+  if (!params.empty()) play.value = params.back();
+  return effects_->play(effect, at, play);
+}
+
+}  // namespace vantrel::fx

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ struct SkillHit {
   double hitTime = 0.0;
 };
 
+// Who asks to present an entity's death: the entity and the step's phase
+// (0 with a gate, 1 without).
+struct Authority {
+  int64_t entityId = 0;
+  int phase = 0;
+};
+
 class SkillFx {
  public:
   // Skill code to its presentation, in byte order of the codes.
@@ -88,6 +96,26 @@ class SkillFx {
   size_t recordCount() const { return attacks_.size() + channels_.size(); }
   // Drops every record (the table stays).
   void clear();
+
+  // The death step of an entity's actor: a gate that refuses keeps the death
+  // for later; without a gate, or when it agrees, the death is presented.
+  // Until the row playback is in, a presented death is recorded.
+  bool deathStep(int64_t entity, const std::function<bool(const Authority&)>& gate, int phase) {
+    const Authority authority{entity, phase};
+    if (gate && !gate(authority)) return false;
+    deathsShown.emplace_back(entity, phase);
+    return true;
+  }
+  std::vector<std::pair<int64_t, int>> deathsShown;
+  // Plays an effect at a scene point with its parameter values; the handle,
+  // 0 when the effect system refused it or none is bound.
+  uint32_t playAt(const std::string& effect, float x, float y, float z, const std::vector<float>& params);
+  struct PlacedEffect {
+    std::string effect;
+    float x = 0, y = 0, z = 0;
+    std::vector<float> params;
+  };
+  std::vector<PlacedEffect> placed;
 
   uint64_t attackStarts = 0;  // records opened
   uint64_t hitsShown = 0;     // records closed by their hit

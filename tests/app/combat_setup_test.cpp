@@ -601,5 +601,133 @@ TEST(CombatTargets, CandidatesListDeadAndHiddenRulesInOrder) {
   EXPECT_FALSE(list[1].attackable) << "hp 0 stays listed, never picked";
 }
 
+// ---- Target cycling and the nearest unique monster ----
+
+TEST(CombatTargets, CyclingAddsHostilePlayersByTheOpenCombatOrTheController) {
+  struct Case {
+    const char* name;
+    bool openCombat;
+    bool partyMember;
+    bool controllerHostile;
+    int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"open combat: a stranger", true, false, false, 7},
+      {"open combat: a party member", true, true, true, 0},
+      {"no open combat: the controller says hostile", false, false, true, 7},
+      {"no open combat: the controller says no", false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    MoveRig m;
+    WorldScene& s = m.s;
+    s.remoteEntities.entities[7] = targetEntity(7, "player", 150.0, 100.0);
+    s.eventWorld.captureTheFlagRunning = c.openCombat;
+    if (c.partyMember) {
+      vantrel::game::PartyMember member;
+      member.entityId = 7;
+      s.gameState.party.members.push_back(member);
+    }
+    if (c.controllerHostile) s.combat.hostileIds.insert(7);
+    s.cycleTarget();
+    EXPECT_EQ(s.combat.targetId, c.expected) << c.name;
+  }
+
+  // Dead players, players with hp 0 and hidden ones are never listed.
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.eventWorld.captureTheFlagRunning = true;
+  s.remoteEntities.entities[7] = targetEntity(7, "player", 150.0, 100.0);
+  s.remoteEntities.entities[7].dead = true;
+  s.remoteEntities.entities[8] = targetEntity(8, "player", 150.0, 100.0);
+  s.remoteEntities.entities[8].hp = 0.0;
+  s.remoteEntities.entities[9] = targetEntity(9, "player", 150.0, 100.0);
+  s.remoteEntities.entities[9].present = false;
+  s.cycleTarget();
+  EXPECT_EQ(s.combat.targetId, 0);
+}
+
+TEST(CombatTargets, TheRightScreenEdgeIsOnScreenAndWallsHideCandidates) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.localPlayer.x = 0.0;
+  s.localPlayer.z = 0.0;
+  // Identity matrices: scene x 1 is the right edge of a 100 x 100 screen.
+  s.lastCamera.width = 100.0f;
+  s.lastCamera.height = 100.0f;
+  s.lastCamera.valid = true;
+  s.remoteEntities.entities[7] = targetEntity(7, "mob", 1.0, 0.0);
+  s.cycleTarget();
+  EXPECT_EQ(s.combat.targetId, 7) << "screen x = width is inside";
+  s.combat.clearTarget();
+  s.remoteEntities.entities[7].x = 1.01;
+  s.cycleTarget();
+  EXPECT_EQ(s.combat.targetId, 0) << "just past the edge";
+
+  // The line of sight, while the own position has navigation data.
+  s.lastCamera.valid = false;
+  s.fieldNav.surface = [](float, float) { return 0.0f; };
+  s.localPlayer.nav = &s.fieldNav;
+  vantrel::nav::NavArea wall;
+  wall.polygon = {{20, -10}, {25, -10}, {25, 10}, {20, 10}};
+  s.fieldNav.blockedAreas.push_back(wall);
+  s.remoteEntities.entities[7].x = 30.0;
+  s.cycleTarget();
+  EXPECT_EQ(s.combat.targetId, 0) << "behind the wall";
+  s.fieldNav.blockedAreas.clear();
+  s.cycleTarget();
+  EXPECT_EQ(s.combat.targetId, 7);
+}
+
+TEST(CombatTargets, TheNearestUniqueMonster) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  s.remoteEntities.entities[7] = targetEntity(7, "mob", 150.0, 100.0);    // 50 east
+  s.remoteEntities.entities[8] = targetEntity(8, "mob", 100.0, 150.0);    // 50 south: a tie
+  s.remoteEntities.entities[9] = targetEntity(9, "mob", 120.0, 100.0);    // nearer, not unique
+  s.remoteEntities.entities[10] = targetEntity(10, "mob", 100.0, 320.0);  // 220 away
+  s.worldFlows.monsterRarities = {{7, 3}, {8, 8}, {9, 1}, {10, 3}};
+  EXPECT_EQ(s.nearestUniqueId(), 7) << "equal distances: the first met";
+  s.remoteEntities.entities[7].dead = true;
+  EXPECT_EQ(s.nearestUniqueId(), 8);
+  s.remoteEntities.entities[8].hp = 0.0;
+  EXPECT_EQ(s.nearestUniqueId(), 0) << "220 units is out of reach";
+
+  // Behind a wall while the own position has navigation data.
+  s.remoteEntities.entities[8].hp = 50.0;
+  s.fieldNav.surface = [](float, float) { return 0.0f; };
+  s.localPlayer.nav = &s.fieldNav;
+  vantrel::nav::NavArea wall;
+  wall.polygon = {{90, 120}, {110, 120}, {110, 125}, {90, 125}};
+  s.fieldNav.blockedAreas.push_back(wall);
+  EXPECT_EQ(s.nearestUniqueId(), 0);
+}
+
+TEST(CombatTargets, TheAttackReportsASiegeErrorAndTheAttackKeyFallsBackToIt) {
+  MoveRig m;
+  WorldScene& s = m.s;
+  std::vector<std::string> notices;
+  s.combat.showNotice = [&](const std::string& code) { notices.push_back(code); };
+  s.combat.siegeCheck = [](long long, bool) { return 0x3041; };
+  s.remoteEntities.entities[7] = targetEntity(7, "mob", 150.0, 100.0);
+  s.combat.setTarget(7);
+  EXPECT_FALSE(s.combat.attackTarget());
+  EXPECT_EQ(notices, (std::vector<std::string>{"SIEGE_ERR_3041"}));
+  EXPECT_TRUE(s.combat.dueActions.empty());
+  EXPECT_FALSE(s.combat.pendingAttack);
+
+  // No candidate the siege rules allow: the attack key attacks the current
+  // target anyway, and the player learns why it cannot.
+  s.remoteEntities.entities[7].kind = "player";
+  vantrel::game::PartyMember member;
+  member.entityId = 7;
+  s.gameState.party.members.push_back(member);
+  ASSERT_EQ(s.acquireAttackTarget(), 0) << "a party member is never the automatic target";
+  s.attackKey();
+  EXPECT_EQ(notices.size(), 2u);
+  s.combat.siegeCheck = [](long long, bool) { return 0; };
+  EXPECT_TRUE(s.combat.attackTarget());
+  EXPECT_EQ(s.combat.dueActions.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vantrel_app

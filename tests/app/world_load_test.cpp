@@ -510,9 +510,15 @@ TEST_F(WorldLoad, ActorHooksResolveEntitiesToActors) {
   EXPECT_FALSE(hooks.isMob(22));
   EXPECT_FALSE(hooks.isMob(99));
 
+  // Hook 10: berserk mode (the own character's from the game state).
+  EXPECT_FALSE(hooks.isReady(10));
+  scene->gameState.ownHwan.active = true;
   EXPECT_TRUE(hooks.isReady(10));
   EXPECT_FALSE(hooks.isReady(20));
   EXPECT_EQ(hooks.currentClip(20), "");
+  // Hook 19: plays only while the actor is free (clip 38 still runs).
+  EXPECT_FALSE(hooks.hasClip(10, 2));
+  scene->actorRenderer.actor(scene->ownActorId)->lastClip = -1;
   EXPECT_TRUE(hooks.hasClip(10, 2));
   EXPECT_TRUE(hooks.ownStateAllows(20));
   EXPECT_FALSE(hooks.ownStateAllows(22));
