@@ -189,7 +189,7 @@ bool InputRouter::pressDown(uint8_t button, float x, float y, uint8_t mods) {
   if (!context_) return false;
   cursorX_ = x, cursorY_ = y;
   context_->ProcessMouseMove(px(x), px(y), engineModifiers(mods));
-  rml::Element* hover = elementAt(x, y);
+  rml::Element* hover = context_->GetHoverElement();
   const bool over = host_.isInDocument(hover);
   if (!over) {
     if (rml::ElementTextControl* field = focusedTextControl(context_)) field->Blur();
@@ -330,7 +330,8 @@ bool InputRouter::move(float x, float y, uint8_t, uint8_t mods) {
     break;
   }
   context_->ProcessMouseMove(px(x), px(y), engineModifiers(mods));
-  if (host_.isInDocument(elementAt(x, y))) return true;
+  // The context's hover after the move is the element under the point.
+  if (host_.isInDocument(context_->GetHoverElement())) return true;
   hideTooltip();
   return leftDown_ || rightDown_ || middleDown_;
 }
