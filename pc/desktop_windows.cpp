@@ -1,5 +1,8 @@
 #include "pc/desktop_windows.h"
 
+#include "pc/input_router.h"
+#include "pc/pc_hud.h"
+
 namespace vantrel::ui {
 
 bool isMainPopupWindow(WindowId id) {
@@ -24,6 +27,11 @@ bool pcDefaultWindowPosition(WindowId, float, float, float*, float*) {
   return false;
 }
 
+bool pcHotkeyAction(pc::ShortcutHost&, const std::string&, bool, bool, uint8_t, const char[3]) {
+  // The desktop key map binds no key yet: every key falls through to the world.
+  return false;
+}
+
 }  // namespace vantrel::ui
 
 namespace vantrel::pc {
@@ -36,6 +44,14 @@ class Kit final : public ui::DesktopKit {
   std::string pcWindowName(ui::WindowId id) const override { return ui::pcWindowName(id); }
   bool pcDefaultWindowPosition(ui::WindowId id, float w, float h, float* x, float* y) const override {
     return ui::pcDefaultWindowPosition(id, w, h, x, y);
+  }
+  std::unique_ptr<ui::PcHud> createPcHud() const override { return std::make_unique<PcHudBasic>(); }
+  std::unique_ptr<ui::PcInputRouter> createInputRouter(PcUiHost& host) const override {
+    return std::make_unique<InputRouter>(host);
+  }
+  bool pcHotkeyAction(ShortcutHost& host, const std::string& code, bool down, bool repeat, uint8_t mods,
+                      const char context[3]) const override {
+    return ui::pcHotkeyAction(host, code, down, repeat, mods, context);
   }
 };
 

@@ -2,10 +2,11 @@
 // names their positions are stored under and their default places; and the
 // kit the UI core reaches them through.
 //
-// FIXME: window names and default positions are none so far; they come with
-// the desktop kit's own windows.
+// FIXME: window names, default positions and hotkeys are none so far; they
+// come with the desktop kit's own windows and key map.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ui/src/framework/window_id.h"
@@ -19,6 +20,9 @@ bool isMainPopupWindow(WindowId id);
 std::string pcWindowName(WindowId id);
 // The default desktop position of a window; false for none.
 bool pcDefaultWindowPosition(WindowId id, float widthDp, float heightDp, float* x, float* y);
+// The desktop hotkeys over the shortcut host; true when the key was used.
+bool pcHotkeyAction(pc::ShortcutHost& host, const std::string& code, bool down, bool repeat, uint8_t mods,
+                    const char context[3]);
 
 }  // namespace vantrel::ui
 

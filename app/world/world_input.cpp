@@ -178,7 +178,7 @@ void WorldScene::pointerMove(float x, float y, uint8_t buttons, int modifiers) {
       any = true;
       touchPointer(b, x, y, kPhaseMove);
     }
-    if (!any) ui.mouseMove(x, y, 0, modifiers);
+    if (!any) ui.pointerMove(x, y, 0, uint8_t(modifiers));
     return;
   }
   if (pointer.dragActive) {
@@ -195,8 +195,8 @@ void WorldScene::pointerMove(float x, float y, uint8_t buttons, int modifiers) {
     pointer.dragLastX = x;
     pointer.dragLastY = y;
   }
-  pointer.overUi = ui.mouseMove(x, y, buttons, modifiers);
-  if (!pointer.dragActive && !ui.routerBusy()) {
+  pointer.overUi = ui.pointerMove(x, y, buttons, uint8_t(modifiers));
+  if (!pointer.dragActive && !ui.pointerHeld()) {
     const double t = now();
     if (t - pointer.lastHoverPick >= kHoverPickInterval) {
       pointer.lastHoverPick = t;
@@ -249,16 +249,16 @@ void WorldScene::pointerButton(int button, float x, float y, bool up, int modifi
   // 4. The UI takes what it wants.
   if (!up) {
     int uiNumber = button;
-    if (button != kMiddle && settings.mouseSwapButtons && (ui.routerHasDrag() || pointer.overUi))
+    if (button != kMiddle && settings.mouseSwapButtons && (ui.dragActive() || pointer.overUi))
       uiNumber = button == kLeft ? kRight : kLeft;
-    if (ui.mouseButton(uiNumber, x, y, false, modifiers)) {
+    if (ui.pointerButton(uint8_t(uiNumber), x, y, 0, uint8_t(modifiers), doubleClick)) {
       pointer.uiCaptured |= bit;
       pointer.uiButton[button] = uiNumber;
       return;
     }
   } else if ((pointer.uiCaptured & bit) != 0) {
     pointer.uiCaptured &= uint8_t(~bit);
-    ui.mouseButton(pointer.uiButton[button], x, y, true, modifiers);
+    ui.pointerButton(uint8_t(pointer.uiButton[button]), x, y, 1, uint8_t(modifiers), false);
     return;
   }
   // 5. The world.
@@ -292,11 +292,11 @@ void WorldScene::pointerButton(int button, float x, float y, bool up, int modifi
     const bool wasPressed = pointer.leftInWorld;
     pointer.leftInWorld = false;
     if (!wasPressed || consumedByDrag) return;
-    if (ui.routerHasDrag()) {
-      ui.routerFinishDrag(x, y);
+    if (ui.dragActive()) {
+      ui.dropOnWorld();
       return;
     }
-    if (ui.routerTakesClick(x, y)) return;
+    if (ui.isOverUi(x, y)) return;
     if (!combat.isDead()) {
       pcClick(x, y, modifiers, pointer.leftDoubleClick);
       updateCursor();
@@ -317,11 +317,11 @@ void WorldScene::pointerButton(int button, float x, float y, bool up, int modifi
   } else if (effective == kMiddle) {
     if (!up) {
       if (!worldFlows.ownStallOpen()) {
-        ui.setHudButtonHeld(10, true);
+        ui.setPressedSlot(10, true);
         hudBridge.useSlot(50);
       }
     } else {
-      ui.setHudButtonHeld(10, false);
+      ui.setPressedSlot(10, false);
     }
   }
 }
@@ -334,9 +334,9 @@ void WorldScene::captureLost() {
   }
   for (int b = 0; b < 3; ++b) {
     if ((pointer.uiCaptured & (1u << b)) != 0 && uiStarted)
-      ui.mouseButton(pointer.uiButton[b], -1.0f, -1.0f, true, 0);
+      ui.pointerButton(uint8_t(pointer.uiButton[b]), -1.0f, -1.0f, 1, 0, false);
   }
-  if ((pointer.pressed & (1u << kMiddle)) != 0 && uiStarted) ui.setHudButtonHeld(10, false);
+  if ((pointer.pressed & (1u << kMiddle)) != 0 && uiStarted) ui.setPressedSlot(10, false);
   pointer.pressed = 0;
   pointer.uiCaptured = 0;
   pointer.leftInWorld = pointer.rightInWorld = false;
@@ -364,17 +364,17 @@ void WorldScene::pointerLeave() {
   updateCursor();
 }
 
-void WorldScene::wheel(float steps, float x, float y, int) {
+void WorldScene::wheel(float steps, float x, float y, int modifiers) {
   if (!uiStarted) return;
   const bool shown = screenShown();
-  const bool taken = shown ? ui.screenWheel(steps, x, y) : ui.mouseWheel(steps, x, y);
+  const bool taken = shown ? ui.screenWheel(steps, x, y) : ui.wheel(steps, x, y, uint8_t(modifiers));
   if (taken || phase != WorldPhase::InWorld || shown) return;
   camDistance = wheelDistance(camDistance, steps);
 }
 
 void WorldScene::wheelZoom(float steps, float x, float y) {
   if (!uiStarted || phase != WorldPhase::InWorld || screenShown()) return;
-  if (x >= 0.0f && y >= 0.0f && ui.mouseWheel(steps, x, y)) return;
+  if (x >= 0.0f && y >= 0.0f && ui.scrollAt(steps, x, y)) return;
   camDistance = wheelZoomDistance(camDistance, steps);
 }
 
@@ -432,16 +432,15 @@ bool WorldScene::key(const char* name, bool down, bool repeat, int modifiers) {
       return true;
     }
   }
-  vantrel::ui::UiSystem::KeyContext keyContext;
-  keyContext.worldFocus = true;
-  keyContext.flightActive = flying();
-  keyContext.ownStallOpen = worldFlows.ownStallOpen();
-  return ui.keyEvent(name, down, repeat, modifiers, keyContext);
+  // Byte 0 enables the UI's Escape chain; bytes 1 and 2 go to the desktop
+  // hotkey map: flight and the own stall.
+  const char keyContext[3] = {1, char(flying() ? 1 : 0), char(worldFlows.ownStallOpen() ? 1 : 0)};
+  return ui.key(name, down, repeat, uint8_t(modifiers), keyContext);
 }
 
 bool WorldScene::textFieldKey(const char* name) {
   if (name == nullptr || !worldInput()) return false;
-  return ui.textFieldKey(name);
+  return ui.namedKey(name);
 }
 
 bool WorldScene::functionKey(const char* name) {
@@ -449,7 +448,7 @@ bool WorldScene::functionKey(const char* name) {
   const std::string_view key(name);
   if (key.size() == 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '4')
     return hudBridge.handleAction(std::string("page-set:") + key[1]);
-  return ui.namedKey(name);
+  return ui.hotkey(name);
 }
 
 void WorldScene::digitKey(int digit) {

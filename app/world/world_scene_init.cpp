@@ -30,6 +30,7 @@
 #include "core/text.h"
 #include "game/settings/number_text.h"
 #include "game/text/string_table.h"
+#include "pc/desktop_windows.h"
 #include "ui/src/system/ui_providers.h"
 
 namespace vantrel_app {
@@ -243,6 +244,8 @@ bool WorldScene::initGpu() {
 
   // 3-6. Layout, diagnostics and switches.
   const bool desktop = context.uiMode == 1;
+  // The desktop kit (its HUD, input router and hotkeys) before the UI starts.
+  vantrel::ui::setDesktopKit(&vantrel::pc::desktopKit());
   ui.setDesktopLayout(desktop);
   vantrel::ui::UiSystem::setFocusTraceSink(
       property("debug.vantrel.focuslog").rfind('1', 0) == 0 ? &logFocusTrace : nullptr);

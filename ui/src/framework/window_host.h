@@ -161,6 +161,7 @@ struct WindowHost {
   std::shared_ptr<game::GateBoardRequest> gateBoard;
   int gateBoardCounter = 0;
   bool stallRequested = false;
+  int skillDialogRequestKind = 0;  // the skill dialog's question: 1 raise a mastery, 4 raise a skill
   const game::TeleportGate* teleportGate = nullptr;
   BuffOrbitRecord buffOrbit;
   std::string language;

@@ -1,7 +1,6 @@
-// The UI's input routing answers and the world label list. The routing takes
-// nothing until the input router is in: every input falls through to the
-// world. The wheel scrolls the pre-game screen's lists and, when the scene
-// asks, the RML list under the cursor.
+// The wheel over the pre-game screen's lists and, when the scene asks, over
+// the RML list under the cursor; the menus the world opens on a right click;
+// and the world label list.
 #include <cmath>
 
 #include "rml/context.h"
@@ -10,15 +9,6 @@
 
 namespace vantrel::ui {
 
-bool UiSystem::mouseMove(float, float, uint8_t, int) {
-  return false;
-}
-bool UiSystem::mouseButton(int, float, float, bool, int) {
-  return false;
-}
-bool UiSystem::mouseWheel(float, float, float) {
-  return false;
-}
 bool UiSystem::screenWheel(float steps, float x, float y) {
   Impl& m = *impl_;
   return m.context && m.screenShown() && m.screenLayer.scrollAt(steps, x, y);
@@ -40,40 +30,11 @@ bool UiSystem::scrollAt(float notches, float x, float y) {
   }
   return false;
 }
-bool UiSystem::keyEvent(const char*, bool, bool, int, const KeyContext&) {
-  return false;
-}
-bool UiSystem::textFieldKey(const char*) {
-  return false;
-}
-bool UiSystem::namedKey(const char*) {
-  return false;
-}
 bool UiSystem::screenPointer(int, float, float, int) {
-  return false;
-}
-bool UiSystem::routerBusy() const {
   return false;
 }
 bool UiSystem::blockingWindowOpen() const {
   return false;
-}
-bool UiSystem::routerHasDrag() const {
-  return false;
-}
-void UiSystem::routerFinishDrag(float, float) {}
-bool UiSystem::routerTakesClick(float, float) {
-  return false;
-}
-
-void UiSystem::setHudButtonHeld(int button, bool held) {
-  if (held)
-    hudButtonHeld_ = button;
-  else if (hudButtonHeld_ == button)
-    hudButtonHeld_ = -1;
-}
-int UiSystem::hudButtonHeld() const {
-  return hudButtonHeld_;
 }
 
 void UiSystem::openCompanionMenu(int kind) {

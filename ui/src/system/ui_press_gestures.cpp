@@ -38,11 +38,13 @@ constexpr float kSlotConfigSlideDp = 12;
 constexpr float kFlickDp = 36;
 constexpr float kFlickRatio = 1.5f;
 
+// A gesture's word for the scene's HUD button hook.
+void toHud(const UiHooks& hooks, const std::string& word) {
+  if (hooks.hudButton) hooks.hudButton(word);
+}
+
 }  // namespace
 
-void UiSystem::Impl::hudVerb(const std::string& verb) {
-  if (hooks.hudButton) hooks.hudButton(verb);
-}
 
 void UiSystem::Impl::markPageFlip() {
   hudView.pageSwitched();
@@ -76,20 +78,20 @@ void UiSystem::Impl::updateTouch() {
     press.portraitFired = true;
     context->ProcessMouseLeave();
     if (hooks.haptic) hooks.haptic(10);
-    hudVerb("hwan");
+    toHud(hooks, "hwan");
   }
   // 4. Imbue hold (any mode, any distance).
   if (press.imbuePress && !press.imbuePickerFired && held >= kImbueHoldMs) {
     press.imbuePickerFired = true;
     context->ProcessMouseLeave();
-    hudVerb("imbue-picker");
+    toHud(hooks, "imbue-picker");
   }
   // 5. Slot configuration: sideways movement cancels it, vertical does not.
   if (press.slotConfigIndex >= 0 && !press.slotConfigFired && undecided && held >= kSlotConfigHoldMs &&
       std::fabs(dx) <= kSlotConfigSlideDp * dp) {
     press.slotConfigFired = true;
     context->ProcessMouseLeave();
-    hudVerb("slot-config:" + std::to_string(press.slotConfigIndex));
+    toHud(hooks, "slot-config:" + std::to_string(press.slotConfigIndex));
   }
   // 6. Buff hold: its tip.
   if (press.buffIndex >= 0 && !press.buffHoldFired && undecided && held >= kBuffHoldMs &&
@@ -151,9 +153,9 @@ bool UiSystem::Impl::hudRelease(float x, float y, bool cancelled) {
     const HudView::PeekHit hit = hudView.peekRelease(x, y);
     if (hit.tab > 0) {
       markPageFlip();
-      hudVerb("page-set:" + std::to_string(hit.tab));
+      toHud(hooks, "page-set:" + std::to_string(hit.tab));
     } else if (hit.cell >= 0) {
-      hudVerb("peek-use:" + std::to_string(hit.page) + ":" + std::to_string(hit.cell));
+      toHud(hooks, "peek-use:" + std::to_string(hit.page) + ":" + std::to_string(hit.cell));
     }
     return true;
   }
@@ -176,12 +178,12 @@ bool UiSystem::Impl::hudRelease(float x, float y, bool cancelled) {
   // 6-7. Imbue and portrait taps.
   if (press.imbuePress) {
     context->ProcessMouseLeave();
-    if (!cancelled && !press.imbuePickerFired) hudVerb("imbue");
+    if (!cancelled && !press.imbuePickerFired) toHud(hooks, "imbue");
     return true;
   }
   if (press.portraitPress) {
     context->ProcessMouseLeave();
-    if (!cancelled && !press.portraitFired) hudVerb("hwan-hint");
+    if (!cancelled && !press.portraitFired) toHud(hooks, "hwan-hint");
     return true;
   }
   // 8. A flick across the skill bar turns the page.
@@ -189,7 +191,7 @@ bool UiSystem::Impl::hudRelease(float x, float y, bool cancelled) {
       std::fabs(dx) >= kFlickRatio * std::fabs(dy)) {
     context->ProcessMouseLeave();
     markPageFlip();
-    hudVerb(dx < 0 ? "page+" : "page-");
+    toHud(hooks, dx < 0 ? "page+" : "page-");
     return true;
   }
   // 9. A pending pick placed where the finger lifted.
@@ -208,7 +210,7 @@ void UiSystem::Impl::weaponSwapTap(int n) {
   if (sets[size_t(n)].weapon.empty() && sets[size_t(n)].shield.empty())
     editWeaponSwap(n);
   else
-    hudVerb("wswap:" + std::to_string(n));
+    toHud(hooks, "wswap:" + std::to_string(n));
 }
 
 void UiSystem::Impl::editWeaponSwap(int n) {

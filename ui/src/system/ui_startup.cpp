@@ -441,14 +441,16 @@ UiSystem::Impl::~Impl() {
 }
 
 void UiSystem::Impl::ProcessEvent(rml::Event& event) {
-  // A click on the HUD: the nearest data-action word goes to the game side,
-  // then the HUD view applies its own part of it (minimap zoom, page, tracker,
+  // A click on the HUD: the nearest data-action word goes to the desktop
+  // HUD's verbs or else to the game side, then the HUD view applies its own part of it (minimap zoom, page, tracker,
   // target words).
   if (event.GetType() != "click") return;
   for (rml::Element* e = event.GetTargetElement(); e; e = e->GetParentNode()) {
     const std::string* word = e->findAttribute("data-action");
     if (!word) continue;
     if (word->empty()) return;
+    // The desktop HUD's own verbs first; the rest is the game side's.
+    if (pcLayout && hudVerb(*word)) return;
     if (hooks.hudButton) hooks.hudButton(*word);
     if (facade) facade->hudViewAction(*word);
     return;

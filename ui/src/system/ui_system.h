@@ -371,38 +371,48 @@ class UiSystem {
   void renderToView(int view);
 
   // ---- input routing ----
-  // The world scene offers every input to the UI first. Until the UI's input
-  // router is in, nothing is taken: every answer is "not taken", "not over
-  // the UI" and "no drag".
-  struct KeyContext {
-    bool worldFocus = false;
-    bool flightActive = false;
-    bool ownStallOpen = false;
-  };
-  bool mouseMove(float x, float y, uint8_t buttons, int modifiers);  // true: over the UI
-  bool mouseButton(int button, float x, float y, bool up, int modifiers);
-  bool mouseWheel(float steps, float x, float y);
+  // The world scene offers every key, mouse button, move and wheel notch to
+  // the UI first and acts on it only when the UI did not take it.
+  // Keys: layout-independent codes ("KeyA", "Escape", "Enter", "F10");
+  // modifier bits 1 Shift, 2 Ctrl, 4 Alt, 8 the Windows key. Context byte 0
+  // enables the Escape chain; bytes 1 and 2 go to the desktop hotkey map.
+  bool key(const std::string& code, bool down, bool repeat, uint8_t mods, const char context[3]);
+  // Enter or Escape while the platform text input holds the keyboard: a
+  // message box or the skill dialog answers it; false otherwise.
+  bool namedKey(const std::string& code);
+  // A hotkey code: toggles the window of the hotkey table ("KeyU" the social
+  // windows, "KeyW" and "KeyN" the companion and sit menu entries).
+  bool hotkey(const std::string& code);
+  // Desktop pointer, window pixels; buttons 0 left, 1 right, 2 middle; held
+  // mask 1, 2, 4; phase 0 press, 1 release. True when the UI took it.
+  bool pointerButton(uint8_t button, float x, float y, int phase, uint8_t mods, bool doubleClick);
+  bool pointerMove(float x, float y, uint8_t held, uint8_t mods);
+  bool wheel(float notches, float x, float y, uint8_t mods);
   // The pre-game screen's "scroll" list under the point moves 60 dp per notch.
   bool screenWheel(float steps, float x, float y);
   // The RML list under the point ("scroll" up and down, "hscroll" sideways)
   // moves 60 dp per notch when it overflows by more than 1 px; false when
   // none does (the camera may zoom instead).
   bool scrollAt(float notches, float x, float y);
-  bool keyEvent(const char* name, bool down, bool repeat, int modifiers, const KeyContext& context);
-  bool textFieldKey(const char* name);
-  bool namedKey(const char* name);
+  // A mouse button that went down over the UI is held.
+  bool pointerHeld() const;
+  // A desktop drag runs, or a quick slot or a window's item is picked.
+  bool dragActive() const;
+  // Ends a drag released over the world; false when none was active.
+  bool dropOnWorld();
+  // The element under the point or an ancestor has data-drag or data-drop.
+  bool dragTargetAt(float x, float y) const;
+  // An element inside a document lies under the point.
+  bool isOverUi(float x, float y) const;
+  // The desktop HUD's pressed quick slot (the scene marks slot 10 while its
+  // middle button is held); -1 when none.
+  void setPressedSlot(int slot, bool pressed);
+  int pressedSlot() const;
   // Touch pointers (phase 0 press, 1 release, 2 move, 3 cancel).
   bool pointerEvent(int id, float x, float y, int phase);
   bool screenPointer(int id, float x, float y, int phase);
-  bool routerBusy() const;
   // A window that blocks the world's touches is open.
   bool blockingWindowOpen() const;
-  bool routerHasDrag() const;
-  void routerFinishDrag(float x, float y);
-  bool routerTakesClick(float x, float y);
-  // HUD button marks (the middle mouse button holds button 10).
-  void setHudButtonHeld(int button, bool held);
-  int hudButtonHeld() const;
   // Menus the world opens on a right click.
   void openCompanionMenu(int kind);
   void gmPlayerMenu(const std::string& name);

@@ -513,7 +513,7 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   bool hudRelease(float x, float y, bool cancelled);
   // A HUD page flip: the names show again and the HUD refreshes.
   void markPageFlip();
-  void hudVerb(const std::string& verb);
+  bool hudVerb(const std::string& verb);
   void weaponSwapTap(int n);
   void editWeaponSwap(int n);
   void showBuffTip(int index);
@@ -536,6 +536,41 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   bool beginMove(rml::Element* element, float x, float y) override;
   void moveTo(float x, float y, float pressX, float pressY) override;
   void endMove() override;
+
+  // ---- The desktop host's other slots, the HUD verbs and the keys ----
+  bool isInDocument(rml::Element* element) const override { return elementInDocument(element); }
+  void clearDrag() override;
+  bool dropAt(float x, float y, double) override { return dropAt(x, y); }
+  void dragStarted(const std::string& payload) override;
+  void dragStopped() override;
+  void showGhost(int icon, float x, float y) override;
+  void moveGhost(float x, float y) override;
+  void hideGhost() override;
+  void hideGhostUnlessDragging() override;
+  std::string hudSkillKey(rml::Element* element) override;
+  std::string tooltipRml(rml::Element* element) override;
+  bool action(rml::Element* element, const std::string& verb) override;
+  // The touch HUD's document or the desktop HUD's.
+  bool isHudDocument(const rml::Document* document) const {
+    return document && (document == hudDocument || document == pcHudDocument);
+  }
+  // The GM console's request, read by the console whenever the serial changes.
+  std::string gmTarget;
+  std::string gmAction;
+  int32_t gmRequestSerial = 0;
+  // The part of a "pc-cos:" verb behind the prefix.
+  void companionCommand(const std::string& command);
+  // The record of shortcuts the desktop hotkey map uses; built fresh per key.
+  pc::ShortcutHost shortcutHost();
+  // Closes the open guild, guild war and community windows, or opens the one
+  // of the social section when none was open.
+  void toggleSocial();
+  // A shortcut command: marks the pressed quick slot, then the scene's pcCommand.
+  bool shortcutCommand(const std::string& command);
+  // The last pointer position (pixels) the desktop pointer entry saw.
+  float pointerX = -1, pointerY = -1;
+  // Answers the confirmation in front with "cf:yes:0", "cf:ok:0" or "cf:no:0".
+  void answerFrontConfirm(const std::string& code);
   // A screen trace line (formatted into 300 characters).
   void screenTrace(const char* format, ...);
   float dpRatioForInput() const { return std::max(metrics.scale > 0 ? metrics.scale : dpScale(), 0.01f); }
