@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/world/background_service.h"
 #include "app/world/world_scene.h"
+#include "assets/remote_config_service.h"
 #include "core/props.h"
 #include "game/bot/bot_panel.h"
 
@@ -13,6 +15,17 @@ namespace vantrel_app {
 namespace {
 
 // The platform's status hook, recorded.
+// Switches background play off with the remote configuration's kill switch
+// (on is the registry's default); null puts the default back.
+void backgroundPlay(bool on) {
+  std::shared_ptr<vantrel::assets::remoteconfig::Config> config;
+  if (!on) {
+    config = std::make_shared<vantrel::assets::remoteconfig::Config>();
+    config->killSwitches["botBackgroundTick"] = true;
+  }
+  vantrel::assets::RemoteConfigService::instance().adoptForTesting(config);
+}
+
 struct StatusRecorder : BackgroundService {
   std::vector<std::string> lines;
   void setStatus(const std::string& line) override { lines.push_back(line); }
@@ -56,7 +69,7 @@ TEST(BackgroundTick, IntervalsAndTheSuspendedFlag) {
       {"module on without the bot", true, false, 100, true},
   };
   for (const Row& r : rows) {
-    vantrel::systemPropertySet("debug.vantrel.bgbot", r.module ? "1" : "0");
+    backgroundPlay(r.module);
     TickRig rig;
     rig.scene->worldFlows.botActive = r.bot;
     rig.minimise();
@@ -66,7 +79,7 @@ TEST(BackgroundTick, IntervalsAndTheSuspendedFlag) {
     // The world steps only when the module allows it.
     EXPECT_EQ(rig.scene->backgroundDt > 0.0f, r.module) << r.name;
   }
-  vantrel::resetPropertiesForTesting();
+  backgroundPlay(true);
 }
 
 TEST(BackgroundTick, ClampedStepDeathsAndTheHoldLimit) {
@@ -100,13 +113,13 @@ TEST(BackgroundTick, ClampedStepDeathsAndTheHoldLimit) {
   s.setBackground(false);
   EXPECT_EQ(s.projector.holdLimitMs, defaultHold);
   // A return without a background world step leaves it alone.
-  vantrel::systemPropertySet("debug.vantrel.bgbot", "0");
+  backgroundPlay(false);
   s.projector.holdLimitMs = 1234.0;
   rig.minimise();
   rig.tickAfter(0.5);
   s.setBackground(false);
   EXPECT_EQ(s.projector.holdLimitMs, 1234.0);
-  vantrel::resetPropertiesForTesting();
+  backgroundPlay(true);
 }
 
 TEST(BackgroundTick, StatusLineOnlyWhenItChanged) {
