@@ -36,7 +36,7 @@ struct LocalSection {
   }
 };
 
-TEST(CharacterSettingsModel, ReconcileOnTheFullStateAndOnLateBinding) {
+TEST(CharacterSettingsSync, ReconcileOnTheFullStateAndOnLateBinding) {
   struct Row {
     const char* name;
     const char* sections;
@@ -70,7 +70,7 @@ TEST(CharacterSettingsModel, ReconcileOnTheFullStateAndOnLateBinding) {
   }
 }
 
-TEST(CharacterSettingsModel, ChangesUploadAckAndJournal) {
+TEST(CharacterSettingsSync, ChangesUploadAckAndJournal) {
   CharacterSettings m;
   std::vector<std::string> saved;
   m.loadJournal([] { return std::string("old 3 1\nbroken x\nlater 1 1\n"); },
@@ -109,7 +109,7 @@ TEST(CharacterSettingsModel, ChangesUploadAckAndJournal) {
   EXPECT_EQ(m.serverSections, settingsJson(R"({"a":{"x":0}})"));
 }
 
-TEST(CharacterSettingsModel, RefusalsAndResetResend) {
+TEST(CharacterSettingsSync, RefusalsAndResetResend) {
   CharacterSettings m;
   LocalSection a;
   a.value = settingsJson("1");
@@ -131,7 +131,7 @@ TEST(CharacterSettingsModel, RefusalsAndResetResend) {
   EXPECT_EQ(m.bindings.size(), 1u);
 }
 
-TEST(CharacterSettingsModel, GameStateRoutesStateAndErrors) {
+TEST(CharacterSettingsSync, GameStateRoutesStateAndErrors) {
   GameState state;
   LocalSection a;
   a.value = settingsJson("1");
