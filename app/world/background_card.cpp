@@ -86,8 +86,8 @@ void WorldScene::backgroundModeStep() {
   }
   if (active && uiStarted && settings.language != backgroundLabelLanguage) {
     backgroundLabelLanguage = settings.language;
-    platform.setLabels(bgcard::joinLabels(
-        [this](const char* key, const char* english) { return uiText(key, english); }));
+    platform.setLabels(
+        bgcard::joinLabels([this](const char* key, const char* english) { return uiText(key, english); }));
   }
   if (permissionPending && active && uiStarted && !inBackground) {
     permissionPending = false;

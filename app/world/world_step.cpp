@@ -4,8 +4,8 @@
 // the movement intents, the remote entities and the own character's
 // presentation, and the watches over its death and revival.
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 #include "app/world/world_scene.h"
 #include "core/log.h"
