@@ -17,7 +17,7 @@ bool sessionEnded(const GameSession& session) {
 
 }  // namespace
 
-std::string WorldScene::localizedLabel(const std::string& key, const std::string& english) {
+std::string WorldScene::uiText(const std::string& key, const std::string& english) {
   if (!uiStarted) return english;
   const std::string text = ui.text(key);
   return text.empty() || text == key ? english : text;
@@ -44,9 +44,9 @@ bool WorldScene::drawBackgroundCard(int, uint32_t width, uint32_t height, bool r
     const std::string name = gameState.ownName.empty() ? ownName : gameState.ownName;
     const bgcard::CardTexts texts = bgcard::cardTexts(
         name, vantrel::saturatingCast<int>(combat.own.level), combat.own.exp, combat.expToNextLevel(),
-        gameState.skills.skillPoints, localizedLabel(bgcard::kLabels[0].key, bgcard::kLabels[0].english),
-        localizedLabel(bgcard::kLabels[1].key, bgcard::kLabels[1].english),
-        localizedLabel(bgcard::kLabels[2].key, bgcard::kLabels[2].english));
+        gameState.skills.skillPoints, uiText(bgcard::kLabels[0].key, bgcard::kLabels[0].english),
+        uiText(bgcard::kLabels[1].key, bgcard::kLabels[1].english),
+        uiText(bgcard::kLabels[2].key, bgcard::kLabels[2].english));
     ui.screenSetText("bcname", texts.name);
     ui.screenSetText("bcexp", texts.exp);
     ui.screenSetText("bcsp", texts.sp);
@@ -86,15 +86,15 @@ void WorldScene::backgroundModeStep() {
   }
   if (active && uiStarted && settings.language != backgroundLabelLanguage) {
     backgroundLabelLanguage = settings.language;
-    platform.setLabels(bgcard::joinLabels(
-        [this](const char* key, const char* english) { return localizedLabel(key, english); }));
+    platform.setLabels(
+        bgcard::joinLabels([this](const char* key, const char* english) { return uiText(key, english); }));
   }
   if (permissionPending && active && uiStarted && !inBackground) {
     permissionPending = false;
-    platform.askPermission(localizedLabel(bgcard::kPermTitle.key, bgcard::kPermTitle.english),
-                           localizedLabel(bgcard::kPermText.key, bgcard::kPermText.english),
-                           localizedLabel(bgcard::kPermOk.key, bgcard::kPermOk.english),
-                           localizedLabel(bgcard::kPermLater.key, bgcard::kPermLater.english));
+    platform.askPermission(uiText(bgcard::kPermTitle.key, bgcard::kPermTitle.english),
+                           uiText(bgcard::kPermText.key, bgcard::kPermText.english),
+                           uiText(bgcard::kPermOk.key, bgcard::kPermOk.english),
+                           uiText(bgcard::kPermLater.key, bgcard::kPermLater.english));
   }
   if (!floatingWindowTold || settings.backgroundWindow != floatingWindowWish) {
     floatingWindowTold = true;

@@ -34,6 +34,8 @@ class BackgroundService {
   virtual void setFloatingWindow(bool) {}
   virtual void setPushChoices(const PushChoices&) {}
   virtual void registerPushLanguage(const std::string&) {}
+  // The minimised game's status line (tab-separated fields).
+  virtual void setStatus(const std::string&) {}
 
   // The desktop's service (every operation does nothing).
   static BackgroundService& desktop() {

@@ -140,7 +140,7 @@ void WorldScene::reapplyMapProject() {
   // 4.
   addedObjectModels = std::move(drawList);
   const int drawn = syncExtraModels();
-  syncAddedObjectNav();
+  syncMapProjectNav();
   // 5. Terrain.
   std::vector<vantrel::world::TerrainPatch> patches;
   std::vector<vantrel::nav::NavWorld::HeightPatch> heights;
@@ -210,7 +210,7 @@ int WorldScene::syncExtraModels() {
   return worldRenderer.setExtraModels(std::move(models));
 }
 
-void WorldScene::syncAddedObjectNav() {
+void WorldScene::syncMapProjectNav() {
   // The navigation instances of added objects come from the navigation
   // object index, which the field navigation does not hold yet.
   logPrint(kLogInfo, kMapTag, "map project navigation: %zu / %zu added objects have a nav instance",

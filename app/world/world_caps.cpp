@@ -155,44 +155,6 @@ int WorldScene::pumpPlatformEvents() {
 
 // ---- Background play ----
 
-bool WorldScene::botBackgroundTick() {
-  if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("botBackgroundTick", false))
-    return false;
-  if (!inBackground && !paused) return false;
-  if (phase != WorldPhase::InWorld || !inWorld) return false;
-  return worldGpuReady && !sessionSuspended;
-}
-
-bool WorldScene::keepsPlayingInBackground() {
-  return botBackgroundTick();
-}
-
-void WorldScene::backgroundWorldStep(double) {
-  std::vector<SnapshotMsg> snapshots = session.takeSnapshots();
-  if (!snapshots.empty()) snapshotsTakenInBackground = true;
-  for (const SnapshotMsg& snapshot : snapshots) {
-    if (snapshot.channel != 0 && snapshot.channel != lastChannelSeen) {
-      lastChannelSeen = snapshot.channel;
-      worldFlows.noteChannel(lastChannelSeen);
-    }
-    worldFlows.noteSnapshot(snapshot);
-    for (const SnapshotEvent& event : snapshot.events) {
-      if (event.entityId != ownId || ownId == 0) continue;
-      if (event.kind == SnapshotEvent::Death) {
-        ownDead = true;
-        resurrectionTime = 0.0;
-      } else if (event.kind == SnapshotEvent::Respawn || event.kind == SnapshotEvent::Resurrection) {
-        ownDead = false;
-        if (std::isfinite(event.time) && event.time > 0.0) resurrectionTime = event.time;
-      }
-    }
-  }
-  if (session.channelId != lastChannelSeen) {
-    lastChannelSeen = session.channelId;
-    worldFlows.noteChannel(lastChannelSeen);
-  }
-}
-
 void WorldScene::stopWalking() {
   worldFlows.leadingFlag = false;
   if (phase != WorldPhase::InWorld || !inWorld) return;

@@ -359,7 +359,7 @@ void WorldScene::enterWorld() {
 
   worldFlows.resetForEntry();
   worldFlows.resurrectionOffered = false;
-  setApplyStatus(0);
+  resetSyncStatus(0);
   if (fxReady) {
     fxDirector.setOwnEntity(ownId);
     fxDirector.preloadByIds(entry.learnedSkillIds ? *entry.learnedSkillIds : std::vector<double>{});
@@ -434,7 +434,7 @@ void WorldScene::onWorldReentered() {
       deathNotice.fireIfArmed([this](const std::string& text) {
         if (uiStarted) ui.systemNotice(text);
       });
-    setApplyStatus(0);
+    resetSyncStatus(0);
     ensureMapProject();
     onTargetGone("enter-world");
   } else {
@@ -446,7 +446,7 @@ void WorldScene::onWorldReentered() {
     deathNotice.fireIfArmed([this](const std::string& text) {
       if (uiStarted && combat.isDead()) ui.systemNotice(text);
     });
-    setApplyStatus(0);
+    resetSyncStatus(0);
     ensureMapProject();
   }
   seenEntrySerial = session.worldEntries;
@@ -499,7 +499,7 @@ void WorldScene::onSessionHandoff() {
   handoffPending = true;
 }
 
-void WorldScene::setApplyStatus(int64_t status) {
+void WorldScene::resetSyncStatus(int64_t status) {
   gameState.applyStatus = status != 0 ? "applied" : "idle";
 }
 

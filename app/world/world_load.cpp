@@ -352,10 +352,6 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
 
 // The closures whose bodies come with the wiring of the scene's settings,
 // HUD, flows and channel feed.
-void WorldScene::applyViewSettings() {
-  // The automatic static cap runs unless its switch reads "0".
-  staticCap.enabled = propertyOrRemote("debug.vantrel.bgcapauto", "bgcapauto") != "0";
-}
 void WorldScene::bindStartFlow() {}
 
 }  // namespace vantrel_app

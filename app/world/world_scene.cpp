@@ -230,6 +230,8 @@ void WorldScene::setBackground(bool b) {
   std::fill(std::begin(backgroundTimers), std::end(backgroundTimers), 0.0);
   backgroundStatus.clear();
   lastBackgroundTick = now();
+  nextBackgroundSecondAt = 0.0;
+  backgroundAccumulator = 0.0f;
   if (!b) {
     fastStatus = true;
     frameCapCheckedAt = -10.0;
@@ -242,28 +244,6 @@ void WorldScene::setBackground(bool b) {
     logPrint(kLogInfo, kTag, "background: stopped (world %d, bot %d, gpu %d)",
              phase == WorldPhase::InWorld ? 1 : 0, worldFlows.botRunning() ? 1 : 0, worldGpuReady ? 1 : 0);
   }
-}
-
-void WorldScene::backgroundTick(int64_t, int64_t) {
-  pumpPlatformEvents();
-  backgroundModeStep();
-  if (phase == WorldPhase::Connecting || phase == WorldPhase::InWorld || devLogin) {
-    session.pump();
-    if (botBackgroundTick()) backgroundWorldStep(now());
-    session.flushIntents();
-  }
-}
-
-int WorldScene::backgroundTickIntervalMs() {
-  auto& config = vantrel::assets::RemoteConfigService::instance();
-  int64_t ms = 0;
-  if (botBackgroundTick())
-    ms = config.numberValue("botBackgroundTickMs", 50);
-  else if (keepsPlayingInBackground())
-    ms = 100;
-  else
-    ms = config.numberValue("lowPowerTickMs", 500);
-  return static_cast<int>(std::clamp<int64_t>(ms, 0, INT32_MAX));
 }
 
 // ---- Memory and back navigation ----

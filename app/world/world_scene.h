@@ -328,6 +328,42 @@ class WorldScene final : public Scene {
   void bindChannelFeed();
   void bindImbueFeed();
   void bindWeaponSwap();
+  // ---- The scene's settings (app/world/wiring/) ----
+  // View settings: toaster mode, the constrained profile (not the desktop
+  // layout, or toaster mode), shadows on actors and the effect range of
+  // actors; the far plane is `viewDistance`, the skill lights' switch
+  // `skillLights.enabled`.
+  bool toaster = false;
+  bool constrained = false;
+  bool actorShadows = false;
+  float actorEffectRange = 500.0f;
+  // The server-stored sections "skillbar" and "ui": bound once per scene by
+  // the first world update; the hooks read and write the current settings.
+  void bindSkillbarSettings();
+  void bindUiSettings();
+  bool skillbarSectionBound = false;
+  bool uiSectionBound = false;
+  // The settings the UI's store holds (the scene's copy before the UI runs).
+  const vantrel::game::Settings& currentSettings();
+  // Stores changed settings through the UI's store (saved and announced).
+  void storeSettings(const vantrel::game::Settings& next);
+  // Quick-slot pages, damage numbers, social permissions, party voice, the
+  // game guide and the effect detail under the battery saver.
+  void applyGameplaySettings();
+  bool allowGameGuide = true;
+  bool showDamage = true;
+  // Chat command and screen helpers: "%.6g", the opacity of an element of
+  // the pre-game screen ("%.3f" of 0..1), the targeted player, and a keyed
+  // notice (a system notice for failure keys, else a HUD notice).
+  static std::string formatNumber(double x);
+  void setScreenOpacity(const std::string& elementId, double value);
+  bool selectedPlayerTarget(int64_t& entityId);
+  void noticeForKey(const std::string& key);
+  // The background world step's time step and its one-second accumulator
+  // (the death edge and count are the frame's `wasDead` and `deathCount`).
+  float backgroundDt = 0.0f;
+  float backgroundAccumulator = 0.0f;
+  double nextBackgroundSecondAt = 0.0;
   // Stage 3's connections between the loaded services and the scene.
   void wireWorldServices();
   FxActorHooks makeActorHooks();
@@ -348,7 +384,7 @@ class WorldScene final : public Scene {
   void reapplyMapProject();
   int syncExtraModels();
   void applyMapProjectRevision(vantrel::world::MapProject project);
-  void syncAddedObjectNav();
+  void syncMapProjectNav();
   // The selected character's key, "*" while none is selected.
   std::string characterKey() const;
   // The actor of an entity: the own actor for the own id, else the remote
@@ -379,11 +415,17 @@ class WorldScene final : public Scene {
   bool releaseGpu();
   // The thermal frame cap's minimum frame time in ms at `nowMs`; 0 for no cap.
   double thermalCapMs(double nowMs);
-  // The bot keeps the world running while the window is stopped.
-  bool botBackgroundTick();
-  // While the bot plays in the background: the queued snapshots go to the
-  // world flows and the own death and respawn events to the scene.
-  void backgroundWorldStep(double now);
+  // While minimised (or paused) in the world with the session up: the world
+  // keeps running when the remote configuration allows it, the bot's fast
+  // tick applies while the bot plays as well.
+  bool botBackgroundTickActive();
+  bool worldKeepsRunning();
+  // One background step of the world by `dt` (clamped by the tick).
+  void backgroundWorldStep(float dt, double now);
+  // The tab-separated status line of the minimised game, and a text with its
+  // tabs and line breaks turned into blanks.
+  std::string statusLine();
+  static std::string sanitizeStatusText(std::string_view text);
   // The HUD's stop button.
   void stopWalking();
   // One attempt to cast the own imbue again; at most five, 0.5 s apart while
@@ -783,7 +825,7 @@ class WorldScene final : public Scene {
   // their own step, syncPushSettings).
   void backgroundModeStep();
   // The UI text of `key` when the UI runs and has one, else `english`.
-  std::string localizedLabel(const std::string& key, const std::string& english);
+  std::string uiText(const std::string& key, const std::string& english);
   BackgroundService* backgroundService = &BackgroundService::desktop();
   bool backgroundModeTold = false;
   bool permissionPending = false;
@@ -882,7 +924,7 @@ class WorldScene final : public Scene {
   // The session was handed to another server: the next entry is a re-entry.
   void onSessionHandoff();
   // The game state's apply status from the entry's number.
-  void setApplyStatus(int64_t status);
+  void resetSyncStatus(int64_t status);
   // The attack target the combat controller asks for; 0 for none.
   int64_t acquireAttackTarget();
   std::vector<assist::Candidate> assistCandidates();

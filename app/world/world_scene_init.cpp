@@ -362,12 +362,6 @@ void WorldScene::prepareLogin() {
 
 // ---- Hooks handed to the services at start-up ----
 
-void WorldScene::onSettingsChanged(const vantrel::game::Settings& next) {
-  settings = next;
-  ++settingsRevision;
-  frameCapCheckedAt = -10.0;
-}
-
 bool WorldScene::webSoundSource(const std::string& name, std::vector<uint8_t>& out) {
   if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("websound", false)) return false;
   const std::shared_ptr<vantrel::texstream::SharedFiles> files = assetBoot.sharedFiles;

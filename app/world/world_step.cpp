@@ -5,6 +5,7 @@
 // presentation, and the watches over its death and revival.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/world/world_scene.h"
 #include "core/log.h"
@@ -74,6 +75,25 @@ void WorldScene::flushDeferredProjectorInput(double now) {
   for (double attackId : attackIds) projector.abandon(attackId);
 }
 
+// Minimised, the scene watches the channel and the own death and respawn in
+// the snapshots the world step takes (each snapshot is consumed once).
+static void noteBackgroundSnapshot(WorldScene& scene, const SnapshotMsg& snapshot) {
+  if (snapshot.channel != 0 && snapshot.channel != scene.lastChannelSeen) {
+    scene.lastChannelSeen = snapshot.channel;
+    scene.worldFlows.noteChannel(scene.lastChannelSeen);
+  }
+  for (const SnapshotEvent& event : snapshot.events) {
+    if (event.entityId != scene.ownId || scene.ownId == 0) continue;
+    if (event.kind == SnapshotEvent::Death) {
+      scene.ownDead = true;
+      scene.resurrectionTime = 0.0;
+    } else if (event.kind == SnapshotEvent::Respawn || event.kind == SnapshotEvent::Resurrection) {
+      scene.ownDead = false;
+      if (std::isfinite(event.time) && event.time > 0.0) scene.resurrectionTime = event.time;
+    }
+  }
+}
+
 void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
   // 1. Gate.
   if (!inWorld) return;
@@ -84,6 +104,13 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     pendingImbue.renewAt = 0.0;
     renewImbue(t);
   }
+
+  // 3. The server-stored settings sections (bound once per scene) and their
+  // batched upload when one is due.
+  bindSkillbarSettings();
+  bindUiSettings();
+  if (std::optional<std::string> upload = gameState.characterSettings.takeUpload(t * 1000.0))
+    session.send(0x00C3, *upload);
 
   // 4. Voice preferences into the settings, only on a change.
   const vantrel::game::VoiceSession& voice = gameState.partyVoice;
@@ -129,16 +156,22 @@ void WorldScene::updateWorld(float dtSeconds, double t, bool background) {
     }
     onCombatBatch(std::move(batch), t);
   };
+  if (background && !snapshots.empty()) snapshotsTakenInBackground = true;
   for (const SnapshotMsg& snapshot : snapshots) {
     while (nextBatch < batches.size() && batches[nextBatch].serial < snapshot.serial)
       applyBatch(batches[nextBatch++]);
     if (frameTrace) frameTrace("snapshot");
+    if (background) noteBackgroundSnapshot(*this, snapshot);
     onSnapshot(snapshot);
   }
   while (nextBatch < batches.size()) applyBatch(batches[nextBatch++]);
   if (session.serverHellos != lastConnectionCount) {
     lastConnectionCount = session.serverHellos;
     worldFlows.notePickupConnection(session.serverHellos);
+  }
+  if (background && session.channelId != lastChannelSeen) {
+    lastChannelSeen = session.channelId;
+    worldFlows.noteChannel(lastChannelSeen);
   }
 
   // 7. Navigation, and the cave waiting for its data.

@@ -151,16 +151,16 @@ struct WindowPos {
   friend bool operator==(const WindowPos&, const WindowPos&) = default;
 };
 
-// The rendering choices the settings turn into (see Settings::viewQuality).
-struct ViewQuality {
+// The rendering choices the settings turn into (see Settings::viewProfile).
+struct ViewProfile {
   bool shadows = false;
-  bool windAnimation = false;
-  bool skillLightEffects = false;
+  bool wind = false;
   bool enhancedWater = false;
   bool waterReflection = false;
-  float characterRange = 0.0f;   // world units
-  float staticRange = 0.0f;      // world units, at most 900
-  float backgroundRange = 0.0f;  // world units, 0: no limit
+  bool skillLights = false;
+  float actorRadius = 0.0f;          // world units
+  float staticsRadius = 0.0f;        // world units, 0: unlimited
+  float cappedStaticsRadius = 0.0f;  // the table's statics radius, at most 900
 };
 
 struct Settings {
@@ -197,8 +197,9 @@ struct Settings {
   // Indices out of range are clamped, never rejected.
   float brightnessFactor() const;
   float cameraSensitivityFactor() const;
-  // rangeTrim: 0 on the desktop layout; lowers the character sight range index.
-  ViewQuality viewQuality(int rangeTrim) const;
+  // The view profile for an adaptive quality level: a positive level lowers
+  // the character sight range index (the desktop passes 0).
+  ViewProfile viewProfile(int level) const;
   // 0..: 0 when in the background with muteInBackground set.
   float masterVolumeFactor(bool inBackground) const;
   // The world's render scale: renderScale on the touch layout; on the desktop

@@ -27,19 +27,19 @@ float Settings::cameraSensitivityFactor() const {
   return kCameraSensitivity[clampIndex(cameraSensitivity, 0, 8)];
 }
 
-ViewQuality Settings::viewQuality(int rangeTrim) const {
-  ViewQuality q;
-  q.shadows = shadowDetail >= 2 || (shadowDetail >= 1 && environmentShadows);
-  q.windAnimation = windAnimation;
-  q.skillLightEffects = skillLightEffects;
+ViewProfile Settings::viewProfile(int level) const {
+  ViewProfile q;
+  q.shadows = shadowDetail > 1 || (shadowDetail > 0 && environmentShadows);
+  q.wind = windAnimation;
   q.enhancedWater = enhancedWater;
   q.waterReflection = waterReflection;
+  q.skillLights = skillLightEffects;
   // Widened before subtracting so an extreme stored index cannot overflow.
-  const long long character = static_cast<long long>(characterSightRange) - std::max(rangeTrim, 0);
-  q.characterRange = kCharacterSight[std::clamp<long long>(character, 1, 5) - 1];
-  const float background = kBackgroundSight[clampIndex(backgroundSightRange, 1, 5) - 1];
-  q.staticRange = std::min(background, 900.0f);
-  q.backgroundRange = background >= 1e8f ? 0.0f : background;
+  const long long character = static_cast<long long>(characterSightRange) - std::max(level, 0);
+  q.actorRadius = kCharacterSight[std::clamp<long long>(character, 1, 5) - 1];
+  const float statics = kBackgroundSight[clampIndex(backgroundSightRange, 1, 5) - 1];
+  q.cappedStaticsRadius = std::min(statics, 900.0f);
+  q.staticsRadius = statics >= 1e8f ? 0.0f : statics;
   return q;
 }
 

@@ -130,7 +130,7 @@ class GameState {
   FreePvpModel freePvp;
   UniqueTracker uniques;
   std::vector<GroundLoot> groundDrops;
-  CharacterSettingsModel characterSettings;
+  CharacterSettings characterSettings;
   bool allowPartyInvites = true;
   bool allowExchangeRequests = true;
   bool allowWhispers = true;

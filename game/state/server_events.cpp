@@ -468,18 +468,24 @@ bool dispatch(GameState& s, uint16_t c, const Json& msg, double nowMs) {
     case code::UniqueTrackerState:
       s.uniques.apply(msg, nowMs);
       return true;
+    case code::CharacterSettingsState:
+      s.characterSettings.applyState(msg, nowMs);
+      return true;
     default:
       // Companion, guild storage, union, war, election, recall, academy,
-      // flight, NPC service, character-settings, crest and voice messages:
+      // flight, NPC service, crest and voice messages:
       // their models keep no data these messages change yet.
       return true;
   }
 }
 
-void onError(GameState& s, std::string_view json) {
+void onError(GameState& s, std::string_view json, double nowMs) {
   std::optional<Json> msg = Json::parse(json);
   if (!msg) return;
-  if (const Json* c = jr::member(*msg, "code"); isText(c)) s.partyMatch.countNotice(c->stringValue);
+  if (const Json* c = jr::member(*msg, "code"); isText(c)) {
+    s.partyMatch.countNotice(c->stringValue);
+    if (isCharacterSettingsErrorCode(c->stringValue)) s.characterSettings.onError(c->stringValue, nowMs);
+  }
   ++s.quests.errorCount;
   s.statRequests.observe(code::Error, *msg);
   s.learnRequests.observe(code::Error, *msg);
@@ -511,7 +517,7 @@ void noteSentIntent(GameState& s, uint16_t c, const std::string& json, int seque
 
 void GameState::onServerEvent(uint16_t c, std::string_view json, double nowMs) {
   if (c == code::Error) {
-    onError(*this, json);
+    onError(*this, json, nowMs);
     return;
   }
   if (c == code::CombatEvents && json.find("leveled-up") == std::string_view::npos &&

@@ -130,6 +130,18 @@ class ActorRenderer {
   void refreshWebActors() { ++webRefreshes; }
   std::shared_ptr<const vantrel::assets::WebTable> webActorTable;
   int webRefreshes = 0;
+  // The view settings: texture detail and anisotropy levels, and the radius
+  // within which actors are shown (hysteresis keeps the edge from flickering).
+  void setTextureDetail(int level) { textureDetail = level; }
+  void setTextureAnisotropy(int level) { textureAnisotropy = level; }
+  void setViewRadius(float radius, float hysteresis) {
+    viewRadius = radius > 0.0f ? radius : 0.0f;
+    viewHysteresis = hysteresis < 0.0f ? 100.0f : hysteresis;
+  }
+  int textureDetail = 1;
+  int textureAnisotropy = 4;
+  float viewRadius = 0.0f;
+  float viewHysteresis = 100.0f;
   void setTextureBudget(uint64_t bytes);
   uint64_t textureBudget() const;
   ActorStats stats() const;

@@ -109,6 +109,10 @@ class EffectSystem {
   };
   const Instance* instance(uint32_t handle) const;
 
+  // The live-instance limit of toaster mode: 24 there, 0 (no limit of its
+  // own) otherwise.
+  uint32_t toasterLimit = 0;
+
   // Asked before an effect file is read: the file hook requests a missing
   // file, the web hook says whether the web actors hold the effect.
   std::function<bool(const std::string& name)> fileHook;

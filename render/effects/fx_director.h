@@ -263,6 +263,12 @@ class FxDirector {
   std::shared_ptr<const vantrel::assets::WebTable> webEffects;
   bool webEffectsForced = false;
   int webRefreshes = 0;
+  // The desktop effect profile (off on constrained devices and in toaster mode).
+  void setDesktopProfile(bool on) { desktopProfile = on; }
+  bool desktopProfile = true;
+  // The effects' detail scale (0.5 under the battery saver).
+  void setDetailScale(float scale) { detailScale = scale; }
+  float detailScale = 1.0f;
   // The adaptive quality's budget factor (1 full .. 2 lightest).
   void setBudgetFactor(float factor) { budgetFactor = factor; }
   // The own character plays an attack animation.

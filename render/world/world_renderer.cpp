@@ -32,6 +32,12 @@ struct WorldRenderer::Impl {
   std::vector<ExtraModel> extras;
   std::vector<TerrainPatch> patches;
   std::vector<RegionDeclaration> declared;
+  ViewChoices view;
+  std::vector<std::string> viewCalls;
+  void noteView(const char* name) {
+    if (viewCalls.size() >= 64) viewCalls.erase(viewCalls.begin());
+    viewCalls.emplace_back(name);
+  }
 };
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -86,6 +92,7 @@ int WorldRenderer::tilePoolSize() const {
 }
 
 void WorldRenderer::setReducedDetail(bool on) {
+  impl_->noteView("setReducedDetail");
   impl_->reducedDetail = on;
 }
 
@@ -102,6 +109,7 @@ float WorldRenderer::timeOfDay() const {
 }
 
 void WorldRenderer::setStaticViewRange(float range, float hysteresis) {
+  impl_->noteView("setStaticViewRange");
   impl_->staticRange = range > 0.0f ? range : 0.0f;
   impl_->staticHysteresis = hysteresis < 0.0f ? 100.0f : hysteresis;
 }
@@ -115,6 +123,7 @@ float WorldRenderer::staticViewHysteresis() const {
 }
 
 void WorldRenderer::setFeatures(uint32_t mask) {
+  impl_->noteView("setFeatures");
   impl_->features = mask;
 }
 
@@ -129,6 +138,72 @@ uint32_t WorldRenderer::applyFeatureText(const std::string& text) {
 
 const std::string& WorldRenderer::featureText() const {
   return impl_->featureText;
+}
+
+void WorldRenderer::setShadowMapSize(int edge) {
+  impl_->noteView("setShadowMapSize");
+  impl_->view.shadowMapSize = edge;
+}
+
+void WorldRenderer::setShadowCompare(bool on) {
+  impl_->noteView("setShadowCompare");
+  impl_->view.shadowCompare = on;
+}
+
+void WorldRenderer::setFogHorizon(float distance) {
+  impl_->noteView("setFogHorizon");
+  impl_->view.fogHorizon = distance > 0.0f ? distance : 0.0f;
+}
+
+void WorldRenderer::setGroundCover(bool realGrass, float distance, float cameraFar, bool wind) {
+  impl_->noteView("setGroundCover");
+  impl_->view.groundCover = realGrass;
+  impl_->view.groundCoverDistance = std::clamp(distance, 0.0f, 1.0f);
+  impl_->view.groundCoverFar = cameraFar;
+  impl_->view.groundCoverWind = wind;
+}
+
+void WorldRenderer::setEnvironmentShadows(bool on) {
+  impl_->noteView("setEnvironmentShadows");
+  impl_->view.environmentShadows = on;
+}
+
+void WorldRenderer::setLensFlare(bool on) {
+  impl_->noteView("setLensFlare");
+  impl_->view.lensFlare = on;
+}
+
+void WorldRenderer::setWorldObjectLod(bool on) {
+  impl_->noteView("setWorldObjectLod");
+  impl_->view.worldObjectLod = on;
+}
+
+void WorldRenderer::setLodDistance(float distance) {
+  impl_->noteView("setLodDistance");
+  impl_->view.lodDistance = std::clamp(distance, 10.0f, 1000.0f);
+}
+
+void WorldRenderer::setTextureDetail(int level) {
+  impl_->noteView("setTextureDetail");
+  impl_->view.textureDetail = level;
+}
+
+void WorldRenderer::setTextureAnisotropy(int level) {
+  impl_->noteView("setTextureAnisotropy");
+  impl_->view.textureAnisotropy = level;
+}
+
+void WorldRenderer::setObjectRangeCap(float distance) {
+  impl_->noteView("setObjectRangeCap");
+  impl_->view.objectRangeCap = distance > 0.0f ? distance : 0.0f;
+}
+
+const WorldRenderer::ViewChoices& WorldRenderer::viewChoices() const {
+  return impl_->view;
+}
+
+const std::vector<std::string>& WorldRenderer::viewCalls() const {
+  return impl_->viewCalls;
 }
 
 void WorldRenderer::setCaveLightWeb(bool on) {

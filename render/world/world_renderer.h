@@ -180,6 +180,40 @@ class WorldRenderer {
   // terrain drawing, until then the mask stays and is returned.
   uint32_t applyFeatureText(const std::string& text);
   const std::string& featureText() const;
+  // The view settings' choices beside the reduced detail, the static view
+  // range and the feature mask.
+  struct ViewChoices {
+    int shadowMapSize = 2048;
+    bool shadowCompare = false;  // single-detail shadow comparison
+    float fogHorizon = 0.0f;     // 0: no fog horizon
+    bool groundCover = false;
+    float groundCoverDistance = 0.0f;  // 0..1 of the far plane
+    float groundCoverFar = 0.0f;
+    bool groundCoverWind = false;
+    bool environmentShadows = false;
+    bool lensFlare = false;
+    bool worldObjectLod = true;
+    float lodDistance = 120.0f;  // 10..1000
+    int textureDetail = 1;
+    int textureAnisotropy = 4;
+    float objectRangeCap = 0.0f;  // 0: unlimited
+  };
+  void setShadowMapSize(int edge);
+  void setShadowCompare(bool on);
+  void setFogHorizon(float distance);
+  void setGroundCover(bool realGrass, float distance, float cameraFar, bool wind);
+  void setEnvironmentShadows(bool on);
+  void setLensFlare(bool on);
+  void setWorldObjectLod(bool on);
+  void setLodDistance(float distance);
+  void setTextureDetail(int level);
+  void setTextureAnisotropy(int level);
+  // Static objects are never drawn beyond `distance` (0: no limit).
+  void setObjectRangeCap(float distance);
+  const ViewChoices& viewChoices() const;
+  // The names of the view setters in the order they were called (the last
+  // 64), so the scene's order can be checked.
+  const std::vector<std::string>& viewCalls() const;
   void setCaveLightWeb(bool on);
   bool caveLightWeb() const;
   void setAmbientMode(int mode, float level);

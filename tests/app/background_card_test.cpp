@@ -217,9 +217,9 @@ TEST_F(BackgroundModeFixture, FullDrawFillsTheCardFromTheSurfaceWhenTheLayoutHas
 }
 
 TEST_F(BackgroundModeFixture, LocalizedLabelFallsBackToEnglish) {
-  EXPECT_EQ(scene.localizedLabel("bg.exp", "EXP"), "EXP");  // UI not up
+  EXPECT_EQ(scene.uiText("bg.exp", "EXP"), "EXP");  // UI not up
   scene.uiStarted = true;
-  EXPECT_EQ(scene.localizedLabel("bg.no_such_key", "Kills"), "Kills");  // the table lacks it
+  EXPECT_EQ(scene.uiText("bg.no_such_key", "Kills"), "Kills");  // the table lacks it
 }
 
 }  // namespace

@@ -241,23 +241,29 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   rig.playing();
   s.inBackground = true;
   // The module "botBackgroundTick" is on by default in the remote
-  // configuration's registry: in the background in the world the bot plays.
-  EXPECT_TRUE(s.botBackgroundTick());
+  // configuration's registry: in the background in the world the world keeps
+  // running; the bot's fast tick needs the bot as well.
+  EXPECT_TRUE(s.worldKeepsRunning());
   EXPECT_TRUE(s.keepsPlayingInBackground());
-  // In front, with a suspended session or outside the world: no.
-  s.inBackground = false;
-  EXPECT_FALSE(s.botBackgroundTick());
-  s.paused = true;
-  EXPECT_TRUE(s.botBackgroundTick());
+  EXPECT_FALSE(s.botBackgroundTickActive());
+  s.worldFlows.botActive = true;
+  EXPECT_TRUE(s.botBackgroundTickActive());
+  // A suspended session does not stop it (the tick itself suspends it).
   s.sessionSuspended = true;
-  EXPECT_FALSE(s.botBackgroundTick());
+  EXPECT_TRUE(s.botBackgroundTickActive());
   s.sessionSuspended = false;
+  // In front, outside the world or without the world's data: no.
+  s.inBackground = false;
+  EXPECT_FALSE(s.worldKeepsRunning());
+  s.paused = true;
+  EXPECT_TRUE(s.worldKeepsRunning());
   s.phase = WorldPhase::Connecting;
-  EXPECT_FALSE(s.botBackgroundTick());
+  EXPECT_FALSE(s.botBackgroundTickActive());
   s.phase = WorldPhase::InWorld;
   s.worldGpuReady = false;
-  EXPECT_FALSE(s.botBackgroundTick());
+  EXPECT_FALSE(s.worldKeepsRunning());
   s.worldGpuReady = true;
+  s.worldFlows.botActive = false;
 
   // A death then a respawn for the own character in one step leave it alive
   // with the respawn's time; another entity's death changes nothing.
@@ -269,7 +275,7 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   b.channel = 3;
   b.events = {{7, SnapshotEvent::Respawn, 1234.5}};
   s.session.snapshots = {a, b};
-  s.backgroundWorldStep(rig.t);
+  s.backgroundWorldStep(0.1f, rig.t);
   EXPECT_FALSE(s.ownDead);
   EXPECT_EQ(s.resurrectionTime, 1234.5);
   EXPECT_EQ(s.worldFlows.snapshotsSeen, 2);
@@ -283,13 +289,13 @@ TEST(CapsBackground, BotTickNeedsTheModuleAndTheStepFollowsOwnEvents) {
   SnapshotMsg c;
   c.events = {{7, SnapshotEvent::Death, 0.0}};
   s.session.snapshots = {c};
-  s.backgroundWorldStep(rig.t);
+  s.backgroundWorldStep(0.1f, rig.t);
   EXPECT_TRUE(s.ownDead);
   EXPECT_EQ(s.resurrectionTime, 0.0);
   SnapshotMsg d;
   d.events = {{7, SnapshotEvent::Resurrection, std::nan("")}};
   s.session.snapshots = {d};
-  s.backgroundWorldStep(rig.t);
+  s.backgroundWorldStep(0.1f, rig.t);
   EXPECT_FALSE(s.ownDead);
   EXPECT_EQ(s.resurrectionTime, 0.0);
 }

@@ -140,7 +140,8 @@ TEST(WorldFrameTimers, BotSleepAfterTwentySecondsAndAPressWakes) {
   rig.t += 0.1;
   rig.frame();
   EXPECT_TRUE(rig.scene->botSleep);
-  EXPECT_EQ(log.lines("VantrelWorld"), (std::vector<std::string>{"bot sleep 1"}));
+  const std::vector<std::string> lines = log.lines("VantrelWorld");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "bot sleep 1"), 1);
   // The press only wakes the scene.
   EXPECT_TRUE(rig.scene->wakeFromBotSleep());
   EXPECT_FALSE(rig.scene->botSleep);
@@ -245,6 +246,9 @@ TEST(WorldFrameCap, DesktopIntervalIsTheCapEvenInBotSleep) {
 
 TEST(WorldFrameCap, FrameStatsFeedTheGovernorOnlyInTheWorld) {
   FrameRig rig;
+  // The touch layout keeps the adaptive level (the desktop's view is never trimmed by it).
+  rig.scene->context.uiMode = 0;
+  rig.scene->settings.adaptiveQuality = true;
   rig.scene->qualityGovernor.enabled = true;
   for (int i = 0; i < 100; ++i) rig.scene->frameStats(16.0, 4.0, 3.5, 9.0);
   EXPECT_TRUE(rig.scene->qualityGovernor.frameMs.empty());

@@ -311,8 +311,10 @@ TEST_F(WorldLoad, PropertiesOfTheRenderer) {
     float margin;
   };
   const CapCase caps[] = {
-      {"desktop, none", 1, "", false, 1e9f, 100.0f},
-      {"touch, none", 0, "", false, 500.0f, 100.0f},
+      // Without a cap text the view settings decide: the desktop's radius for
+      // "backgroundSightRange" 3 (1400), the touch layout's capped 900.
+      {"desktop, none", 1, "", false, 1400.0f, 100.0f},
+      {"touch, none", 0, "", false, 900.0f, 100.0f},
       {"800", 1, "800", false, 800.0f, 100.0f},
       {"800, low power", 1, "800", true, 800.0f, 50.0f},
   };
@@ -326,7 +328,8 @@ TEST_F(WorldLoad, PropertiesOfTheRenderer) {
     ASSERT_EQ(runStaged(), 1);
     EXPECT_FLOAT_EQ(scene->worldRenderer.staticViewRange(), c.range) << c.name;
     EXPECT_FLOAT_EQ(scene->worldRenderer.staticViewHysteresis(), c.margin) << c.name;
-    EXPECT_EQ(scene->worldRenderer.reducedDetail(), c.uiMode != 1 || c.lowPower) << c.name;
+    // The view settings' constrained profile is what stays after the load.
+    EXPECT_EQ(scene->worldRenderer.reducedDetail(), c.uiMode != 1) << c.name;
   }
 
   struct TextCase {

@@ -89,7 +89,7 @@ TEST_F(GameStateTest, ResetDropsQueuedIntentsButNotTheVoiceOutbox) {
   int potionRevision = state.autoPotion.revision;
   int uniqueCounter = state.uniques.changeCounter;
   state.jobSuitConfirm.present = true;  // the flows' business; the reset leaves it
-  state.characterSettings.waiting = {"hotkeys"};
+  state.characterSettings.inFlight["hotkeys"] = 10.0;  // sent, never answered
 
   state.reset();
 
@@ -104,8 +104,8 @@ TEST_F(GameStateTest, ResetDropsQueuedIntentsButNotTheVoiceOutbox) {
   EXPECT_EQ(state.autoPotion.revision, potionRevision + 1);
   EXPECT_EQ(state.uniques.changeCounter, uniqueCounter + 1);
   EXPECT_TRUE(state.jobSuitConfirm.present);
-  EXPECT_EQ(state.characterSettings.toSend, std::set<std::string>{"hotkeys"});
-  EXPECT_EQ(state.characterSettings.lastRequestMs, -1);
+  EXPECT_EQ(state.characterSettings.dirty, std::set<std::string>{"hotkeys"});
+  EXPECT_TRUE(state.characterSettings.inFlight.empty());
   EXPECT_EQ(state.catalog, &catalog);
 
   FlushHarness flush;

@@ -30,7 +30,7 @@ TEST(SettingsValues, IndexTablesClampOutOfRange) {
 TEST(SettingsValues, ViewRanges) {
   struct Row {
     int character, background, trim;
-    float characterRange, staticRange, backgroundRange;
+    float actorRadius, cappedStatics, statics;
   };
   const Row rows[] = {
       {3, 5, 0, 700, 900, 0},  // the last background range means no limit
@@ -45,10 +45,10 @@ TEST(SettingsValues, ViewRanges) {
     Settings s;
     s.characterSightRange = r.character;
     s.backgroundSightRange = r.background;
-    const ViewQuality q = s.viewQuality(r.trim);
-    EXPECT_FLOAT_EQ(q.characterRange, r.characterRange) << r.character << "/" << r.trim;
-    EXPECT_FLOAT_EQ(q.staticRange, r.staticRange) << r.background;
-    EXPECT_FLOAT_EQ(q.backgroundRange, r.backgroundRange) << r.background;
+    const ViewProfile q = s.viewProfile(r.trim);
+    EXPECT_FLOAT_EQ(q.actorRadius, r.actorRadius) << r.character << "/" << r.trim;
+    EXPECT_FLOAT_EQ(q.cappedStaticsRadius, r.cappedStatics) << r.background;
+    EXPECT_FLOAT_EQ(q.staticsRadius, r.statics) << r.background;
   }
 }
 
@@ -62,16 +62,16 @@ TEST(SettingsValues, ShadowsAndCopiedSwitches) {
     Settings s;
     s.shadowDetail = r.detail;
     s.environmentShadows = r.environment;
-    EXPECT_EQ(s.viewQuality(0).shadows, r.shadows) << r.detail << r.environment;
+    EXPECT_EQ(s.viewProfile(0).shadows, r.shadows) << r.detail << r.environment;
   }
   Settings s;
   s.windAnimation = false;
   s.skillLightEffects = true;
   s.enhancedWater = false;
   s.waterReflection = true;
-  const ViewQuality q = s.viewQuality(0);
-  EXPECT_FALSE(q.windAnimation);
-  EXPECT_TRUE(q.skillLightEffects);
+  const ViewProfile q = s.viewProfile(0);
+  EXPECT_FALSE(q.wind);
+  EXPECT_TRUE(q.skillLights);
   EXPECT_FALSE(q.enhancedWater);
   EXPECT_TRUE(q.waterReflection);
 }

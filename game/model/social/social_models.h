@@ -12,32 +12,9 @@
 #include "core/json.h"
 #include "game/intents/intent.h"
 #include "game/items/item_stack.h"
+#include "game/model/social/character_settings.h"
 
 namespace vantrel::game {
-
-// Server-stored character settings, sent section by section.
-class CharacterSettingsModel {
- public:
-  net::Json document = net::Json::object();
-  std::vector<std::string> sections;
-  std::vector<std::string> applied;
-  double lastRequestMs = -1;
-  std::set<std::string> toSend;
-  std::set<std::string> waiting;
-  int32_t pendingCount = 0;
-  int32_t revision = 0;
-
-  // Sections that were waiting for an answer are sent again after a reset.
-  void reset() {
-    document = net::Json::object();
-    sections.clear();
-    applied.clear();
-    lastRequestMs = -1;
-    toSend.insert(waiting.begin(), waiting.end());
-    waiting.clear();
-    pendingCount = 0;
-  }
-};
 
 // One roster entry of the own guild.
 struct GuildMember {
