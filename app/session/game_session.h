@@ -146,6 +146,11 @@ class GameSession {
   // Copies taken under the session mutex.
   std::string statusText() const;
   std::string transportState() const;  // "open", "connecting", "reconnecting", "rejected", "closed", "idle"
+  // The connection is over for good: closed, or refused by the server.
+  bool transportEnded() const {
+    const std::string state = transportState();
+    return state == "closed" || state == "rejected";
+  }
   std::string errorCode() const;
   std::string errorDetail() const;
   // Under the mutex: the text and the log line "stage: <text>" / "error: <text>".

@@ -8,15 +8,6 @@
 
 namespace vantrel_app {
 
-namespace {
-
-bool sessionEnded(const GameSession& session) {
-  const std::string state = session.transportState();
-  return state == "closed" || state == "rejected";
-}
-
-}  // namespace
-
 std::string WorldScene::uiText(const std::string& key, const std::string& english) {
   if (!uiStarted) return english;
   const std::string text = ui.text(key);
@@ -25,7 +16,7 @@ std::string WorldScene::uiText(const std::string& key, const std::string& englis
 
 bool WorldScene::drawBackgroundCard(int, uint32_t width, uint32_t height, bool refreshOnly) {
   if (!refreshOnly) {
-    if (!uiStarted || !worldGpuReady || phase != WorldPhase::InWorld || !inWorld || sessionEnded(session) ||
+    if (!uiStarted || !worldGpuReady || phase != WorldPhase::InWorld || !inWorld || session.transportEnded() ||
         (!ui.currentScreen().empty() && ui.currentScreen() != "bgcard"))
       return false;
     ui.ensureImageTexture("bgcardlogo", "startup/logo.png");
@@ -72,7 +63,7 @@ void WorldScene::hideBackgroundCard() {
 
 void WorldScene::backgroundModeStep() {
   BackgroundService& platform = *backgroundService;
-  const bool active = phase == WorldPhase::InWorld && inWorld && !sessionEnded(session) &&
+  const bool active = phase == WorldPhase::InWorld && inWorld && !session.transportEnded() &&
                       vantrel::assets::RemoteConfigService::instance().moduleEnabled("backgroundMode");
   if (active != backgroundModeTold) {
     backgroundModeTold = active;

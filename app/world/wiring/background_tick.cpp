@@ -12,20 +12,12 @@
 #include "game/bot/bot_panel.h"
 
 namespace vantrel_app {
-namespace {
-
-bool sessionOver(const GameSession& session) {
-  const std::string state = session.transportState();
-  return state == "closed" || state == "rejected";
-}
-
-}  // namespace
 
 bool WorldScene::worldKeepsRunning() {
   if (!vantrel::assets::RemoteConfigService::instance().moduleEnabled("botBackgroundTick", false))
     return false;
   if (!inBackground && !paused) return false;
-  return phase == WorldPhase::InWorld && inWorld && worldGpuReady && !sessionOver(session);
+  return phase == WorldPhase::InWorld && inWorld && worldGpuReady && !session.transportEnded();
 }
 
 bool WorldScene::botBackgroundTickActive() {
@@ -73,7 +65,7 @@ void WorldScene::backgroundTick(int64_t, int64_t) {
   if (dead && !wasDead) ++deathCount;
   wasDead = dead;
   // 5. The session: suspended unless the bot plays; the world runs when allowed.
-  if (sessionPhase && !sessionOver(session)) {
+  if (sessionPhase && !session.transportEnded()) {
     const bool active = botBackgroundTickActive();
     if (active == sessionSuspended) {
       sessionSuspended = !active;
@@ -105,7 +97,7 @@ void WorldScene::backgroundTick(int64_t, int64_t) {
   // 8. The status line, every 3 s (fast) or 30 s; handed on only when it changed.
   if (t >= backgroundStatusAt) {
     backgroundStatusAt = t + (fastStatus ? 3.0 : 30.0);
-    if (phase == WorldPhase::InWorld && inWorld && !sessionOver(session)) {
+    if (phase == WorldPhase::InWorld && inWorld && !session.transportEnded()) {
       std::string line = statusLine();
       if (line != backgroundStatus) {
         backgroundStatus = std::move(line);
