@@ -16,8 +16,8 @@ std::string WorldScene::uiText(const std::string& key, const std::string& englis
 
 bool WorldScene::drawBackgroundCard(int, uint32_t width, uint32_t height, bool refreshOnly) {
   if (!refreshOnly) {
-    if (!uiStarted || !worldGpuReady || phase != WorldPhase::InWorld || !inWorld || session.transportEnded() ||
-        (!ui.currentScreen().empty() && ui.currentScreen() != "bgcard"))
+    if (!uiStarted || !worldGpuReady || phase != WorldPhase::InWorld || !inWorld ||
+        session.transportEnded() || (!ui.currentScreen().empty() && ui.currentScreen() != "bgcard"))
       return false;
     ui.ensureImageTexture("bgcardlogo", "startup/logo.png");
     if (!ui.showScreen("bgcard")) return false;
