@@ -157,7 +157,7 @@ void UiSystem::setHudLayout(const HudLayout& layout) {
   impl_->hudLayout = layout;
 }
 const vantrel::game::SkillTree* UiSystem::skillTree() const {
-  return impl_->skillTree.get();
+  return impl_->host.skillTree.get();  // set here, or taken from the skill tree job
 }
 void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
   impl_->skillTree = std::move(tree);

@@ -38,6 +38,7 @@ struct FlowModels;
 namespace vantrel::game {
 struct SkillTree;
 struct JobSuitChange;
+class GameCatalog;
 }  // namespace vantrel::game
 
 namespace vantrel::assets {
@@ -356,11 +357,16 @@ class UiSystem {
   // string table has no translation of it.
   std::string translate(const std::string& sentence) const;
 
-  // The game catalog: read from the UI game folder on a loader thread, ready
-  // when no read runs; attaching the game creates the game windows and is true
-  // when the folder holds the catalog ("catalog.vgc").
-  void startCatalogLoad(const std::string& gameFolder);
-  bool catalogReady() const;
+  // The catalog data job: the game data tables of the UI game folder read on
+  // a worker thread. It starts only when no job thread exists, no game is
+  // attached, the catalog is not loaded and the folder is not empty; false
+  // when it did not start. Done when no job was started or the job finished.
+  // Attaching the game joins it, creates the game windows and is true when
+  // the folder holds the catalog ("catalog.vgc").
+  bool startCatalogJob(const std::string& gameFolder);
+  bool catalogJobDone() const;
+  // The game catalog when it holds data, else null.
+  const vantrel::game::GameCatalog* catalog() const;
   bool attachGame(game::GameState& game, const std::string& gameFolder);
   bool gameAttached() const;
   // The model reference id of an entity code for the game windows (0 unknown).
