@@ -79,6 +79,7 @@ struct BuffOrbitRecord {
   float anchorY = 0;
   bool onScreen = false;
   bool targetKnown = false;
+  uint32_t targetId = 0;  // the target's entity id
   bool targetFlags[2] = {false, false};
   float distance = 0;
 };

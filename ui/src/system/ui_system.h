@@ -50,6 +50,7 @@ namespace vantrel::ui {
 class Window;
 struct UiHooks;
 struct HudData;
+struct AbnormalStateRow;
 
 // Counters of the touch UI, read by the start screens' diagnostics.
 struct UiTouchStats {
@@ -295,8 +296,8 @@ class UiSystem {
   // open game window in order until one takes it; and the elements under a
   // point, innermost first, as "tag#id.class [action]" joined by " < " ("-"
   // when there is none).
-  bool offerAction(const std::string& action);
-  std::string elementsAt(float x, float y) const;
+  bool dispatchAction(const std::string& action);
+  std::string describeAt(float x, float y) const;
 
   // The desktop layout; set before the UI starts.
   void setPcMode(bool desktop);
@@ -425,6 +426,33 @@ class UiSystem {
   // lists close the prompt.
   void updateResurrectionPrompt(std::vector<std::string> choices, std::vector<std::string> fortressChoices);
   const std::vector<std::string>& resurrectionChoices() const;
+
+  // ---- queries for the world scene and the windows ----
+  // The UI clock in milliseconds (steady).
+  double uiClockMs() const;
+  // The abnormal-state rows of the player's current states, in the order of
+  // the states, at most 9; unknown state names are skipped.
+  std::vector<const AbnormalStateRow*> stateIcons() const;
+  // The icon and name key of a character action; false for ids of 0 or less
+  // (without reading the catalogue) and for ids the catalogue lacks.
+  bool actionInfo(int actionId, std::string& icon, std::string& name) const;
+  // The buff orbit window's showing flag and target entity id.
+  bool buffOrbitOpen() const;
+  uint32_t buffOrbitTargetId() const;
+  // Closes the HUD target panel's action list and more-list when open (the
+  // target disappeared).
+  void closeTargetLists();
+  // Whether the render interface holds a named image of that name.
+  bool hasNamedImage(const std::string& name) const;
+  // Rows of the item icon atlas times the pack's cell size (36 without a pack).
+  int iconAtlasHeight() const;
+  // A skill's display name, empty unless a game, the catalog and the skill
+  // tree are there (no waiting); the skills window highlights its entry for
+  // 4 s of the UI clock.
+  std::string skillDisplayName(uint32_t skillId);
+  // Ids of the skill ranks the item in avatar slot 4 grants now; empty
+  // without such an item or without a loaded skill tree.
+  std::vector<uint32_t> grantedSkillRanks() const;
 
   // The process-wide focus trace sink: when set, the UI hands it every focus
   // trace text. Installed and removed by the scene's graphics set-up.
