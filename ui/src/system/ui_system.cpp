@@ -112,12 +112,6 @@ void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
   documentIndex[added->document] = added;
 }
 
-void UiSystem::setHudData(const HudData& data) {
-  impl_->hud = data;
-  ++impl_->hudUpdates;
-  impl_->hudView.plateDirty = true;  // the HUD pass runs for a new record
-}
-
 bool UiSystem::hudViewAction(std::string_view word) {
   HudView& view = impl_->hudView;
   if (word == "mm-zoom-in") {
