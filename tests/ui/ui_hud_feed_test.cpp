@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/data/catalog_writer.h"
+#include "game/state/game_state.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/windows/action_catalog.h"
 #include "ui_system_fixture.h"
@@ -58,6 +60,45 @@ TEST_F(HudFeedTest, SlotCountIsClampedAndActionsAreNamed) {
     EXPECT_EQ(hud.extendedSlots[8].name, "kept");
   }
   setActionCatalogFolder("");
+}
+
+// Page slots are named from the catalog: the skill's record first, else the
+// item's; a name index of -1 or a slot past the page count keeps the name.
+TEST_F(HudFeedTest, SlotNamesFromTheCatalog) {
+  game::CatalogSource source;
+  game::CatalogItemRow potion;
+  potion.id = 40;
+  potion.codeName = "ITEM_POTION";
+  potion.nameIndex = 1;
+  game::CatalogItemRow nameless;
+  nameless.id = 41;
+  nameless.codeName = "ITEM_NAMELESS";
+  source.items = {potion, nameless};
+  game::CatalogEntryRow slash;
+  slash.id = 11;
+  slash.codeName = "SKILL_SLASH";
+  slash.nameIndex = 0;
+  source.entries = {slash};
+  TempDir folder;
+  folder.write("catalog.vgc", game::encodeCatalogPack(source));
+  folder.write("names_en.vnm", game::encodeNamePack({"Slash", "Potion"}));
+  UiSystem ui;
+  game::GameState game;
+  ui.attachGame(game, folder.path().string());
+  HudData data;
+  data.slotsPerPage = 3;
+  data.pageSlots[0].skillId = 11;
+  data.pageSlots[0].itemRefId = 40;  // the skill wins
+  data.pageSlots[1].itemRefId = 40;
+  data.pageSlots[2].itemRefId = 41;
+  data.pageSlots[2].name = "bridge";
+  data.pageSlots[3].itemRefId = 40;  // past the page count
+  ui.setHudData(data);
+  const HudData& hud = ui.hudData();
+  EXPECT_EQ(hud.pageSlots[0].name, "Slash");
+  EXPECT_EQ(hud.pageSlots[1].name, "Potion");
+  EXPECT_EQ(hud.pageSlots[2].name, "bridge");
+  EXPECT_EQ(hud.pageSlots[3].name, "");
 }
 
 TEST_F(HudFeedTest, TargetRankLine) {

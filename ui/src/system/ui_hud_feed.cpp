@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/text.h"
+#include "game/data/catalog.h"
+#include "game/data/packs.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_tooltips.h"
 #include "ui/src/system/ui_system.h"
@@ -72,6 +74,23 @@ void UiSystem::setHudData(const HudData& data) {
   hud.masteryRaisable = m.learnResult;
   const bool menuOpen = m.overlay && m.overlay->menuOpen;
   hud.menuBadge = !menuOpen && (hud.masteryRaisable || hud.statPointsAvailable || m.changelogNews);
+
+  // 9. Slot names from the catalog and the names table: the skill's record,
+  // else the item's.
+  if (const game::GameCatalog* catalog = m.host.catalog) {
+    for (int i = 0; i < hud.slotsPerPage; ++i) {
+      HudSkillSlot& slot = hud.pageSlots[size_t(i)];
+      uint32_t nameIndex = 0xFFFFFFFFu;
+      if (slot.skillId != 0) {
+        if (const std::optional<game::SkillEntry> skill = catalog->entry28ById(uint32_t(slot.skillId)))
+          nameIndex = skill->nameIndex;
+      } else if (slot.itemRefId != 0) {
+        if (const std::optional<game::ItemInfo> item = catalog->itemById(uint32_t(slot.itemRefId)))
+          nameIndex = item->nameIndex;
+      }
+      if (nameIndex != 0xFFFFFFFFu && m.host.names) slot.name = std::string(m.host.names->text(nameIndex));
+    }
+  }
 
   // 10. Action names: the page's slots in use, then slot 50, then 40..49.
   auto actionName = [&](HudSkillSlot& slot) {
