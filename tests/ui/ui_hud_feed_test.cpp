@@ -160,6 +160,47 @@ TEST_F(HudFeedTest, TrackerRowsHeaderAndVisibility) {
   EXPECT_FALSE(touch.hudData().uniquesShown);
 }
 
+TEST_F(HudFeedTest, FreePvpTeamsAndTheAutoPotionBadge) {
+  struct Case {
+    const char* status;
+    double current, requested;
+    int32_t team, shown;
+    bool pending;
+  } cases[] = {
+      {"idle", 3, 0, 3, 3, false},    {"pending", 2, 5, 2, 5, true},   {"pending", 2, 6, 2, 0, true},
+      {"idle", 0, 4, 0, 0, false},    {"idle", 1e300, 0, 0, 0, false}, {"idle", std::nan(""), 0, 0, 0, false},
+      {"Pending", 4, 1, 4, 4, false},
+  };
+  UiSystem ui;
+  HudData data;
+  data.freePvpTeam = 9;
+  data.autoPotionOn = true;
+  ui.setHudData(data);  // without a game the bridge's teams stay and the badge is off
+  EXPECT_EQ(ui.hudData().freePvpTeam, 9);
+  EXPECT_FALSE(ui.hudData().autoPotionOn);
+
+  game::GameState game;
+  ui.impl().game = &game;
+  for (const Case& c : cases) {
+    game.freePvp.status = c.status;
+    game.freePvp.currentTeam = c.current;
+    game.freePvp.requestedTeam = c.requested;
+    ui.setHudData(data);
+    const HudData& hud = ui.hudData();
+    EXPECT_EQ(hud.freePvpTeam, c.team) << c.status << c.current;
+    EXPECT_EQ(hud.freePvpShownTeam, c.shown) << c.status << c.requested;
+    EXPECT_EQ(hud.freePvpPending, c.pending) << c.status;
+  }
+  for (int entry : {0, 1, 2}) {
+    game.autoPotion.entries = game::AutoPotionSettings::defaults();
+    for (auto& e : game.autoPotion.entries) e.enabled = false;
+    game.autoPotion.entries[size_t(entry)].enabled = true;
+    ui.setHudData(data);
+    EXPECT_EQ(ui.hudData().autoPotionOn, entry < 2) << entry;
+  }
+  ui.impl().game = nullptr;
+}
+
 TEST_F(HudFeedTest, MenuBadgeFollowsStatPoints) {
   UiSystem ui;
   HudData data;

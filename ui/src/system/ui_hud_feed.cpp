@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "game/data/catalog.h"
 #include "game/data/packs.h"
+#include "game/state/game_state.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_tooltips.h"
 #include "ui/src/system/ui_system.h"
@@ -67,6 +68,22 @@ void UiSystem::setHudData(const HudData& data) {
   if (m.game && hud.level > 0 && now - m.lastLearnCheckMs > 1000) {
     m.lastLearnCheckMs = now;
     m.changelogNews = m.overlay && m.overlay->changelogHasNews();
+  }
+
+  // 5. Free PvP teams 1..5 (others count as none) and the auto-potion badge.
+  if (m.game) {
+    const game::FreePvpModel& pvp = m.game->freePvp;
+    auto team = [](double value) {
+      const int32_t t = std::isfinite(value) ? saturatingCast<int32_t>(value) : 0;
+      return t >= 1 && t <= 5 ? t : 0;
+    };
+    hud.freePvpTeam = team(pvp.currentTeam);
+    hud.freePvpPending = pvp.status == "pending";
+    hud.freePvpShownTeam = hud.freePvpPending ? team(pvp.requestedTeam) : hud.freePvpTeam;
+    const auto& potions = m.game->autoPotion.entries;
+    hud.autoPotionOn = potions[0].enabled || potions[1].enabled;
+  } else {
+    hud.autoPotionOn = false;
   }
 
   // 4, 6. The badges: the learn result is the last check's; the menu dot is
