@@ -7,6 +7,7 @@
 #include "game/data/catalog_writer.h"
 #include "game/state/game_state.h"
 #include "ui/src/hud/hud_data.h"
+#include "ui/src/integration/minimap_view.h"
 #include "ui/src/windows/action_catalog.h"
 #include "ui_system_fixture.h"
 
@@ -199,6 +200,19 @@ TEST_F(HudFeedTest, FreePvpTeamsAndTheAutoPotionBadge) {
     EXPECT_EQ(ui.hudData().autoPotionOn, entry < 2) << entry;
   }
   ui.impl().game = nullptr;
+}
+
+TEST_F(HudFeedTest, GateNamesComeFromTheUiStrings) {
+  copyFonts();
+  writeStrings("strings/en.vst", {{"ui.CUSTOM_PHARAOH_TOMB_GATE", "Tomb gate"}});
+  UiSystem ui;
+  ASSERT_TRUE(start(ui));
+  minimapEpoch().gateLabels = {"old", "old"};
+  ui.setHudData(HudData{});
+  EXPECT_EQ(minimapEpoch().gateLabels[0], "Tomb gate");
+  EXPECT_EQ(minimapEpoch().gateLabels[1], "");  // missing: the label hides
+  ui.shutdown();
+  minimapEpoch().gateLabels = {};
 }
 
 TEST_F(HudFeedTest, MenuBadgeFollowsStatPoints) {

@@ -10,6 +10,7 @@
 #include "game/state/game_state.h"
 #include "ui/src/hud/hud_data.h"
 #include "ui/src/hud/hud_tooltips.h"
+#include "ui/src/integration/minimap_view.h"
 #include "ui/src/system/ui_system.h"
 #include "ui/src/system/ui_system_impl.h"
 #include "ui/src/windows/action_catalog.h"
@@ -61,6 +62,11 @@ void UiSystem::setHudData(const HudData& data) {
   HudData& hud = m.hud;
   hud.slotsPerPage = std::clamp(hud.slotsPerPage, 0, kMaxPageSlots);
   ++m.hudUpdates;
+
+  // 2. The two gate names the minimap labels (empty hides a label).
+  MinimapState& minimap = minimapEpoch();
+  minimap.gateLabels[0] = text("ui.CUSTOM_PHARAOH_TOMB_GATE", "");
+  minimap.gateLabels[1] = text("ui.CUSTOM_PHARAOH_TOMB_THIEF_GATE", "");
 
   // 3. The change log's news flag, asked at most once a second while a
   // game is attached and the character has a level.
