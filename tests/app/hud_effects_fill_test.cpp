@@ -433,6 +433,10 @@ TEST(HudEffectsFill, UniqueTracker) {
                      {"Tiger", vantrel::game::UniqueAlive, -1, -1, ""},
                      {"MOB_UNIQUE_NAMELESS", vantrel::game::UniqueUnknown, 1e6, 1e6, "x"},
                      {"NPC_OPEN_MARKET_JUEL", vantrel::game::UniqueDead, -1, 1e7, "y"}};
+  // The touch layout shows the tracker only with the player's own switch on.
+  vantrel::game::Settings shown = e.rig.ui.settingsStore().current();
+  shown.uniqueShown = true;
+  e.rig.ui.settingsStore().update(shown);
   const auto& d = e.fill(5);  // the server clock reads 1e6 + 5000
   EXPECT_TRUE(d.uniquesShown);
   EXPECT_EQ(d.uniqueChannel, 4);
