@@ -457,7 +457,9 @@ TEST(HudEffectsFill, UniqueTracker) {
   EXPECT_EQ(d.uniques[3].killer, "");
   EXPECT_EQ(d.uniques[4].name, "Market");
   EXPECT_DOUBLE_EQ(d.uniques[4].deadFor, 0);  // killed "later" than now: no negative time
-  for (const auto& u : d.uniques) EXPECT_EQ(u.colour, 0xA7A196);
+  // The UI colours the rows by state: alive, dead, no data.
+  for (const auto& u : d.uniques)
+    EXPECT_EQ(u.colour, u.state == 1 ? 0x7DDE6A : u.state == 2 ? 0xFF6A5A : 0xA7A196) << u.name;
 }
 
 TEST(HudEffectsFill, NoticesLiveByTheirLength) {
