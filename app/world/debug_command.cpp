@@ -117,13 +117,13 @@ void WorldScene::runDebugCommand(const std::string& line) {
     logPrint(kLogInfo, kCommandTag, "flows: %s", reply.c_str());
   } else if (verb == "uiact") {
     if (uiStarted) {
-      const bool taken = ui.offerAction(arg);
+      const bool taken = ui.dispatchAction(arg);
       logPrint(kLogInfo, kCommandTag, "uiact %s: %s", arg.c_str(), taken ? "taken" : "not taken");
     }
   } else if (verb == "uiat") {
     float x = 0.0f, y = 0.0f;
     if (uiStarted && std::sscanf(debugcmd::restAfter(line, 5).c_str(), "%f,%f", &x, &y) == 2) {
-      const std::string elements = ui.elementsAt(x, y);
+      const std::string elements = ui.describeAt(x, y);
       logPrint(kLogInfo, kCommandTag, "uiat %.0f,%.0f: %s", x, y, elements.c_str());
     }
   } else if (verb == "open") {

@@ -184,7 +184,7 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
       mark("graphics + nav");
       // 11.
       actorRenderer.loadActorTableAsync(actorDir);
-      if (uiStarted) ui.startCatalogLoad(dataDir + "/ui/game");
+      if (uiStarted) ui.startCatalogJob(dataDir + "/ui/game");
       // 12.
       if (staged) {
         tablesPrefetch = std::make_unique<WorldTablesPrefetch>();
@@ -311,9 +311,9 @@ int WorldScene::loadWorldGpuStaged(bool staged) {
     }
     case 4: {
       if (staged) {
-        if (!ui.catalogReady()) return -1;
+        if (!ui.catalogJobDone()) return -1;
       } else if (uiStarted) {
-        waitFor("game catalog", [this] { return ui.catalogReady(); });
+        waitFor("game catalog", [this] { return ui.catalogJobDone(); });
       }
       if (uiStarted) {
         // 1.

@@ -433,6 +433,10 @@ TEST(HudEffectsFill, UniqueTracker) {
                      {"Tiger", vantrel::game::UniqueAlive, -1, -1, ""},
                      {"MOB_UNIQUE_NAMELESS", vantrel::game::UniqueUnknown, 1e6, 1e6, "x"},
                      {"NPC_OPEN_MARKET_JUEL", vantrel::game::UniqueDead, -1, 1e7, "y"}};
+  // The touch layout shows the tracker only with the player's own switch on.
+  vantrel::game::Settings shown = e.rig.ui.settingsStore().current();
+  shown.uniqueShown = true;
+  e.rig.ui.settingsStore().update(shown);
   const auto& d = e.fill(5);  // the server clock reads 1e6 + 5000
   EXPECT_TRUE(d.uniquesShown);
   EXPECT_EQ(d.uniqueChannel, 4);
@@ -453,7 +457,9 @@ TEST(HudEffectsFill, UniqueTracker) {
   EXPECT_EQ(d.uniques[3].killer, "");
   EXPECT_EQ(d.uniques[4].name, "Market");
   EXPECT_DOUBLE_EQ(d.uniques[4].deadFor, 0);  // killed "later" than now: no negative time
-  for (const auto& u : d.uniques) EXPECT_EQ(u.colour, 0xA7A196);
+  // The UI colours the rows by state: alive, dead, no data.
+  for (const auto& u : d.uniques)
+    EXPECT_EQ(u.colour, u.state == 1 ? 0x7DDE6A : u.state == 2 ? 0xFF6A5A : 0xA7A196) << u.name;
 }
 
 TEST(HudEffectsFill, NoticesLiveByTheirLength) {

@@ -260,8 +260,8 @@ TEST_F(ItemTooltipTest, GenderFromTheBodyModel) {
 }
 
 TEST_F(ItemTooltipTest, EquipmentAlchemyPetAndTransformParts) {
-  int treeLoads = 0;
-  host.loadSkillTree = [&] { ++treeLoads; };
+  const std::string dataDir = host.dataDir;
+  host.dataDir = "/nonexistent/vantrel-skill-tree";  // a load that finds no tree
   game::ItemStack plus;
   plus.codeName = "ITEM_BLADE";
   plus.optLevel = 5;
@@ -269,8 +269,12 @@ TEST_F(ItemTooltipTest, EquipmentAlchemyPetAndTransformParts) {
     HostItemInfo a, b;
     fillItemInfoContext(host, itemOf(1, "ITEM_BLADE", {3, 1, 6, 2}), nullptr, a);
     fillItemInfoContext(host, itemOf(1, "ITEM_BLADE", {3, 1, 6, 2}), nullptr, b);
-    EXPECT_EQ(treeLoads, 1);  // the load starts once
+    // The load started once; waiting for it shows it found no tree.
+    EXPECT_TRUE(host.skillTreeLoadStarted);
+    EXPECT_FALSE(skillTreeReady(host, true));
+    EXPECT_FALSE(host.skillTreeJob);
   }
+  host.dataDir = dataDir;
   auto tree = std::make_shared<game::SkillTree>();
   tree->chains["SKILL_X"] = {game::SkillRank{}};
   tree->bonuses[{"ITEM_BLADE", 0}] = {{"Bonus at 0", 3, 1.5}};

@@ -128,11 +128,11 @@ TEST_F(UiSystemTest, CatalogLoadPreloadsTheBuffTexts) {
   UiSystem ui;
   ASSERT_TRUE(start(ui));
   ui.setGameDataDir(data.file("game"));
-  ui.startCatalogLoad(data.file("ui/game"));
+  ui.startCatalogJob(data.file("ui/game"));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ui.catalogReady() && std::chrono::steady_clock::now() < deadline)
+  while (!ui.catalogJobDone() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(ui.catalogReady());
+  ASSERT_TRUE(ui.catalogJobDone());
   std::filesystem::remove(data.file("game/bufftext_en.json"));
   const BuffText* entry = buffTextTable(data.file("game"), "SHIELD");
   ASSERT_NE(entry, nullptr);

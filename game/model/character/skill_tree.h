@@ -86,6 +86,14 @@ struct SkillTree {
     auto it = groups.find(code);
     return it == groups.end() ? nullptr : &it->second;
   }
+  // Reads "/skilltree.json": clears every table but the texts, then fills the
+  // masteries and the chains' ranks (each chain sorted by level). True when
+  // masteries were found; a file that cannot be read or whose top level is
+  // not an object leaves the tables empty.
+  bool load(const std::string& path);
+  // Reads "/skilltext_en.json" into the texts (cleared first); true when any
+  // text was found.
+  bool loadTexts(const std::string& path);
   // True once ranks are known.
   bool hasData() const { return !chains.empty(); }
   // The chain's ranks in order; null for an unknown chain.

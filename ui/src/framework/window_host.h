@@ -79,6 +79,7 @@ struct BuffOrbitRecord {
   float anchorY = 0;
   bool onScreen = false;
   bool targetKnown = false;
+  uint32_t targetId = 0;  // the target's entity id
   bool targetFlags[2] = {false, false};
   float distance = 0;
 };
@@ -128,7 +129,10 @@ struct WindowHost {
   double nowMs = 0;  // the UI clock, written at the start of every UI frame
   bool screenShowing = false;
   std::shared_ptr<const game::SkillTree> skillTree;  // empty until loaded
-  std::function<void()> loadSkillTree;               // starts the tree's background load
+  // The skill tree's load on a worker thread (ui/src/system/ui_data_jobs.h):
+  // held until its result is taken; started at most once per host.
+  struct SkillTreeJob;
+  std::shared_ptr<SkillTreeJob> skillTreeJob;
   bool skillTreeLoadStarted = false;
   const game::ItemTipTable* itemTips = nullptr;
   const CharacterOverride* characterOverride = nullptr;
@@ -220,9 +224,12 @@ struct WindowHost {
   bool confirmOverflowLogged_ = false;
 };
 
-// True when the skill tree is loaded; otherwise starts its load once and
-// answers false.
-bool skillTreeReady(WindowHost& host);
+// True when the skill tree is loaded; otherwise starts its load once (from
+// the host's data folder) and answers false, or with `wait` waits for that
+// load and answers whether it succeeded.
+bool skillTreeReady(WindowHost& host, bool wait = false);
+// Waits for a running skill tree load and drops it (UI shutdown).
+void joinSkillTreeJob(WindowHost& host);
 
 // host->uiText for closures that hold the host by pointer; the fallback
 // without a host.

@@ -12,4 +12,10 @@ QuickSlotPicker& quickSlotPicker() {
   return picker;
 }
 
+std::string channelLoadWord(const ChannelEntry& channel) {
+  for (const char* word : {"easy", "populated", "crowded", "full", "check"})
+    if (channel.load == word) return channel.load;
+  return channel.status == "offline" ? "check" : "easy";
+}
+
 }  // namespace vantrel::ui

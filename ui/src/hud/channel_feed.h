@@ -15,7 +15,12 @@ struct ChannelEntry {
   int32_t id = 0;  // 1..16
   std::string name;
   std::string status;
+  std::string load;  // the server's load word ("easy", "populated", "crowded", "full", "check")
 };
+
+// The channel's load word when it is one of the five known words; otherwise
+// "check" for an "offline" channel, else "easy".
+std::string channelLoadWord(const ChannelEntry& channel);
 
 struct ChannelFeed {
   std::vector<ChannelEntry> channels;  // sorted

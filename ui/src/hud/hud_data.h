@@ -86,6 +86,10 @@ struct HudUnique {
   int32_t colour = 0xA7A196;
 };
 
+// A dead unique's time text: the dead text for a negative or non-finite
+// time, the now text under a minute, then "7m", "3h", "3h 5m", "2d", "2d 4h".
+std::string uniqueDeadText(double msSinceDeath, const std::string& deadText, const std::string& nowText);
+
 struct HudPartyMember {
   int32_t id = 0;
   std::string name;

@@ -97,15 +97,6 @@ std::string uiTextVia(const WindowHost* host, std::string_view key, std::string_
   return host ? host->uiText(key, fallback) : std::string(fallback);
 }
 
-bool skillTreeReady(WindowHost& host) {
-  if (host.skillTree && host.skillTree->hasData()) return true;
-  if (!host.skillTreeLoadStarted && host.loadSkillTree) {
-    host.skillTreeLoadStarted = true;
-    host.loadSkillTree();
-  }
-  return false;
-}
-
 double steadyNowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
       .count();

@@ -1,7 +1,10 @@
-// The UI's game catalog ("catalog.vgc" of the UI game folder), read whole on a
-// loader thread while the world data loads, so attaching the game windows
-// later does not wait for the disk. The thread is joined before a new read and
-// on destruction.
+// The UI's catalog data job: the game data tables the game windows need
+// (item catalog, item tips, display names, NPC names, quests, item icons),
+// read on a worker thread while the world loads, so attaching the game windows
+// later does not wait for the disk. The worker writes only the tables and
+// flags below and publishes them with the done flag; the main thread reads
+// them only after `join`. The thread is joined before a new start and on
+// destruction.
 #pragma once
 
 #include <atomic>
@@ -9,7 +12,12 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
+
+#include "game/data/catalog.h"
+#include "game/data/npc_names.h"
+#include "game/data/packs.h"
+#include "game/data/quest_catalog.h"
+#include "game/items/item_tips.h"
 
 namespace vantrel::ui {
 
@@ -20,18 +28,35 @@ class GameCatalogLoad {
   GameCatalogLoad(const GameCatalogLoad&) = delete;
   GameCatalogLoad& operator=(const GameCatalogLoad&) = delete;
 
-  // Starts reading folder + "/catalog.vgc" (a read still running is waited for).
-  // With a data folder, the same thread then loads the buff text table from it,
-  // so the first buff tooltip on the main thread finds it ready.
-  void start(const std::string& folder, const std::string& dataDir = {});
-  // True when no read runs: none was started or the last one finished.
-  bool ready() const { return !running_.load(std::memory_order_acquire); }
-  // The last read found the catalog; valid once ready.
-  bool found() const { return found_; }
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  // Starts the job on `directory` (no trailing "/"); the buff text table is
+  // read from `buffTextDir`, the job's directory when that is empty. False,
+  // with the reason logged once per failure run, when the thread cannot be
+  // created; the caller may try again or read the files itself (`run`).
+  bool start(const std::string& directory, const std::string& buffTextDir = {});
+  // The job's body, in its fixed order; the worker runs it, and so does an
+  // attach that found no job for its folder.
+  void run(const std::string& directory, const std::string& buffTextDir);
+  // True once the started job has finished (or no job was ever started).
+  bool done() const { return !thread_.joinable() || done_.load(std::memory_order_seq_cst) != 0; }
+  bool threadExists() const { return thread_.joinable(); }
   void join() {
     if (thread_.joinable()) thread_.join();
   }
+  // The folder the last run read; empty before any run.
+  const std::string& directory() const { return directory_; }
+
+  // The results, read on the main thread after `join`.
+  game::GameCatalog catalog;
+  game::ItemTipTable itemTips;
+  game::NameTable names;
+  game::NpcNameTable npcs;
+  game::QuestCatalog quests;
+  game::IconAtlas icons;
+  bool catalogOk = false;
+  bool namesOk = false;
+  bool npcsOk = false;
+  bool questsOk = false;
+  bool iconsOk = false;
 
   // The entity-to-model hook the game windows use (the model reference of an
   // entity's code name, 0 when unknown).
@@ -40,9 +65,9 @@ class GameCatalogLoad {
 
  private:
   std::thread thread_;
-  std::atomic<bool> running_{false};
-  bool found_ = false;
-  std::vector<uint8_t> bytes_;
+  std::atomic<uint8_t> done_{0};
+  std::string directory_;
+  bool startFailureLogged_ = false;
 };
 
 }  // namespace vantrel::ui

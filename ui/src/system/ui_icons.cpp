@@ -21,7 +21,9 @@ void publish(BgfxRenderInterface& render, const IconAtlasCache& cache, bool hd) 
 
 void UiSystem::Impl::attachIconAtlases(const std::string& gameFolder) {
   if (!iconAtlas.enabled()) {
-    iconsLoaded = iconPack.load(gameFolder + "/icons.via");
+    // The catalog data job read the pack ("icons.via" of the game folder).
+    iconsLoaded = catalogLoad.iconsOk;
+    if (iconsLoaded) iconPack = catalogLoad.icons;
     if (!iconsLoaded) {
       rml::logMessage(rml::LogType::Warning, "UI: icons.via missing, items are drawn without icons");
       return;

@@ -354,6 +354,9 @@ void UiSystem::Impl::dropWindows() {
 void UiSystem::shutdown() {
   Impl& m = *impl_;
   Changelog::joinWorker();  // the change-log reader, when one ran
+  // The data jobs' workers: the catalog job and a running skill tree load.
+  m.catalogLoad.join();
+  joinSkillTreeJob(m.host);
   if (!m.started) {
     // The screen state and windows attached without a started UI (tests
     // attach their own context) still go.

@@ -112,12 +112,6 @@ void UiSystem::Impl::addWindow(std::unique_ptr<Window> window) {
   documentIndex[added->document] = added;
 }
 
-void UiSystem::setHudData(const HudData& data) {
-  impl_->hud = data;
-  ++impl_->hudUpdates;
-  impl_->hudView.plateDirty = true;  // the HUD pass runs for a new record
-}
-
 bool UiSystem::hudViewAction(std::string_view word) {
   HudView& view = impl_->hudView;
   if (word == "mm-zoom-in") {
@@ -157,7 +151,7 @@ void UiSystem::setHudLayout(const HudLayout& layout) {
   impl_->hudLayout = layout;
 }
 const vantrel::game::SkillTree* UiSystem::skillTree() const {
-  return impl_->skillTree.get();
+  return impl_->host.skillTree.get();  // set here, or taken from the skill tree job
 }
 void UiSystem::setSkillTree(std::shared_ptr<const vantrel::game::SkillTree> tree) {
   impl_->skillTree = std::move(tree);

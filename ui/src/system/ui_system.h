@@ -38,6 +38,7 @@ struct FlowModels;
 namespace vantrel::game {
 struct SkillTree;
 struct JobSuitChange;
+class GameCatalog;
 }  // namespace vantrel::game
 
 namespace vantrel::assets {
@@ -49,6 +50,7 @@ namespace vantrel::ui {
 class Window;
 struct UiHooks;
 struct HudData;
+struct AbnormalStateRow;
 
 // Counters of the touch UI, read by the start screens' diagnostics.
 struct UiTouchStats {
@@ -294,8 +296,8 @@ class UiSystem {
   // open game window in order until one takes it; and the elements under a
   // point, innermost first, as "tag#id.class [action]" joined by " < " ("-"
   // when there is none).
-  bool offerAction(const std::string& action);
-  std::string elementsAt(float x, float y) const;
+  bool dispatchAction(const std::string& action);
+  std::string describeAt(float x, float y) const;
 
   // The desktop layout; set before the UI starts.
   void setPcMode(bool desktop);
@@ -356,11 +358,16 @@ class UiSystem {
   // string table has no translation of it.
   std::string translate(const std::string& sentence) const;
 
-  // The game catalog: read from the UI game folder on a loader thread, ready
-  // when no read runs; attaching the game creates the game windows and is true
-  // when the folder holds the catalog ("catalog.vgc").
-  void startCatalogLoad(const std::string& gameFolder);
-  bool catalogReady() const;
+  // The catalog data job: the game data tables of the UI game folder read on
+  // a worker thread. It starts only when no job thread exists, no game is
+  // attached, the catalog is not loaded and the folder is not empty; false
+  // when it did not start. Done when no job was started or the job finished.
+  // Attaching the game joins it, creates the game windows and is true when
+  // the folder holds the catalog ("catalog.vgc").
+  bool startCatalogJob(const std::string& gameFolder);
+  bool catalogJobDone() const;
+  // The game catalog when it holds data, else null.
+  const vantrel::game::GameCatalog* catalog() const;
   bool attachGame(game::GameState& game, const std::string& gameFolder);
   bool gameAttached() const;
   // The model reference id of an entity code for the game windows (0 unknown).
@@ -429,6 +436,33 @@ class UiSystem {
   // lists close the prompt.
   void updateResurrectionPrompt(std::vector<std::string> choices, std::vector<std::string> fortressChoices);
   const std::vector<std::string>& resurrectionChoices() const;
+
+  // ---- queries for the world scene and the windows ----
+  // The UI clock in milliseconds (steady).
+  double uiClockMs() const;
+  // The abnormal-state rows of the player's current states, in the order of
+  // the states, at most 9; unknown state names are skipped.
+  std::vector<const AbnormalStateRow*> stateIcons() const;
+  // The icon and name key of a character action; false for ids of 0 or less
+  // (without reading the catalogue) and for ids the catalogue lacks.
+  bool actionInfo(int actionId, std::string& icon, std::string& name) const;
+  // The buff orbit window's showing flag and target entity id.
+  bool buffOrbitOpen() const;
+  uint32_t buffOrbitTargetId() const;
+  // Closes the HUD target panel's action list and more-list when open (the
+  // target disappeared).
+  void closeTargetLists();
+  // Whether the render interface holds a named image of that name.
+  bool hasNamedImage(const std::string& name) const;
+  // Rows of the item icon atlas times the pack's cell size (36 without a pack).
+  int iconAtlasHeight() const;
+  // A skill's display name, empty unless a game, the catalog and the skill
+  // tree are there (no waiting); the skills window highlights its entry for
+  // 4 s of the UI clock.
+  std::string skillDisplayName(uint32_t skillId);
+  // Ids of the skill ranks the item in avatar slot 4 grants now; empty
+  // without such an item or without a loaded skill tree.
+  std::vector<uint32_t> grantedSkillRanks() const;
 
   // The process-wide focus trace sink: when set, the UI hands it every focus
   // trace text. Installed and removed by the scene's graphics set-up.

@@ -372,6 +372,14 @@ struct UiSystem::Impl : rml::EventListener, pc::PcUiHost {
   const game::JobSuitChange* jobSuit = nullptr;  // the job model's suit change, while a game is attached  //
                                                  // the HUD tip's subject, forgotten when no tip shows
 
+  // ---- The HUD data feed's own state ----
+  bool learnResult = false;    // the last learn check's answer
+  bool changelogNews = false;  // the change log's news flag at that check
+  double lastLearnCheckMs = -1e18;
+  bool trackerCollapsed = false;  // the tracker placement last read from the settings
+  int trackerX = -1;
+  int trackerY = -1;
+
   ~Impl() override;
   // Loads "icons.via" (and, when wanted, "icons_hd.via") of the game data
   // folder and builds the icon atlas caches; the render interface gets each

@@ -95,14 +95,14 @@ void UiSystem::setWebItemTable(std::shared_ptr<const vantrel::assets::WebTable> 
 
 namespace vantrel::ui {
 
-bool UiSystem::offerAction(const std::string& action) {
+bool UiSystem::dispatchAction(const std::string& action) {
   for (auto& window : impl_->roster) {
     if (window->isOpen() && window->action(action, nullptr)) return true;
   }
   return false;
 }
 
-std::string UiSystem::elementsAt(float x, float y) const {
+std::string UiSystem::describeAt(float x, float y) const {
   if (!impl_->context) return "-";
   const rml::Element* element = impl_->context->GetElementAtPoint(rml::Vector2f(x, y));
   if (!element) return "-";
