@@ -161,6 +161,29 @@ TEST_F(HudFeedTest, TrackerRowsHeaderAndVisibility) {
   EXPECT_FALSE(touch.hudData().uniquesShown);
 }
 
+// The tracker's stored place and fold reach the touch HUD's view at the next
+// frame, and again whenever the settings change them.
+TEST_F(HudFeedTest, StoredTrackerPlaceReachesTheTouchHud) {
+  UiSystem touch;
+  HudData data;
+  touch.setHudData(data);
+  EXPECT_EQ(touch.impl().hudView.uniqueUserPos[0], -1);
+  game::Settings stored = touch.settingsStore().current();
+  stored.setWindowPos("uniqueTracker", 250, 600);
+  stored.uniqueCollapsed = true;
+  touch.settingsStore().update(stored);
+  touch.impl().hudView.plateDirty = false;
+  touch.setHudData(data);
+  EXPECT_EQ(touch.impl().hudView.uniqueUserPos[0], 250);
+  EXPECT_EQ(touch.impl().hudView.uniqueUserPos[1], 600);
+  EXPECT_TRUE(touch.impl().hudView.uniqueCollapsed);
+  EXPECT_TRUE(touch.impl().hudView.plateDirty);
+  // Unchanged settings leave a view the player is dragging alone.
+  touch.impl().hudView.uniqueUserPos = {300, 610};
+  touch.setHudData(data);
+  EXPECT_EQ(touch.impl().hudView.uniqueUserPos[0], 300);
+}
+
 TEST_F(HudFeedTest, FreePvpTeamsAndTheAutoPotionBadge) {
   struct Case {
     const char* status;

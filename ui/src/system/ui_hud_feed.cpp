@@ -148,6 +148,10 @@ void UiSystem::setHudData(const HudData& data) {
       m.trackerX = x;
       m.trackerY = y;
       m.layoutDirty = true;
+      // The touch HUD places the tracker from the same stored values.
+      m.hudView.uniqueCollapsed = settings.uniqueCollapsed;
+      m.hudView.uniqueUserPos = {x, y};
+      m.hudView.plateDirty = true;
     }
   }
   if (!settings.showUniqueTracker) hud.uniquesShown = false;
