@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -15,6 +17,7 @@ namespace {
 using vantrel::test::admissionQueued;
 using vantrel::test::gatewayJson;
 using vantrel::test::gatewayTokenReply;
+using vantrel::test::HttpExchange;
 using vantrel::test::HttpReply;
 using Clock = std::chrono::steady_clock;
 
@@ -335,8 +338,16 @@ HttpReply captchaDemand(const char* code, const char* captcha) {
 TEST_F(Login, RegistrationCaptchaStartsWithVersion3AndFallsBackToVersion2) {
   EXPECT_FALSE(flow.completeCaptcha("TOK", 3, ""));  // nothing waits yet
   const char* keys = R"({"siteKey":"K3","v2SiteKey":"K2","fallback":true})";
-  gateway.script("POST /auth/register",
-                 {captchaDemand("CAPTCHA_REQUIRED", keys), captchaDemand("CAPTCHA_FAILED", keys)});
+  // The answer to the first token waits until the test has tried a second
+  // answer, so that try always meets the attempt already answered.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> registers{0};
+  gateway.handle("POST /auth/register", [&registers, released, keys](const HttpExchange&) {
+    if (registers++ == 0) return captchaDemand("CAPTCHA_REQUIRED", keys);
+    released.wait_for(std::chrono::seconds(15));
+    return captchaDemand("CAPTCHA_FAILED", keys);
+  });
   flow.registerAccount("newbie", "pw");
 
   Snapshot s = waitFor([](const Snapshot& now) { return now.captchaVersion == 3; });
@@ -344,10 +355,12 @@ TEST_F(Login, RegistrationCaptchaStartsWithVersion3AndFallsBackToVersion2) {
   EXPECT_EQ(s.captchaRequest, 1);
   EXPECT_TRUE(flow.completeCaptcha("TOK", 3, ""));
   EXPECT_FALSE(flow.completeCaptcha("OTHER", 3, ""));  // the attempt was answered
+  release.set_value();
 
   s = waitFor([](const Snapshot& now) { return now.captchaVersion == 2; });
   EXPECT_EQ(s.captchaSiteKey, "K2");
   EXPECT_EQ(s.captchaRequest, 2);
+  gateway.clearScript("POST /auth/register");  // the third request registers
   EXPECT_TRUE(flow.completeCaptcha("TOK2", 2, ""));
   s = waitForState(LoginFlow::Ready);
   EXPECT_EQ(s.registerError, "");
