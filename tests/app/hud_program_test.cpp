@@ -5,7 +5,6 @@
 // drawn.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/dev_world_program.h"
+#include "tests/app/program_picture.h"
 #include "tests/app/program_runner.h"
 
 namespace {
@@ -28,23 +28,6 @@ using namespace vantrel::test;
 constexpr int kHudWidth = 1280;
 constexpr int kHudHeight = 720;
 
-// Pixels of a PNG as RGBA rows, top row first; empty when it cannot be read.
-struct HudPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-HudPicture readHudPicture(const fs::path& file) {
-  HudPicture p;
-  int channels = 0;
-  if (uint8_t* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4)) {
-    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
-    stbi_image_free(data);
-  }
-  return p;
-}
-
 void writeTextFile(const fs::path& file, const std::string& text) {
   const fs::path temp = file.string() + ".tmp";
   {
@@ -54,7 +37,7 @@ void writeTextFile(const fs::path& file, const std::string& text) {
   fs::rename(temp, file);
 }
 
-bool pixelDiffers(const HudPicture& a, const HudPicture& b, size_t i) {
+bool pixelDiffers(const ProgramPicture& a, const ProgramPicture& b, size_t i) {
   for (int c = 0; c < 3; ++c)
     if (std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c])) > 24) return true;
   return false;
@@ -77,10 +60,10 @@ TEST(HudProgram, TestModeTargetIsDrawnWhereTheHudPlacesIt) {
   auto takeShot = [&](const std::string& name) {
     writeTextFile(shot.string() + ".req", name);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    HudPicture p;
+    ProgramPicture p;
     while (std::chrono::steady_clock::now() < until) {
       if (fs::exists(run.root / name)) {
-        p = readHudPicture(run.root / name);
+        p = readProgramPicture(run.root / name);
         if (p.width > 0) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -95,8 +78,8 @@ TEST(HudProgram, TestModeTargetIsDrawnWhereTheHudPlacesIt) {
 
   // Two pictures without the test mode: what changes between them (the world
   // moving, the clock) is not the HUD's doing.
-  const HudPicture quiet1 = takeShot("quiet1.png");
-  const HudPicture quiet2 = takeShot("quiet2.png");
+  const ProgramPicture quiet1 = takeShot("quiet1.png");
+  const ProgramPicture quiet2 = takeShot("quiet2.png");
   ASSERT_EQ(quiet1.width, kHudWidth);
   ASSERT_EQ(quiet1.height, kHudHeight);
   ASSERT_EQ(quiet2.width, kHudWidth);
@@ -111,7 +94,7 @@ TEST(HudProgram, TestModeTargetIsDrawnWhereTheHudPlacesIt) {
   // button's glow (lit by a target too) changes the lower right.
   const size_t pixels = size_t(kHudWidth) * kHudHeight / 2;
   std::vector<int> xs, ys;
-  HudPicture shown;
+  ProgramPicture shown;
   for (int attempt = 0; attempt < 20 && xs.size() < 500; ++attempt) {
     shown = takeShot("target" + std::to_string(attempt) + ".png");
     ASSERT_EQ(shown.width, kHudWidth);

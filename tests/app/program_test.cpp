@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "app/desktop/options.h"
 #include "assets/build_inputs.h"
 #include "tests/app/bundled_release.h"
+#include "tests/app/program_picture.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/asset_host.h"
 #include "tests/support/https_server.h"
@@ -340,23 +340,6 @@ TEST_F(Program, RendererFailures) {
 
 // ---- The world scene in the running program ----
 
-// Pixels of a PNG as RGBA rows, top row first; empty when it cannot be read.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Picture readPng(const fs::path& file) {
-  Picture p;
-  int channels = 0;
-  if (uint8_t* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 4)) {
-    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
-    stbi_image_free(data);
-  }
-  return p;
-}
-
 TEST_F(Program, WorldSceneStartsInPhaseZeroAndEndsCleanly) {
   const fs::path data = root_ / "fresh";
   ProgramRun run = runProgram({"--data", data.string(), "--quit-after", "2", "--console"}, env_);
@@ -383,7 +366,7 @@ TEST_F(Program, WorldSceneStartsInPhaseZeroAndEndsCleanly) {
 }
 
 TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
-  Picture shots[2];
+  ProgramPicture shots[2];
   for (int overlay = 0; overlay < 2; ++overlay) {
     SCOPED_TRACE(overlay);
     const fs::path data = root_ / ("overlay" + std::to_string(overlay));
@@ -393,7 +376,7 @@ TEST_F(Program, DebugOverlayLineShowsInTheScreenshot) {
     if (overlay) args.insert(args.end(), {"--prop", "debug.vantrel.overlay=1"});
     ProgramRun run = runProgram(args, env_);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    shots[overlay] = readPng(shot);
+    shots[overlay] = readProgramPicture(shot);
     ASSERT_GT(shots[overlay].width, 0) << readWholeFile(data / "logs" / "vantrel.log");
   }
   ASSERT_EQ(shots[0].width, shots[1].width);
@@ -422,7 +405,7 @@ TEST_F(Program, BootScreenIsDrawnInTheScreenshot) {
   ProgramRun run = runProgram(
       {"--data", data.string(), "--shot", shot.string(), "--shot-after", "1", "--quit-after", "3"}, env_);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const Picture p = readPng(shot);
+  const ProgramPicture p = readProgramPicture(shot);
   ASSERT_GT(p.width, 0) << readWholeFile(data / "logs" / "vantrel.log");
   size_t background = 0;
   const size_t pixels = static_cast<size_t>(p.width) * p.height;
@@ -600,13 +583,13 @@ TEST_F(Program, WorldSceneStartsInTheOrderOfItsSteps) {
   const std::string log = readWholeFile(data / "logs" / "vantrel.log");
   EXPECT_EQ(
       mainThreadBootSteps(log),
-      (std::vector<std::string>{
-          "scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
-          "scene init: remote config start", "scene init: update check start",
-          "scene init: update guard start", "scene init: asset boot start",
-          "asset boot: texture streamer start", "asset boot: texture streamer started, store thread spawn",
-          "asset boot: store thread spawned", "scene init: done (frame loop next)", "frame loop: first update",
-          "boot screen shown"}));
+      (std::vector<std::string>{"scene init: gpu + ui", "ui ready", "scene init: gpu + ui returned",
+                                "scene init: remote config start", "scene init: update check start",
+                                "scene init: update guard start", "scene init: asset boot start",
+                                "asset boot: texture streamer start",
+                                "asset boot: texture streamer started, store thread spawn",
+                                "asset boot: store thread spawned", "scene init: done (frame loop next)",
+                                "frame loop: first update", "boot screen shown"}));
   expectStoreThreadSteps(log);
   EXPECT_FALSE(contains(log, "scene 'world' is not registered"));
   EXPECT_FALSE(contains(log, "init failed"));
